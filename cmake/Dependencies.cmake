@@ -1,0 +1,23 @@
+# Every dependency comes from Debian packages installed by scripts/setup.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+find_package(glm REQUIRED)
+find_package(CLI11 REQUIRED)
+find_package(nlohmann_json REQUIRED)
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+find_package(glfw3 REQUIRED)
+find_package(Fontconfig REQUIRED)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+
+# Bullet's CMake config gives relative paths; its pkg-config file is right. Its headers are
+# included as system headers so that our warnings stay ours.
+add_library(eng_bullet INTERFACE)
+target_include_directories(eng_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
+target_link_libraries(eng_bullet INTERFACE ${BULLET_LINK_LIBRARIES})
+
+# stb is a set of single-file libraries; Debian ships them prebuilt in libstb.
+add_library(eng_stb INTERFACE)
+target_include_directories(eng_stb SYSTEM INTERFACE /usr/include/stb)
+target_link_libraries(eng_stb INTERFACE stb)

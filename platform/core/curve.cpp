@@ -1,0 +1,45 @@
+#include "platform/core/curve.h"
+
+#include <algorithm>
+
+namespace eng {
+
+AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> keys) {
+  for (auto& k : keys) AddKey(k);
+}
+
+AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
+  float s = t1 != t0 ? (v1 - v0) / (t1 - t0) : 0.f;
+  return AnimationCurve{{t0, v0, s, s}, {t1, v1, s, s}};
+}
+
+AnimationCurve AnimationCurve::Constant(float value) { return AnimationCurve{{0.f, value, 0, 0}}; }
+
+AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1) {
+  return AnimationCurve{{t0, v0, 0, 0}, {t1, v1, 0, 0}};
+}
+
+void AnimationCurve::AddKey(Keyframe k) {
+  auto it = std::upper_bound(keys_.begin(), keys_.end(), k.time,
+                             [](float t, const Keyframe& a) { return t < a.time; });
+  keys_.insert(it, k);
+}
+
+float AnimationCurve::Evaluate(float t) const {
+  if (keys_.empty()) return 0.f;
+  if (t <= keys_.front().time) return keys_.front().value;
+  if (t >= keys_.back().time) return keys_.back().value;
+  auto it = std::upper_bound(keys_.begin(), keys_.end(), t,
+                             [](float x, const Keyframe& a) { return x < a.time; });
+  const Keyframe& b = *it;
+  const Keyframe& a = *(it - 1);
+  float dt = b.time - a.time;
+  if (dt <= 0.f) return b.value;
+  float s = (t - a.time) / dt;
+  float s2 = s * s, s3 = s2 * s;
+  float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s;
+  float h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
+  return h00 * a.value + h10 * dt * a.outTangent + h01 * b.value + h11 * dt * b.inTangent;
+}
+
+}  // namespace eng

@@ -1,0 +1,140 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+
+namespace eng {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine() : previous_(g_current) { g_current = this; }
+
+Engine::~Engine() {
+  scene_.reset();  // objects first: their OnDestroy may still use engine systems
+  systems_.clear();
+  g_current = previous_;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+void Engine::RegisterScene(std::string name, SceneBuilder build) {
+  for (auto& [n, b] : registry_)
+    if (n == name) {
+      b = std::move(build);
+      return;
+    }
+  registry_.emplace_back(std::move(name), std::move(build));
+}
+
+bool Engine::HasScene(const std::string& name) const {
+  for (auto& [n, b] : registry_)
+    if (n == name) return true;
+  return false;
+}
+
+void Engine::InstallScene(std::unique_ptr<Scene> next, const SceneBuilder* build) {
+  next->SetClock(clock_.time);
+  if (scene_) {
+    scene_->TransferSurvivors(*next);
+    scene_.reset();
+  }
+  scene_ = std::move(next);
+  if (build) {
+    Scene::BuildScope scope(*scene_);
+    (*build)(*scene_);
+  }
+}
+
+Scene& Engine::LoadScene(const std::string& name) {
+  for (auto& [n, b] : registry_)
+    if (n == name) {
+      InstallScene(std::make_unique<Scene>(name), &b);
+      return *scene_;
+    }
+  Log::Error("no scene named '" + name + "' is registered");
+  if (!scene_) scene_ = std::make_unique<Scene>(name);
+  return *scene_;
+}
+
+void Engine::ReloadActiveScene() {
+  if (scene_) pendingLoad_ = scene_->name();
+}
+
+Scene& Engine::SetScene(std::unique_ptr<Scene> scene) {
+  InstallScene(std::move(scene), nullptr);
+  return *scene_;
+}
+
+void Engine::RunStage(Stage stage, float dt) {
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->Run(stage, dt);
+}
+
+void Engine::Frame(float dt) {
+  if (dt < 0.f) dt = 0.f;
+  if (dt > clock_.maximumDeltaTime) dt = clock_.maximumDeltaTime;
+  clock_.deltaTime = dt;
+  clock_.time += dt;
+  ++clock_.frameCount;
+  Scene* s = scene_.get();
+  if (s) s->SetClock(clock_.time);
+
+  RunStage(Stage::BeginFrame, dt);
+
+  clock_.accumulator += dt;
+  const double fixed = clock_.fixedDeltaTime;
+  while (s && fixed > 0 && clock_.accumulator + 1e-9 >= fixed) {
+    clock_.accumulator -= fixed;
+    clock_.fixedTime += fixed;
+    clock_.inFixedStep = true;
+    s->RunStart();
+    s->RunFixedUpdate();
+    s->RunSystemsFixedStep(clock_.fixedDeltaTime);
+    clock_.inFixedStep = false;
+  }
+  if (clock_.accumulator < 0) clock_.accumulator = 0;
+
+  if (s) {
+    s->RunStart();
+    s->RunUpdate();
+  }
+  RunStage(Stage::Routines, dt);
+  RunStage(Stage::Tweens, dt);
+  if (s) {
+    s->RunLateUpdate();
+    s->FlushDestroyed(clock_.time);
+  }
+  if (!pendingLoad_.empty()) {
+    std::string name;
+    name.swap(pendingLoad_);
+    LoadScene(name);
+  }
+  RunStage(Stage::Draw, dt);
+  RunStage(Stage::EndFrame, dt);
+}
+
+void Engine::Step(int frames) {
+  for (int i = 0; i < frames; ++i) Frame(clock_.fixedDeltaTime);
+}
+
+float Time::time() {
+  Engine* e = Engine::Current();
+  return e ? static_cast<float>(e->clock().time) : 0.f;
+}
+float Time::deltaTime() {
+  Engine* e = Engine::Current();
+  if (!e) return 0.f;
+  return e->clock().inFixedStep ? e->clock().fixedDeltaTime : e->clock().deltaTime;
+}
+float Time::fixedDeltaTime() {
+  Engine* e = Engine::Current();
+  return e ? e->clock().fixedDeltaTime : 0.02f;
+}
+int Time::frameCount() {
+  Engine* e = Engine::Current();
+  return e ? e->clock().frameCount : 0;
+}
+
+}  // namespace eng

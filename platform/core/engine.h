@@ -1,0 +1,114 @@
+// Engine: the frame loop, game time, the active scene and the scene registry, and engine-wide
+// systems (input, routines, tweens, drawing) that other modules plug in.
+//
+// One frame: BeginFrame systems (input); as many fixed steps as the accumulated time holds (each:
+// Start of new components, FixedUpdate, the scene's systems, e.g. one physics step and its contact
+// callbacks); Start; Update; Routines systems; Tweens systems; LateUpdate; removal of destroyed
+// objects; a pending scene load; Draw systems. Frame time is clamped to maximumDeltaTime.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "platform/core/scene.h"
+
+namespace eng {
+
+enum class Stage { BeginFrame, Routines, Tweens, Draw, EndFrame };
+
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void Run(Stage stage, float dt) = 0;
+  // Systems run in ascending order within a stage.
+  virtual int order() const { return 0; }
+};
+
+struct Clock {
+  double time = 0.0;  // game seconds since start, at the start of the current frame
+  float deltaTime = 0.f;
+  float fixedDeltaTime = 0.02f;
+  float maximumDeltaTime = 1.f / 3.f;
+  int frameCount = 0;
+  bool inFixedStep = false;
+  double fixedTime = 0.0;
+  double accumulator = 0.0;
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine that game code runs under; null when none exists.
+  static Engine* Current();
+
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+
+  using SceneBuilder = std::function<void(Scene&)>;
+  void RegisterScene(std::string name, SceneBuilder build);
+  bool HasScene(const std::string& name) const;
+  // Builds the named scene now, replacing the active one (survivors are carried over).
+  Scene& LoadScene(const std::string& name);
+  // Loads the named scene at the end of the current frame.
+  void RequestLoadScene(std::string name) { pendingLoad_ = std::move(name); }
+  void ReloadActiveScene();
+  Scene* activeScene() const { return scene_.get(); }
+  // Uses a scene built by hand (tests); replaces the active one.
+  Scene& SetScene(std::unique_ptr<Scene> scene);
+
+  void Frame(float dt);
+  // Runs frames of exactly the fixed step length: handy in tests.
+  void Step(int frames = 1);
+
+  template <class S>
+  S& System();
+  template <class S>
+  S* FindSystem() const;
+  void RunStage(Stage stage, float dt);
+
+ private:
+  void InstallScene(std::unique_ptr<Scene> next, const SceneBuilder* build);
+
+  Clock clock_;
+  std::unique_ptr<Scene> scene_;
+  std::vector<std::pair<std::string, SceneBuilder>> registry_;
+  std::string pendingLoad_;
+  std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+  Engine* previous_;
+};
+
+template <class S>
+S& Engine::System() {
+  if (S* s = FindSystem<S>()) return *s;
+  auto owned = std::make_unique<S>();
+  S* s = owned.get();
+  systems_.emplace_back(std::type_index(typeid(S)), std::move(owned));
+  std::stable_sort(systems_.begin(), systems_.end(),
+                   [](auto& a, auto& b) { return a.second->order() < b.second->order(); });
+  return *s;
+}
+
+template <class S>
+S* Engine::FindSystem() const {
+  for (auto& [type, sys] : systems_)
+    if (type == std::type_index(typeid(S))) return static_cast<S*>(sys.get());
+  return nullptr;
+}
+
+// Game time as components read it. Inside a fixed step, deltaTime is the fixed step length.
+namespace Time {
+float time();
+float deltaTime();
+float fixedDeltaTime();
+int frameCount();
+}  // namespace Time
+
+}  // namespace eng

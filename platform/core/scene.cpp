@@ -1,0 +1,288 @@
+#include "platform/core/scene.h"
+
+#include <algorithm>
+
+namespace eng {
+
+Scene::Scene(std::string name) : name_(std::move(name)) {}
+
+Scene::~Scene() {
+  tearingDown_ = true;
+  // Free roots one by one; OnDestroy hooks may still reach scene systems, which go last.
+  while (!objects_.empty()) {
+    GameObject* root = nullptr;
+    for (auto& o : objects_)
+      if (!o->transform_.parent()) {
+        root = o.get();
+        break;
+      }
+    if (!root) root = objects_.front().get();
+    FreeObject(root);
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+  }
+  systems_.clear();
+}
+
+GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+  objects_.push_back(std::make_unique<GameObject>(this, std::move(name)));
+  GameObject* go = objects_.back().get();
+  if (parent) {
+    go->transform_.parent_ = parent;
+    parent->children_.push_back(&go->transform_);
+    go->activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
+  }
+  return go;
+}
+
+GameObject* Scene::Instantiate(const Template& t, Vec3 position, Quat rotation,
+                               Transform* parent) {
+  GameObject* go;
+  {
+    BuildScope scope(*this);
+    go = t(*this);
+    if (!go) return nullptr;
+    if (parent) go->transform_.SetParent(parent, false);
+    go->transform_.SetPosition(position);
+    go->transform_.SetRotation(rotation);
+  }
+  return go;
+}
+
+GameObject* Scene::Instantiate(const Template& t, Transform* parent) {
+  GameObject* go;
+  {
+    BuildScope scope(*this);
+    go = t(*this);
+    if (go && parent) go->transform_.SetParent(parent, false);
+  }
+  return go;
+}
+
+void Scene::EndBuild() {
+  if (--buildDepth_ > 0) return;
+  while (!pendingWake_.empty()) {
+    std::vector<Ref<Component>> batch;
+    batch.swap(pendingWake_);
+    for (auto& r : batch)
+      if (Component* c = r.get()) Wake(c);
+  }
+}
+
+void Scene::OnComponentAdded(Component* c) {
+  if (c->update_) updaters_.push_back(c);
+  if (c->fixedUpdate_) fixedUpdaters_.push_back(c);
+  if (c->lateUpdate_) lateUpdaters_.push_back(c);
+  if (buildDepth_ > 0) {
+    pendingWake_.push_back(c);
+  } else {
+    Wake(c);
+  }
+}
+
+void Scene::Wake(Component* c) {
+  GameObject* go = c->gameObject_;
+  if (c->destroyed_ || go->destroyed_ || !go->activeInHierarchy_) return;
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    c->Awake();
+  }
+  if (c->enabled_ && !c->destroyed_ && go->activeInHierarchy_ && !go->destroyed_)
+    EnableComponent(c);
+}
+
+void Scene::EnableComponent(Component* c) {
+  if (c->enabledCalled_) return;
+  c->enabledCalled_ = true;
+  c->OnEnable();
+  if (!c->started_) startQueue_.push_back(c);
+}
+
+void Scene::DisableComponent(Component* c) {
+  if (!c->enabledCalled_) return;
+  c->enabledCalled_ = false;
+  ++c->disableCount_;
+  c->OnDisable();
+}
+
+void Scene::Destroy(GameObject* go, float delay) {
+  if (!go || go->destroyed_) return;
+  if (delay > 0.f) {
+    delayedDestroy_.emplace_back(go, now_ + delay);
+    return;
+  }
+  std::vector<GameObject*> stack{go};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    g->destroyed_ = true;
+    for (Transform* t : g->transform_.children()) stack.push_back(&t->gameObject());
+  }
+  destroyQueue_.push_back(go);
+}
+
+void Scene::Destroy(Component* c) {
+  if (!c || c->destroyed_) return;
+  c->destroyed_ = true;
+  componentDestroyQueue_.push_back(c);
+}
+
+void Scene::DontDestroyOnLoad(GameObject* go) {
+  if (!go) return;
+  go->transform_.root()->gameObject().dontDestroyOnLoad_ = true;
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+  for (auto& o : objects_)
+    if (!o->destroyed_ && o->activeInHierarchy_ && o->name_ == name) return o.get();
+  return nullptr;
+}
+
+void Scene::Unlist(Component* c) {
+  auto drop = [&](std::vector<Component*>& list) {
+    for (auto& e : list)
+      if (e == c) {
+        e = nullptr;
+        listsDirty_ = true;
+      }
+  };
+  if (c->update_) drop(updaters_);
+  if (c->fixedUpdate_) drop(fixedUpdaters_);
+  if (c->lateUpdate_) drop(lateUpdaters_);
+}
+
+void Scene::FreeObject(GameObject* root) {
+  std::vector<GameObject*> all;
+  std::vector<GameObject*> stack{root};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    g->destroyed_ = true;
+    all.push_back(g);
+    const auto& kids = g->transform_.children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+  }
+  for (GameObject* g : all)
+    for (size_t i = 0; i < g->components_.size(); ++i) DisableComponent(g->components_[i].get());
+  for (GameObject* g : all)
+    for (size_t i = 0; i < g->components_.size(); ++i) {
+      Component* c = g->components_[i].get();
+      if (c->awoken_) {
+        c->awoken_ = false;
+        c->OnDestroy();
+      }
+    }
+  for (GameObject* g : all)
+    for (auto& c : g->components_) Unlist(c.get());
+  root->transform_.DetachForDestroy();
+  for (GameObject* g : all) g->transform_.children_.clear();
+}
+
+void Scene::RunStart() {
+  for (int guard = 0; guard < 64 && !startQueue_.empty(); ++guard) {
+    startBatch_.swap(startQueue_);
+    for (auto& r : startBatch_) {
+      Component* c = r.get();
+      if (c && !c->started_ && c->isActiveAndEnabled()) {
+        c->started_ = true;
+        c->Start();
+      }
+    }
+    startBatch_.clear();
+  }
+}
+
+void Scene::RunFixedUpdate() {
+  for (size_t i = 0; i < fixedUpdaters_.size(); ++i) {
+    Component* c = fixedUpdaters_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate_(c);
+  }
+}
+
+void Scene::RunSystemsFixedStep(float dt) {
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->FixedStep(dt);
+}
+
+void Scene::RunUpdate() {
+  for (size_t i = 0; i < updaters_.size(); ++i) {
+    Component* c = updaters_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) c->update_(c);
+  }
+}
+
+void Scene::RunLateUpdate() {
+  for (size_t i = 0; i < lateUpdaters_.size(); ++i) {
+    Component* c = lateUpdaters_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) c->lateUpdate_(c);
+  }
+}
+
+void Scene::FlushDestroyed(double now) {
+  now_ = now;
+  if (!delayedDestroy_.empty()) {
+    std::vector<Ref<GameObject>> due;
+    std::erase_if(delayedDestroy_, [&](auto& d) {
+      if (!d.first) return true;
+      if (d.second > now) return false;
+      due.push_back(d.first);
+      return true;
+    });
+    for (auto& r : due) Destroy(r.get());
+  }
+  for (int guard = 0; guard < 64 && !(componentDestroyQueue_.empty() && destroyQueue_.empty());
+       ++guard) {
+    if (!componentDestroyQueue_.empty()) {
+      std::vector<Ref<Component>> batch;
+      batch.swap(componentDestroyQueue_);
+      for (auto& r : batch) {
+        Component* c = r.get();
+        if (!c) continue;
+        DisableComponent(c);
+        if (c->awoken_) {
+          c->awoken_ = false;
+          c->OnDestroy();
+        }
+        Unlist(c);
+        auto& list = c->gameObject_->components_;
+        std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+      }
+    }
+    if (!destroyQueue_.empty()) {
+      std::vector<Ref<GameObject>> batch;
+      batch.swap(destroyQueue_);
+      for (auto& r : batch)
+        if (GameObject* g = r.get()) FreeObject(g);
+      std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+    }
+  }
+  if (listsDirty_) {
+    std::erase(updaters_, nullptr);
+    std::erase(fixedUpdaters_, nullptr);
+    std::erase(lateUpdaters_, nullptr);
+    listsDirty_ = false;
+  }
+}
+
+void Scene::TransferSurvivors(Scene& next) {
+  std::vector<GameObject*> moving;
+  for (auto& o : objects_) {
+    if (o->destroyed_) continue;
+    GameObject* root = &o->transform_.root()->gameObject();
+    if (root->dontDestroyOnLoad_) moving.push_back(o.get());
+  }
+  for (GameObject* g : moving) {
+    auto it = std::find_if(objects_.begin(), objects_.end(),
+                           [g](const std::unique_ptr<GameObject>& p) { return p.get() == g; });
+    next.objects_.push_back(std::move(*it));
+    objects_.erase(it);
+    g->scene_ = &next;
+    for (auto& c : g->components_) {
+      Unlist(c.get());
+      if (c->update_) next.updaters_.push_back(c.get());
+      if (c->fixedUpdate_) next.fixedUpdaters_.push_back(c.get());
+      if (c->lateUpdate_) next.lateUpdaters_.push_back(c.get());
+    }
+  }
+  FlushDestroyed(now_);
+}
+
+}  // namespace eng
