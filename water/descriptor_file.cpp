@@ -1,0 +1,255 @@
+#include "water/descriptor_file.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace water {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int kVersion = 1;
+
+json ColorJson(const eng::Color& c) { return json::array({c.r, c.g, c.b, c.a}); }
+
+bool ReadFloat(const json& j, const char* key, float& out, std::string& error) {
+  if (!j.contains(key)) return true;
+  const json& v = j.at(key);
+  if (!v.is_number()) {
+    error = std::string("\"") + key + "\" must be a number";
+    return false;
+  }
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > 3.4028234663852886e38) {
+    error = std::string("\"") + key + "\" must be a finite 32-bit float";
+    return false;
+  }
+  out = static_cast<float>(d);
+  return true;
+}
+
+bool ReadInt(const json& j, const char* key, int& out, std::string& error, bool required) {
+  if (!j.contains(key)) {
+    if (required) error = std::string("missing \"") + key + "\"";
+    return !required;
+  }
+  const json& v = j.at(key);
+  if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX) {
+    error = std::string("\"") + key + "\" must be a 32-bit integer";
+    return false;
+  }
+  out = static_cast<int>(v.get<int64_t>());
+  return true;
+}
+
+bool ReadBool(const json& j, const char* key, bool& out, std::string& error) {
+  if (!j.contains(key)) return true;
+  if (!j.at(key).is_boolean()) {
+    error = std::string("\"") + key + "\" must be true or false";
+    return false;
+  }
+  out = j.at(key).get<bool>();
+  return true;
+}
+
+bool ReadColor(const json& j, const char* key, eng::Color& out, std::string& error) {
+  if (!j.contains(key)) return true;
+  const json& v = j.at(key);
+  if (!v.is_array() || v.size() != 4) {
+    error = std::string("\"") + key + "\" must be an array of 4 numbers";
+    return false;
+  }
+  eng::Color c;
+  for (int i = 0; i < 4; ++i) {
+    if (!v[static_cast<size_t>(i)].is_number()) {
+      error = std::string("\"") + key + "\" must be an array of 4 numbers";
+      return false;
+    }
+    c[i] = v[static_cast<size_t>(i)].get<float>();
+  }
+  out = c;
+  return true;
+}
+
+bool Parse(std::string_view text, const char* format, json& j, std::string& error) {
+  j = json::parse(text, nullptr, false);
+  if (j.is_discarded()) {
+    error = "not valid JSON";
+    return false;
+  }
+  if (!j.is_object()) {
+    error = "the file must hold one JSON object";
+    return false;
+  }
+  if (!j.contains("format") || !j.at("format").is_string()) {
+    error = std::string("missing \"format\" (expected \"") + format + "\")";
+    return false;
+  }
+  if (j.at("format").get<std::string>() != format) {
+    error = "this is a \"" + j.at("format").get<std::string>() + "\" file, expected \"" + format +
+            "\"";
+    return false;
+  }
+  int version = 0;
+  if (!ReadInt(j, "version", version, error, true)) return false;
+  if (version != kVersion) {
+    error = "unsupported version " + std::to_string(version) + " (this build reads version " +
+            std::to_string(kVersion) + ")";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string DescriptorFile::Save(const RivuloDescriptor& d) {
+  json j;
+  j["format"] = "rivulo-descriptor";
+  j["version"] = kVersion;
+  j["ResolutionX"] = d.ResolutionX;
+  j["ResolutionZ"] = d.ResolutionZ;
+  j["defaultColor"] = ColorJson(d.defaultColor);
+  j["fixedColor"] = ColorJson(d.fixedColor);
+  if (d.fixedGrid) {
+    json flags = json::array();
+    for (uint8_t f : *d.fixedGrid) flags.push_back(f ? 1 : 0);
+    j["fixedGrid"] = std::move(flags);
+  }
+  return j.dump(1);
+}
+
+bool DescriptorFile::Load(std::string_view text, RivuloDescriptor& out, std::string& error) {
+  json j;
+  if (!Parse(text, "rivulo-descriptor", j, error)) return false;
+  RivuloDescriptor d;
+  if (!ReadInt(j, "ResolutionX", d.ResolutionX, error, true)) return false;
+  if (!ReadInt(j, "ResolutionZ", d.ResolutionZ, error, true)) return false;
+  if (d.ResolutionX < 2 || d.ResolutionX > d._maxResolution || d.ResolutionZ < 2 ||
+      d.ResolutionZ > d._maxResolution) {
+    error = "resolution " + std::to_string(d.ResolutionX) + " x " + std::to_string(d.ResolutionZ) +
+            " is outside 2 .. " + std::to_string(d._maxResolution);
+    return false;
+  }
+  if (!ReadColor(j, "defaultColor", d.defaultColor, error)) return false;
+  if (!ReadColor(j, "fixedColor", d.fixedColor, error)) return false;
+  if (j.contains("fixedGrid")) {
+    const json& flags = j.at("fixedGrid");
+    const size_t n = static_cast<size_t>(d.ResolutionX) * static_cast<size_t>(d.ResolutionZ);
+    if (!flags.is_array() || flags.size() != n) {
+      error = "\"fixedGrid\" must hold " + std::to_string(n) + " flags (ResolutionX x ResolutionZ)";
+      return false;
+    }
+    auto grid = std::make_shared<FixedGrid>(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+      const json& f = flags[i];
+      if (f.is_boolean()) {
+        (*grid)[i] = f.get<bool>() ? 1 : 0;
+      } else if (f.is_number_integer() && (f.get<int64_t>() == 0 || f.get<int64_t>() == 1)) {
+        (*grid)[i] = static_cast<uint8_t>(f.get<int64_t>());
+      } else {
+        error = "\"fixedGrid\" entry " + std::to_string(i) + " must be 0 or 1";
+        return false;
+      }
+    }
+    d.fixedGrid = std::move(grid);
+  }
+  d._isInitialized = false;
+  d.oldResolutionX = d.ResolutionX;
+  d.oldResolutionZ = d.ResolutionZ;
+  out.ResolutionX = d.ResolutionX;
+  out.ResolutionZ = d.ResolutionZ;
+  out.defaultColor = d.defaultColor;
+  out.fixedColor = d.fixedColor;
+  out.fixedGrid = std::move(d.fixedGrid);
+  out._isInitialized = false;
+  out.oldResolutionX = d.oldResolutionX;
+  out.oldResolutionZ = d.oldResolutionZ;
+  return true;
+}
+
+std::string DescriptorFile::SaveSettings(const SurfaceSettings& s) {
+  json j;
+  j["format"] = "rivulo-surface";
+  j["version"] = kVersion;
+  j["substeps"] = s.substeps;
+  j["damping"] = s.damping;
+  j["propagationSpeed"] = s.propagationSpeed;
+  j["verticalPushScale"] = s.verticalPushScale;
+  j["horizontalPushScale"] = s.horizontalPushScale;
+  j["waveSmoothness"] = s.waveSmoothness;
+  j["interactorSpeedClamp"] = s.interactorSpeedClamp;
+  j["collisionDetectionHeight"] = s.collisionDetectionHeight;
+  j["showLogMessages"] = s.showLogMessages;
+  j["drawInteractionDebugRays"] = s.drawInteractionDebugRays;
+  j["drawGrid"] = s.drawGrid;
+  j["width"] = s.width;
+  j["depth"] = s.depth;
+  return j.dump(1);
+}
+
+bool DescriptorFile::LoadSettings(std::string_view text, SurfaceSettings& out,
+                                  std::string& error) {
+  json j;
+  if (!Parse(text, "rivulo-surface", j, error)) return false;
+  SurfaceSettings s;
+  if (!ReadInt(j, "substeps", s.substeps, error, false) ||
+      !ReadFloat(j, "damping", s.damping, error) ||
+      !ReadFloat(j, "propagationSpeed", s.propagationSpeed, error) ||
+      !ReadFloat(j, "verticalPushScale", s.verticalPushScale, error) ||
+      !ReadFloat(j, "horizontalPushScale", s.horizontalPushScale, error) ||
+      !ReadFloat(j, "waveSmoothness", s.waveSmoothness, error) ||
+      !ReadFloat(j, "interactorSpeedClamp", s.interactorSpeedClamp, error) ||
+      !ReadFloat(j, "collisionDetectionHeight", s.collisionDetectionHeight, error) ||
+      !ReadBool(j, "showLogMessages", s.showLogMessages, error) ||
+      !ReadBool(j, "drawInteractionDebugRays", s.drawInteractionDebugRays, error) ||
+      !ReadBool(j, "drawGrid", s.drawGrid, error) || !ReadFloat(j, "width", s.width, error) ||
+      !ReadFloat(j, "depth", s.depth, error))
+    return false;
+  out = s;
+  return true;
+}
+
+bool DescriptorFile::SaveToFile(const std::string& path, const std::string& text,
+                                std::string& error) {
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    if (!f) {
+      error = "cannot write " + tmp;
+      return false;
+    }
+    f << text;
+    f.flush();
+    if (!f) {
+      error = "cannot write " + tmp;
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) {
+    std::filesystem::remove(tmp, ec);
+    error = "cannot replace " + path;
+    return false;
+  }
+  return true;
+}
+
+bool DescriptorFile::ReadFile(const std::string& path, std::string& text, std::string& error) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    error = "cannot open " + path;
+    return false;
+  }
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  text = ss.str();
+  return true;
+}
+
+}  // namespace water

@@ -1,0 +1,189 @@
+#include "water/surface_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "platform/core/engine.h"
+#include "water/wave_solver.h"
+
+namespace water {
+
+float SurfaceGrid::SetHeight(int sampleX, int sampleZ, float height, bool offset) {
+  float& h = heights[static_cast<size_t>((sampleX + 1) * _resolutionZGhost + (sampleZ + 1))];
+  if (offset)
+    h += height;
+  else
+    h = height;
+  vertices[static_cast<size_t>(sampleX + sampleZ * _resolutionX)].y = h;
+  return h;
+}
+
+void SurfaceGrid::SetHeight_FullCheck(int sampleX, int sampleZ, float height, bool offset) {
+  if (sampleX < 0 || sampleX >= _resolutionX || sampleZ < 0 || sampleZ >= _resolutionZ) return;
+  if (IsFixedSample(sampleX, sampleZ)) return;
+  const float h = SetHeight(sampleX, sampleZ, height, offset);
+  if (h < _sleepThreshold || h > _sleepThreshold) _isAwake = true;  // a NaN does not wake
+}
+
+void SurfaceGrid::GetNearestSample(float posX, float posZ, int& sampleX, int& sampleZ) const {
+  const float px = posX < 0.f ? 0.f : std::min(posX, _width);
+  sampleX = static_cast<int>(std::floor(px / _sampleSizeX));
+  const float pz = posZ < 0.f ? 0.f : std::min(posZ, _depth);
+  sampleZ = static_cast<int>(std::floor(pz / _sampleSizeZ));
+}
+
+eng::Vec3 SurfaceGrid::GetLocalPositionFromSample(int sampleX, int sampleZ, bool includeHeight,
+                                                  bool includeGhostCells) const {
+  if (!includeGhostCells) {
+    if (sampleX < 0 || sampleX >= _resolutionX || sampleZ < 0 || sampleZ >= _resolutionZ)
+      throw std::invalid_argument("Sample index is out of range : " + std::to_string(sampleX) +
+                                  " - " + std::to_string(sampleZ));
+    return {_sampleSizeX * static_cast<float>(sampleX),
+            includeHeight ? GetHeight(sampleX, sampleZ) : 0.f,
+            _sampleSizeZ * static_cast<float>(sampleZ)};
+  }
+  if (sampleX < 0 || sampleX >= _resolutionXGhost || sampleZ < 0 || sampleZ >= _resolutionZGhost)
+    throw std::invalid_argument("Sample index is out of range (ghost cells) : " +
+                                std::to_string(sampleX) + " - " + std::to_string(sampleZ));
+  return {_sampleSizeX * static_cast<float>(sampleX) - _sampleSizeX,
+          includeHeight ? GetHeightIncludeGhostCells(sampleX, sampleZ) : 0.f,
+          _sampleSizeZ * static_cast<float>(sampleZ) - _sampleSizeZ};
+}
+
+bool SurfaceGrid::CheckStabilityCondition() const {
+  const float dt = eng::Time::fixedDeltaTime() / static_cast<float>(substeps);
+  return dt < std::min(_sampleSizeX, _sampleSizeZ) / propagationSpeed;
+}
+
+void SurfaceGrid::ValidateSettings() {
+  if (substeps <= 0) substeps = 1;
+  if (propagationSpeed < 0.f) propagationSpeed = 0.f;
+  if (verticalPushScale < 0.f) verticalPushScale = 0.f;
+  if (horizontalPushScale < 0.f) horizontalPushScale = 0.f;
+  if (interactorSpeedClamp < 0.f) interactorSpeedClamp = 0.f;
+}
+
+SurfaceSettings SurfaceGrid::Settings() const {
+  SurfaceSettings s;
+  s.substeps = substeps;
+  s.damping = damping;
+  s.propagationSpeed = propagationSpeed;
+  s.verticalPushScale = verticalPushScale;
+  s.horizontalPushScale = horizontalPushScale;
+  s.waveSmoothness = waveSmoothness;
+  s.interactorSpeedClamp = interactorSpeedClamp;
+  s.collisionDetectionHeight = collisionDetectionHeight;
+  s.showLogMessages = showLogMessages;
+  s.drawInteractionDebugRays = drawInteractionDebugRays;
+  s.drawGrid = drawGrid;
+  s.width = _width;
+  s.depth = _depth;
+  return s;
+}
+
+void SurfaceGrid::ApplySettingValues(const SurfaceSettings& s) {
+  substeps = s.substeps;
+  damping = s.damping;
+  propagationSpeed = s.propagationSpeed;
+  verticalPushScale = s.verticalPushScale;
+  horizontalPushScale = s.horizontalPushScale;
+  waveSmoothness = s.waveSmoothness;
+  interactorSpeedClamp = s.interactorSpeedClamp;
+  collisionDetectionHeight = s.collisionDetectionHeight;
+  showLogMessages = s.showLogMessages;
+  drawInteractionDebugRays = s.drawInteractionDebugRays;
+  drawGrid = s.drawGrid;
+  _width = std::clamp(s.width, 0.001f, std::numeric_limits<float>::max());
+  _depth = std::clamp(s.depth, 0.001f, std::numeric_limits<float>::max());
+  ValidateSettings();
+}
+
+void SurfaceGrid::BuildDataGrids() {
+  heights.assign(static_cast<size_t>(_resolutionXGhost) * static_cast<size_t>(_resolutionZGhost),
+                 0.f);
+  velocities.assign(static_cast<size_t>(_resolutionX) * static_cast<size_t>(_resolutionZ), 0.f);
+  accelerations.assign(velocities.size(), 0.f);
+}
+
+void SurfaceGrid::BuildMeshArrays() {
+  const size_t n = static_cast<size_t>(_resolutionX) * static_cast<size_t>(_resolutionZ);
+  // Fresh arrays each build: the previous mesh is gone, so nothing still points into them.
+  vertices.assign(n, eng::Vec3(0.f));
+  meshData.normals.assign(n, eng::Vec3(0, 1, 0));
+  meshData.uv.assign(n, eng::Vec2(0.f));
+  meshData.triangles.clear();
+  meshData.triangles.reserve(static_cast<size_t>(_resolutionX - 1) *
+                             static_cast<size_t>(_resolutionZ - 1) * 6);
+  _sampleSizeX = _width / static_cast<float>(_resolutionX - 1);
+  _sampleSizeZ = _depth / static_cast<float>(_resolutionZ - 1);
+  const float ux = 1.f / static_cast<float>(_resolutionX - 1);
+  const float uz = 1.f / static_cast<float>(_resolutionZ - 1);
+  const uint32_t rx = static_cast<uint32_t>(_resolutionX);
+  for (int z = 0; z < _resolutionZ; ++z)
+    for (int x = 0; x < _resolutionX; ++x) {
+      const uint32_t v = static_cast<uint32_t>(x + z * _resolutionX);
+      vertices[v] = {_sampleSizeX * static_cast<float>(x), 0.f, _sampleSizeZ * static_cast<float>(z)};
+      meshData.normals[v] = {0, 1, 0};
+      meshData.uv[v] = {ux * static_cast<float>(x), uz * static_cast<float>(z)};
+      if (x != _resolutionX - 1 && z != _resolutionZ - 1) {
+        const uint32_t tri[6] = {v, v + rx + 1, v + 1, v, v + rx, v + rx + 1};
+        meshData.triangles.insert(meshData.triangles.end(), tri, tri + 6);
+      }
+    }
+}
+
+void SurfaceGrid::InitializeStandalone(int resolutionX, int resolutionZ, float width, float depth,
+                                       FixedGridHandle fixedFlags) {
+  _resolutionX = std::max(resolutionX, 2);
+  _resolutionZ = std::max(resolutionZ, 2);
+  _resolutionXGhost = _resolutionX + 2;
+  _resolutionZGhost = _resolutionZ + 2;
+  _width = std::clamp(width, 0.001f, std::numeric_limits<float>::max());
+  _depth = std::clamp(depth, 0.001f, std::numeric_limits<float>::max());
+  const size_t n = static_cast<size_t>(_resolutionX) * static_cast<size_t>(_resolutionZ);
+  if (!fixedFlags || fixedFlags->size() != n) fixedFlags = std::make_shared<water::FixedGrid>(n, 0);
+  FixedGridRef = std::move(fixedFlags);
+  BuildDataGrids();
+  BuildMeshArrays();
+  _initialized = true;
+}
+
+void SurfaceGrid::UpdateDataGrid() {
+  DenormalGuard guard;
+  _cineticEnergy = 0.f;
+  WaveStepParams p;
+  p.dt = eng::Time::fixedDeltaTime() / static_cast<float>(substeps);
+  const float c = propagationSpeed;
+  p.k = (c * c) / (_sampleSizeX * _sampleSizeZ);
+  p.L = (1.f - waveSmoothness) * std::min(_sampleSizeX, _sampleSizeZ);
+  p.cdt = p.dt * c;
+  p.damping = damping;
+  p.sampleSizeX = _sampleSizeX;
+  p.sampleSizeZ = _sampleSizeZ;
+  p.sleepThreshold = _sleepThreshold;
+  WaveGridView g;
+  g.resolutionX = _resolutionX;
+  g.resolutionZ = _resolutionZ;
+  g.heights = heights.data();
+  g.velocities = velocities.data();
+  g.accelerations = accelerations.data();
+  g.vertices = vertices.empty() ? nullptr : vertices.data();
+  g.fixed = FixedGridRef ? FixedGridRef->data() : nullptr;
+  const WaveStepResult r = WaveSubStep(g, p);
+  _cineticEnergy = r.energy;
+  if (r.wokeUp) _isAwake = true;
+}
+
+void SurfaceGrid::RunSubsteps() {
+  for (int s = 0; s < substeps; ++s) UpdateDataGrid();
+}
+
+void SurfaceGrid::SolverFixedStep() {
+  if (!_initialized) return;
+  UpdateAwakeStatus();
+  if (_isAwake) RunSubsteps();
+}
+
+}  // namespace water

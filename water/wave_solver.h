@@ -1,0 +1,57 @@
+// The wave propagation sub-step on raw grid arrays, in its fast form: one fused sweep that keeps
+// the results bit-identical to the plain two-pass form (pull pass, then the in-place integration
+// sweep over the ghost grid). Only the kinetic energy is summed in another order (per vector
+// lane, then the lanes), which differs from a strictly sequential float sum by rounding only.
+// No allocation; depends on nothing but the standard library and GLM's vector type.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/math.h"
+
+namespace water {
+
+// Layouts: heights[gx * (resolutionZ + 2) + gz] over the ghost grid; velocities and
+// accelerations [x * resolutionZ + z]; vertices and fixed flags [x + z * resolutionX].
+struct WaveGridView {
+  int resolutionX = 0;
+  int resolutionZ = 0;
+  float* heights = nullptr;
+  float* velocities = nullptr;
+  float* accelerations = nullptr;
+  eng::Vec3* vertices = nullptr;  // may be null: no vertex follows the heights
+  const uint8_t* fixed = nullptr;  // may be null: no sample is fixed
+};
+
+struct WaveStepParams {
+  float dt = 0;       // sub-step length
+  float k = 0;        // c*c / (sampleSizeX * sampleSizeZ)
+  float L = 0;        // pull that goes through the velocity
+  float cdt = 0;      // dt * c
+  float damping = 0;
+  float sampleSizeX = 0;
+  float sampleSizeZ = 0;
+  float sleepThreshold = 0;
+};
+
+struct WaveStepResult {
+  float energy = 0;
+  bool wokeUp = false;  // some free sample got a height other than exactly sleepThreshold
+};
+
+WaveStepResult WaveSubStep(const WaveGridView& grid, const WaveStepParams& p);
+
+// Flush-to-zero and denormals-are-zero for the scope of the solver loop, restored afterwards:
+// decaying waves would otherwise crawl through subnormal floats at a fraction of the speed.
+class DenormalGuard {
+ public:
+  DenormalGuard();
+  ~DenormalGuard();
+  DenormalGuard(const DenormalGuard&) = delete;
+  DenormalGuard& operator=(const DenormalGuard&) = delete;
+
+ private:
+  unsigned saved_ = 0;
+};
+
+}  // namespace water
