@@ -1,9 +1,14 @@
 #include "game/scenes/registry.h"
 
+#include "game/level/save_data.h"
+
 namespace game {
 
 void RegisterScenes(eng::Engine& engine) {
-  engine.RegisterScene(kLevelScene, [](eng::Scene&) {});
+  engine.RegisterScene(kLevelScene, [](eng::Scene& s) {
+    // First, so that the progress record is loaded before anything else reads it.
+    s.CreateObject("SaveData")->AddComponent<SaveData>();
+  });
 }
 
 }  // namespace game

@@ -1,0 +1,80 @@
+#include "platform/io/analytics.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+#include "platform/io/storage.h"
+
+namespace eng {
+
+namespace {
+AnalyticsCapture* g_capture = nullptr;
+
+// One write() of a whole line with O_APPEND: lines from one process never interleave or tear.
+void Append(const std::string& line) {
+  const std::string path = Storage::DataPath("analytics.jsonl");
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    Log::Error("analytics: cannot open " + path + ": " + std::strerror(errno));
+    return;
+  }
+  std::string text = line + "\n";
+  ssize_t n;
+  do {
+    n = ::write(fd, text.data(), text.size());
+  } while (n < 0 && errno == EINTR);
+  if (n != static_cast<ssize_t>(text.size()))
+    Log::Error("analytics: cannot append to " + path + ": " +
+               (n < 0 ? std::strerror(errno) : "short write"));
+  ::close(fd);
+}
+}  // namespace
+
+void detail::SendAnalytics(const AnalyticsEvent& e) {
+  bool write = true;
+  if (g_capture) {
+    g_capture->events_.push_back(e);
+    write = !g_capture->quiet_;
+  }
+  if (write) Append(Analytics::ToJson(e));
+}
+
+std::string Analytics::ToJson(const AnalyticsEvent& e) {
+  nlohmann::ordered_json j;
+  j["event"] = e.name;
+  if (e.name == "level-finished") {
+    j["completed"] = e.completed;
+    j["score"] = e.score;
+  }
+  j["level"] = e.level;
+  // Invalid UTF-8 in a level name must not throw; it is replaced instead.
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void Analytics::LevelStarted(std::string_view level) {
+  AnalyticsEvent e;
+  e.name = "level-started";
+  e.level = level;
+  detail::SendAnalytics(e);
+}
+
+void Analytics::LevelFinished(bool completed, double score, std::string_view level) {
+  AnalyticsEvent e;
+  e.name = "level-finished";
+  e.level = level;
+  e.completed = completed;
+  e.score = score;
+  detail::SendAnalytics(e);
+}
+
+AnalyticsCapture::AnalyticsCapture(bool quiet) : quiet_(quiet), previous_(g_capture) {
+  g_capture = this;
+}
+AnalyticsCapture::~AnalyticsCapture() { g_capture = previous_; }
+
+}  // namespace eng

@@ -1,0 +1,50 @@
+// Analytics: the level-started and level-finished events, appended as one JSON object per line to
+// "analytics.jsonl" in the data directory, e.g.
+//   {"event":"level-started","level":"3"}
+//   {"event":"level-finished","completed":true,"score":1.0,"level":"3"}
+// A failed append logs an error and the game goes on. Tests record events with AnalyticsCapture.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+struct AnalyticsEvent {
+  std::string name;  // "level-started" or "level-finished"
+  std::string level;
+  bool completed = false;  // level-finished only
+  double score = 0.0;      // level-finished only
+};
+
+namespace detail {
+void SendAnalytics(const AnalyticsEvent& e);
+}
+
+namespace Analytics {
+void LevelStarted(std::string_view level);
+void LevelFinished(bool completed, double score, std::string_view level);
+// The JSON line an event is stored as (no newline).
+std::string ToJson(const AnalyticsEvent& e);
+}  // namespace Analytics
+
+// While alive, records every event (and still appends it to the file unless `quiet`). Nestable.
+class AnalyticsCapture {
+ public:
+  explicit AnalyticsCapture(bool quiet = true);
+  ~AnalyticsCapture();
+  AnalyticsCapture(const AnalyticsCapture&) = delete;
+  AnalyticsCapture& operator=(const AnalyticsCapture&) = delete;
+
+  const std::vector<AnalyticsEvent>& events() const { return events_; }
+  void Clear() { events_.clear(); }
+
+ private:
+  friend void detail::SendAnalytics(const AnalyticsEvent&);
+  std::vector<AnalyticsEvent> events_;
+  bool quiet_;
+  AnalyticsCapture* previous_;
+};
+
+}  // namespace eng

@@ -1,0 +1,25 @@
+// Settings: the persistent key-value store of integers (the screenshot counter, for one), kept in
+// "settings.txt" in the data directory as one "key=value" line per entry.
+//
+// The store is read on first use and again whenever the data directory changes. SetInt and
+// DeleteKey write the file at once (atomically), so a value survives a crash right after it was
+// set. A damaged file (a line that is not key=value with a 32-bit integer) is kept beside itself
+// as "settings.txt.bad-<n>", a warning names both files, and the entries that could be read are
+// kept. Keys are 1 to 256 printable ASCII characters other than '='; other keys are refused with
+// an error (GetInt then gives the default).
+#pragma once
+
+#include <string_view>
+
+namespace eng::Settings {
+
+int GetInt(std::string_view key, int defaultValue = 0);
+void SetInt(std::string_view key, int value);
+bool HasKey(std::string_view key);
+void DeleteKey(std::string_view key);
+// Writes the store if a previous write failed; true when the file holds every entry.
+bool Save();
+// Forgets what was read; the next use reads the file again (tests, a file changed outside).
+void Reload();
+
+}  // namespace eng::Settings

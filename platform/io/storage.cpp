@@ -1,0 +1,199 @@
+#include "platform/io/storage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/core/log.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kAppDir = "ShaveRun";
+
+std::string g_override;
+std::string g_dataDir;
+std::string g_failedDir;  // the directory whose creation failure was logged last
+
+std::string DefaultDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + kAppDir;
+  const char* home = std::getenv("HOME");
+  if (home && home[0] != '\0') return std::string(home) + "/.local/share/" + kAppDir;
+  // No home at all (a bare service account): the working directory is the only sane place.
+  return std::string("./") + kAppDir;
+}
+
+std::string Errno(int err) { return std::strerror(err); }
+
+std::string ParentDir(const std::string& path) {
+  fs::path p(path);
+  fs::path parent = p.parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// 0, or the errno of the failure. Never replaces an existing `to`.
+int RenameNoReplaceErrno(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  int err = errno;
+  if (err != EINVAL && err != ENOSYS) return err;
+  // A file system without no-replace renames: check, then rename.
+  if (Storage::FileExists(to)) return EEXIST;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+const std::string& Storage::DataDir() {
+  g_dataDir = g_override.empty() ? DefaultDataDir() : g_override;
+  while (g_dataDir.size() > 1 && g_dataDir.back() == '/') g_dataDir.pop_back();
+  std::error_code ec;
+  if (!fs::is_directory(g_dataDir, ec)) {
+    fs::create_directories(g_dataDir, ec);
+    if (ec && g_failedDir != g_dataDir) {
+      g_failedDir = g_dataDir;
+      Log::Error("cannot create the data directory " + g_dataDir + ": " + ec.message());
+    }
+  }
+  return g_dataDir;
+}
+
+void Storage::SetDataDir(std::string path) {
+  g_override = std::move(path);
+  g_failedDir.clear();
+}
+
+std::string Storage::DataPath(std::string_view name) {
+  std::string p = DataDir();
+  p += '/';
+  p += name;
+  return p;
+}
+
+bool Storage::FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::optional<std::string> Storage::ReadFile(const std::string& path, size_t limit) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno != ENOENT) Log::Error("cannot open " + path + ": " + Errno(errno));
+    return std::nullopt;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Log::Error("cannot read " + path + ": not a regular file");
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string out;
+  const size_t expect = static_cast<size_t>(st.st_size);
+  out.reserve(expect < limit ? expect : limit);
+  char buf[8192];
+  while (out.size() < limit) {
+    size_t want = sizeof buf;
+    if (limit - out.size() < want) want = limit - out.size();
+    ssize_t n = ::read(fd, buf, want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Log::Error("cannot read " + path + ": " + Errno(errno));
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+bool Storage::WriteFileAtomic(const std::string& path, std::string_view bytes) {
+  static std::atomic<unsigned> counter{0};
+  const std::string dir = ParentDir(path);
+  if (!CreateDirectories(dir)) {
+    Log::Error("cannot write " + path + ": cannot create " + dir);
+    return false;
+  }
+  const std::string tmp =
+      path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    Log::Error("cannot write " + path + ": cannot create " + tmp + ": " + Errno(errno));
+    return false;
+  }
+  auto fail = [&](const char* what, int err) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(tmp.c_str());
+    Log::Error("cannot write " + path + ": " + what + ": " + Errno(err));
+    return false;
+  };
+  if (!WriteAll(fd, bytes)) return fail("write", errno);
+  if (::fsync(fd) != 0) return fail("fsync", errno);
+  int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return fail("close", errno);
+  if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename", errno);
+  // Make the rename itself durable; a failure here loses nothing already written.
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+bool Storage::RenameNoReplace(const std::string& from, const std::string& to) {
+  int err = RenameNoReplaceErrno(from, to);
+  if (err == 0) return true;
+  Log::Error("cannot move " + from + " to " + to + ": " + Errno(err));
+  return false;
+}
+
+std::string Storage::MoveAside(const std::string& path) {
+  constexpr int kMaxTries = 10000;
+  int err = 0;
+  for (int n = 1; n <= kMaxTries; ++n) {
+    std::string to = path + ".bad-" + std::to_string(n);
+    err = RenameNoReplaceErrno(path, to);
+    if (err == 0) return to;
+    if (err != EEXIST && err != ENOTEMPTY) break;
+  }
+  Log::Error("cannot move " + path + " aside: " + Errno(err));
+  return {};
+}
+
+bool Storage::CreateDirectories(const std::string& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return true;
+  fs::create_directories(path, ec);
+  return fs::is_directory(path, ec);
+}
+
+}  // namespace eng

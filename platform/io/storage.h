@@ -1,0 +1,43 @@
+// Storage: the persistent data directory and whole-file reads and atomic replacements in it.
+//
+// The data directory is $XDG_DATA_HOME/ShaveRun, or ~/.local/share/ShaveRun when XDG_DATA_HOME is
+// unset or not absolute; SetDataDir (the --data-dir flag) overrides it. It is created on demand.
+// Failures are reported by the return value and a Log::Error line naming the path; nothing here
+// throws. Files are replaced atomically: a crash or a failed write leaves the previous file whole.
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace eng::Storage {
+
+// The data directory (no trailing slash), created if missing; an error is logged once per
+// directory when it cannot be created, and the path is still returned.
+const std::string& DataDir();
+// Overrides the data directory; an empty path goes back to the platform default.
+void SetDataDir(std::string path);
+// DataDir() + "/" + name.
+std::string DataPath(std::string_view name);
+
+bool FileExists(const std::string& path);
+// The file's bytes, or nullopt when it is missing or unreadable (the latter logged as an error).
+// At most `limit` bytes are read: a caller that expects a file of known size passes one more
+// than that size and so tells an oversized file without reading all of it.
+std::optional<std::string> ReadFile(const std::string& path,
+                                    size_t limit = std::numeric_limits<size_t>::max());
+// Creates or replaces `path` with exactly `bytes`: writes a temporary file beside it, flushes it
+// to disk and renames it over the old one. On failure the old file is untouched, the temporary
+// file is removed, an error is logged and false is returned.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+// Renames `from` to `to` unless `to` exists; false (and an error logged) otherwise.
+bool RenameNoReplace(const std::string& from, const std::string& to);
+// Keeps a bad file beside itself: renames `path` to "<path>.bad-<n>" with the smallest n that is
+// not taken and returns the new path, or an empty string (and an error logged) when it cannot.
+std::string MoveAside(const std::string& path);
+// Creates the directory and its parents; true when it exists afterwards.
+bool CreateDirectories(const std::string& path);
+
+}  // namespace eng::Storage
