@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/io/storage.h"
+#include "tests/io/temp_dir.h"
+
+namespace eng {
+namespace {
+
+using testutil::Listing;
+using testutil::ReadBytes;
+using testutil::TempDir;
+using testutil::WriteBytes;
+
+class StorageTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Storage::SetDataDir(dir.path()); }
+  void TearDown() override { Storage::SetDataDir(""); }
+  TempDir dir;
+  LogCapture log;
+};
+
+// Restores an environment variable when the test ends.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~ScopedEnv() { had_ ? ::setenv(name_, old_.c_str(), 1) : ::unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+TEST_F(StorageTest, DataDirFollowsXdgThenHomeAndIsCreatedOnDemand) {
+  Storage::SetDataDir("");
+  {
+    ScopedEnv xdg("XDG_DATA_HOME", (dir.path() + "/xdg").c_str());
+    EXPECT_EQ(Storage::DataDir(), dir.path() + "/xdg/ShaveRun");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/xdg/ShaveRun"));
+  }
+  {
+    ScopedEnv xdg("XDG_DATA_HOME", "relative/not/allowed");
+    ScopedEnv home("HOME", (dir.path() + "/home").c_str());
+    EXPECT_EQ(Storage::DataDir(), dir.path() + "/home/.local/share/ShaveRun");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/home/.local/share/ShaveRun"));
+  }
+  Storage::SetDataDir(dir.path() + "/override/");
+  EXPECT_EQ(Storage::DataDir(), dir.path() + "/override");
+  EXPECT_EQ(Storage::DataPath("player.dat"), dir.path() + "/override/player.dat");
+}
+
+TEST_F(StorageTest, UncreatableDataDirIsLoggedOnceAndStillReturned) {
+  WriteBytes(dir / "file", "x");
+  Storage::SetDataDir(dir / "file/sub");
+  EXPECT_EQ(Storage::DataDir(), dir / "file/sub");
+  Storage::DataDir();
+  EXPECT_EQ(log.Count("cannot create the data directory"), 1);
+}
+
+TEST_F(StorageTest, AtomicWriteReplacesTheFileAndLeavesNoTemporaryFile) {
+  const std::string path = dir / "f.bin";
+  ASSERT_TRUE(Storage::WriteFileAtomic(path, std::string("one\0two", 7)));
+  EXPECT_EQ(ReadBytes(path), std::string("one\0two", 7));
+  const ino_t first = testutil::Inode(path);
+  ASSERT_TRUE(Storage::WriteFileAtomic(path, "2"));
+  EXPECT_EQ(ReadBytes(path), "2");
+  EXPECT_NE(testutil::Inode(path), first);  // a new file renamed over the old one
+  ASSERT_TRUE(Storage::WriteFileAtomic(path, ""));
+  EXPECT_EQ(ReadBytes(path), "");
+  EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"f.bin"}));
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(StorageTest, AtomicWriteCreatesMissingParents) {
+  ASSERT_TRUE(Storage::WriteFileAtomic(dir / "a/b/c.txt", "x"));
+  EXPECT_EQ(ReadBytes(dir / "a/b/c.txt"), "x");
+}
+
+// A write that fails half way (here: the file size limit) must leave the old file whole.
+TEST_F(StorageTest, FailingWriteLeavesTheOldFileWhole) {
+  const std::string path = dir / "save.dat";
+  ASSERT_TRUE(Storage::WriteFileAtomic(path, "old contents"));
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 4;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool ok = Storage::WriteFileAtomic(path, std::string(64, 'n'));
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(ReadBytes(path), "old contents");
+  EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"save.dat"}));
+  EXPECT_TRUE(log.Contains("cannot write " + path, LogLevel::Error));
+}
+
+TEST_F(StorageTest, WritesThatCannotHappenReportFalseAndAnError) {
+  WriteBytes(dir / "file", "x");
+  std::filesystem::create_directory(dir / "taken");
+  WriteBytes(dir / "taken/inside", "keep");
+  const struct { std::string path; } cases[] = {{dir / "file/child"}, {dir / "taken"}, {""}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    log.Clear();
+    EXPECT_FALSE(Storage::WriteFileAtomic(c.path, "new"));
+    EXPECT_TRUE(log.Contains("cannot write", LogLevel::Error));
+  }
+  EXPECT_EQ(ReadBytes(dir / "file"), "x");
+  EXPECT_EQ(ReadBytes(dir / "taken/inside"), "keep");
+  EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"file", "taken"}));
+}
+
+TEST_F(StorageTest, ReadFileWholeOrLimitedOrMissing) {
+  WriteBytes(dir / "f", std::string(10000, 'a') + "end");
+  EXPECT_EQ(Storage::ReadFile(dir / "f")->size(), 10003u);
+  EXPECT_EQ(*Storage::ReadFile(dir / "f", 5), "aaaaa");
+  EXPECT_FALSE(Storage::ReadFile(dir / "missing"));
+  EXPECT_TRUE(log.lines().empty());  // a missing file is not an error
+  EXPECT_FALSE(Storage::FileExists(dir / "missing"));
+  EXPECT_TRUE(Storage::FileExists(dir / "f"));
+  std::filesystem::create_directory(dir / "d");
+  EXPECT_FALSE(Storage::ReadFile(dir / "d"));
+  EXPECT_TRUE(log.Contains("not a regular file", LogLevel::Error));
+}
+
+TEST_F(StorageTest, MoveAsideTakesTheFirstFreeNameAndNeverReplaces) {
+  WriteBytes(dir / "p", "first");
+  EXPECT_EQ(Storage::MoveAside(dir / "p"), dir / "p.bad-1");
+  WriteBytes(dir / "p", "second");
+  WriteBytes(dir / "p.bad-2", "someone else's");
+  EXPECT_EQ(Storage::MoveAside(dir / "p"), dir / "p.bad-3");
+  EXPECT_EQ(ReadBytes(dir / "p.bad-1"), "first");
+  EXPECT_EQ(ReadBytes(dir / "p.bad-2"), "someone else's");
+  EXPECT_EQ(ReadBytes(dir / "p.bad-3"), "second");
+  EXPECT_FALSE(Storage::FileExists(dir / "p"));
+  EXPECT_EQ(Storage::MoveAside(dir / "p"), "");
+  EXPECT_TRUE(log.Contains("cannot move", LogLevel::Error));
+  EXPECT_FALSE(Storage::RenameNoReplace(dir / "p.bad-1", dir / "p.bad-2"));
+  EXPECT_EQ(ReadBytes(dir / "p.bad-2"), "someone else's");
+}
+
+}  // namespace
+}  // namespace eng
