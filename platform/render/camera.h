@@ -1,0 +1,50 @@
+// Camera: a perspective (or orthographic) view from its object's transform, looking along the
+// object's forward axis (+Z) with +Y up and +X to the right of the picture. Projections use the
+// whole screen (eng::Screen): screen points are pixels from the bottom-left corner with z the
+// depth in front of the camera in world units; viewport points run 0..1 across the screen.
+// Camera::main() is the active scene's enabled camera tagged "MainCamera", else its first enabled
+// camera, else null.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/geometry.h"
+#include "platform/core/math.h"
+
+namespace eng {
+
+class Camera : public Component {
+ public:
+  float fieldOfView = 60.f;  // vertical, degrees
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000.f;
+  bool orthographic = false;
+  float orthographicSize = 5.f;  // half the view height in world units
+  Color backgroundColor{0.19f, 0.30f, 0.47f, 1.f};
+
+  static Camera* main();
+
+  int pixelWidth() const;
+  int pixelHeight() const;
+  float aspect() const;
+
+  // World to camera space as GL expects it (looking down -Z): the camera transform's inverse,
+  // mirrored in z.
+  Mat4 worldToCameraMatrix() const;
+  Mat4 projectionMatrix() const;
+
+  Vec3 WorldToScreenPoint(Vec3 world) const;
+  Vec3 WorldToViewportPoint(Vec3 world) const;
+  Vec3 ScreenToViewportPoint(Vec3 screen) const;
+  Vec3 ViewportToScreenPoint(Vec3 viewport) const;
+  // z is the distance in front of the camera.
+  Vec3 ScreenToWorldPoint(Vec3 screen) const;
+  Vec3 ViewportToWorldPoint(Vec3 viewport) const;
+  Ray ScreenPointToRay(Vec3 screen) const;
+  Ray ViewportPointToRay(Vec3 viewport) const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+}  // namespace eng

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/screen.h"
+#include "platform/render/camera.h"
+
+namespace eng {
+namespace {
+
+void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-3f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+class CameraTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Screen::SetSize(540, 960);
+    engine.SetScene(std::make_unique<Scene>("t"));
+    go = engine.activeScene()->CreateObject("cam");
+    go->SetTag("MainCamera");
+    cam = go->AddComponent<Camera>();
+    cam->fieldOfView = 90.f;  // tan(45°) = 1 keeps the hand computations short
+  }
+  void TearDown() override { Screen::SetSize(540, 960); }
+  Engine engine;
+  GameObject* go = nullptr;
+  Camera* cam = nullptr;
+};
+
+// Screen 540 x 960, aspect 0.5625, vertical half-angle 45°: a point (x, y, z) in front of the
+// camera lands at pixel (270 + 270 · x / (z · 0.5625), 480 + 480 · y / z).
+TEST_F(CameraTest, WorldToScreenAgainstHandComputedValues) {
+  struct Case {
+    Vec3 camPos;
+    Vec3 camEuler;
+    Vec3 world;
+    Vec3 screen;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {0, 0, 0}, {0, 0, 10}, {270, 480, 10}},
+      {{0, 0, 0}, {0, 0, 0}, {1, 1, 2}, {270 + 270 / 1.125f, 720, 2}},  // +X is to the right
+      {{0, 0, 0}, {0, 0, 0}, {-0.5625f, -1, 1}, {0, 0, 1}},             // bottom-left corner
+      {{1, 2, 3}, {0, 0, 0}, {1, 2, 7}, {270, 480, 4}},
+      // Turned 90° about Y the camera looks along +X; world +Z is then to its left.
+      {{0, 0, 0}, {0, 90, 0}, {5, 0, 0}, {270, 480, 5}},
+      {{0, 0, 0}, {0, 90, 0}, {4, 0, 2.25f}, {0, 480, 4}},
+      // Pitched down 90° it looks along -Y with +Z at the top of the picture.
+      {{0, 0, 0}, {90, 0, 0}, {0, -4, 4}, {270, 960, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "world " << c.world.x << "," << c.world.y << "," << c.world.z);
+    go->transform().SetPosition(c.camPos);
+    go->transform().SetEulerAngles(c.camEuler);
+    ExpectNear(cam->WorldToScreenPoint(c.world), c.screen);
+    // Going back through the screen point at its depth gives the world point.
+    ExpectNear(cam->ScreenToWorldPoint(c.screen), c.world);
+  }
+}
+
+TEST_F(CameraTest, ScreenToViewportFollowsTheScreenSize) {
+  struct Case {
+    int w, h;
+    Vec3 screen, viewport;
+  };
+  const Case cases[] = {
+      {540, 960, {270, 480, 3}, {0.5f, 0.5f, 3}},
+      {540, 960, {0, 960, 0}, {0, 1, 0}},
+      {1080, 1920, {270, 480, 0}, {0.25f, 0.25f, 0}},
+  };
+  for (const Case& c : cases) {
+    Screen::SetSize(c.w, c.h);
+    ExpectNear(cam->ScreenToViewportPoint(c.screen), c.viewport, 1e-6f);
+    ExpectNear(cam->ViewportToScreenPoint(c.viewport), c.screen, 1e-4f);
+  }
+}
+
+TEST_F(CameraTest, MainPrefersTheTaggedCameraAndForgetsDisabledOnes) {
+  GameObject* other = engine.activeScene()->CreateObject("other");
+  Camera* plain = other->AddComponent<Camera>();
+  EXPECT_EQ(Camera::main(), cam);
+  go->SetActive(false);
+  EXPECT_EQ(Camera::main(), plain);
+  other->SetActive(false);
+  EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST_F(CameraTest, ScreenPointToRayPassesThroughThePixel) {
+  go->transform().SetPosition(Vec3(0, 3, -2));
+  go->transform().SetEulerAngles(Vec3(30, 10, 0));
+  Vec3 target(0.4f, 0.5f, 3.f);
+  Vec3 s = cam->WorldToScreenPoint(target);
+  Ray ray = cam->ScreenPointToRay(s);
+  Vec3 toTarget = target - ray.origin;
+  Vec3 along = ray.direction * glm::dot(toTarget, ray.direction);
+  EXPECT_LT(glm::length(toTarget - along), 1e-3f);
+}
+
+}  // namespace
+}  // namespace eng
