@@ -165,6 +165,8 @@ bool DescriptorFile::Load(std::string_view text, RivuloDescriptor& out, std::str
   out.ResolutionZ = d.ResolutionZ;
   out.defaultColor = d.defaultColor;
   out.fixedColor = d.fixedColor;
+  out.gridResolutionX_ = d.fixedGrid ? d.ResolutionX : 0;
+  out.gridResolutionZ_ = d.fixedGrid ? d.ResolutionZ : 0;
   out.fixedGrid = std::move(d.fixedGrid);
   out._isInitialized = false;
   out.oldResolutionX = d.oldResolutionX;

@@ -38,6 +38,8 @@ void RivuloDescriptor::UpdateFixedGrid(bool copyPreviousStatus) {
         flag = (*old)[static_cast<size_t>(x + z * oldResolutionX)];
     }
   fixedGrid = std::move(fresh);
+  gridResolutionX_ = rx;
+  gridResolutionZ_ = rz;
 }
 
 void RivuloDescriptor::SetResolution(int newResolutionX, int newResolutionZ) {
@@ -110,16 +112,13 @@ bool RivuloDescriptor::Repair(const char* ownerName) {
   // built for; otherwise all samples start free.
   const int wantX = ResolutionX;
   const int wantZ = ResolutionZ;
-  const bool arrayMatchesOld =
-      fixedGrid && oldResolutionX > 0 && oldResolutionZ > 0 &&
+  const bool arrayKnown =
+      fixedGrid && gridResolutionX_ > 0 && gridResolutionZ_ > 0 &&
       fixedGrid->size() ==
-          static_cast<size_t>(oldResolutionX) * static_cast<size_t>(oldResolutionZ);
-  if (!arrayMatchesOld) {
-    fixedGrid.reset();
-    oldResolutionX = oldResolutionZ = 0;
-  }
-  ResolutionX = oldResolutionX;
-  ResolutionZ = oldResolutionZ;
+          static_cast<size_t>(gridResolutionX_) * static_cast<size_t>(gridResolutionZ_);
+  if (!arrayKnown) fixedGrid.reset();
+  ResolutionX = arrayKnown ? gridResolutionX_ : 0;
+  ResolutionZ = arrayKnown ? gridResolutionZ_ : 0;
   SetResolution(wantX, wantZ);
   return true;
 }

@@ -55,6 +55,9 @@ class RivuloDescriptor {
   bool _isInitialized = false;
   int oldResolutionX = 0;
   int oldResolutionZ = 0;
+  // The resolution the flag array was last built for (to place its flags in a repair).
+  int gridResolutionX_ = 0;
+  int gridResolutionZ_ = 0;
 
   friend class DescriptorFile;
 };

@@ -183,6 +183,7 @@ void SurfaceGrid::RunSubsteps() {
 void SurfaceGrid::SolverFixedStep() {
   if (!_initialized) return;
   UpdateAwakeStatus();
+  PushBodies();
   if (_isAwake) RunSubsteps();
 }
 

@@ -40,6 +40,11 @@ struct SurfaceSettings {
 
 class SurfaceGrid {
  public:
+  SurfaceGrid() = default;
+  virtual ~SurfaceGrid() = default;
+  SurfaceGrid(const SurfaceGrid&) = delete;
+  SurfaceGrid& operator=(const SurfaceGrid&) = delete;
+
   // Public settings.
   int substeps = 1;
   float damping = 3.f;
@@ -97,7 +102,8 @@ class SurfaceGrid {
   void InitializeStandalone(int resolutionX, int resolutionZ, float width, float depth,
                             FixedGridHandle fixedFlags = nullptr);
 
-  // One fixed step of the solver (without bodies): the sleep rule, then the sub-steps if awake.
+  // One fixed step: the sleep rule on the last sub-step's energy, the bodies' pushes
+  // (PushBodies), then the sub-steps if awake.
   void SolverFixedStep();
   // One sub-step.
   void UpdateDataGrid();
@@ -109,6 +115,8 @@ class SurfaceGrid {
   void ApplySettingValues(const SurfaceSettings& s);
 
  protected:
+  // Where bodies push the water within a fixed step; nothing for a bare grid.
+  virtual void PushBodies() {}
   void UpdateAwakeStatus() { _isAwake = _cineticEnergy > _sleepThreshold; }
   void RunSubsteps();
   void BuildDataGrids();

@@ -143,6 +143,7 @@ WaveStepResult WaveSubStep(const WaveGridView& g, const WaveStepParams& p) {
   float* H = g.heights;
   auto col = [&](int i) { return H + i * zg; };
   Lanes lanes;
+  double energy = 0.0;
   if (resX <= 0 || resZ <= 0) return {};
 
   // The plain form updates in place along one sweep; its ghost cells on the low sides see
@@ -161,17 +162,23 @@ WaveStepResult WaveSubStep(const WaveGridView& g, const WaveStepParams& p) {
               g.accelerations + static_cast<ptrdiff_t>(x) * resZ, g.vertices, g.fixed, x, resX,
               resZ, p, lanes);
     c[resZ + 1] = Relax(c[resZ + 1], c[resZ], p.sampleSizeZ, p.cdt);
+    // Column totals go into a double, so the energy is close to the exact sum of its terms.
+#if WATER_SSE
+    alignas(16) float e[4];
+    _mm_store_ps(e, lanes.energy);
+    lanes.energy = _mm_setzero_ps();
+    energy += static_cast<double>((e[0] + e[1]) + (e[2] + e[3]));
+#endif
+    energy += static_cast<double>(lanes.energyTail);
+    lanes.energyTail = 0.f;
   }
   RelaxGhostColumn(col(resX + 1), col(resX), resZ, p);
 
   WaveStepResult r;
+  r.energy = static_cast<float>(energy);
 #if WATER_SSE
-  alignas(16) float e[4];
-  _mm_store_ps(e, lanes.energy);
-  r.energy = ((e[0] + e[1]) + (e[2] + e[3])) + lanes.energyTail;
   r.wokeUp = _mm_movemask_ps(lanes.awake) != 0 || lanes.awakeTail;
 #else
-  r.energy = lanes.energyTail;
   r.wokeUp = lanes.awakeTail;
 #endif
   return r;

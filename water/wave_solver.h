@@ -1,7 +1,8 @@
 // The wave propagation sub-step on raw grid arrays, in its fast form: one fused sweep that keeps
 // the results bit-identical to the plain two-pass form (pull pass, then the in-place integration
-// sweep over the ghost grid). Only the kinetic energy is summed in another order (per vector
-// lane, then the lanes), which differs from a strictly sequential float sum by rounding only.
+// sweep over the ghost grid). Only the kinetic energy is summed in another order: per vector lane
+// within a column, the column totals in double. That is nearer the exact sum than a strictly
+// sequential float sum, which itself strays by up to about 1e-5 (relative) at 65536 samples.
 // No allocation; depends on nothing but the standard library and GLM's vector type.
 #pragma once
 

@@ -29,8 +29,19 @@ class SimGrid : public water::SurfaceGrid {
   void SetVelocity(int x, int z, float v) {
     velocities[static_cast<size_t>(x * _resolutionZ + z)] = v;
   }
-  void Wake() { _isAwake = true; }
+  // Awake from the first fixed step on, as if a body had pushed the water in it.
+  void Wake() {
+    _isAwake = true;
+    wakeInNextStep_ = true;
+  }
   void SetFixed(int x, int z) { (*FixedGridRef)[static_cast<size_t>(x + z * _resolutionX)] = 1; }
+
+ private:
+  void PushBodies() override {
+    if (wakeInNextStep_) _isAwake = true;
+    wakeInNextStep_ = false;
+  }
+  bool wakeInNextStep_ = false;
 };
 
 float Number(const json& v, const std::string& what) {

@@ -1,0 +1,144 @@
+// Saved descriptors and surface settings: round trips, and bad or mismatched files that leave
+// the target untouched with a clear error.
+#include <gtest/gtest.h>
+
+#include "water/descriptor_file.h"
+
+using water::DescriptorFile;
+using water::RivuloDescriptor;
+using water::SurfaceSettings;
+
+TEST(DescriptorFile, RoundTripKeepsResolutionFlagsAndColours) {
+  RivuloDescriptor d;
+  d.OnEnable();
+  d.SetResolution(4, 3);
+  d.SetFixed(1, 2, true);
+  d.SetFixed(3, 0, true);
+  d.fixedColor = {0.5f, 0.25f, 0, 1};
+  RivuloDescriptor back;
+  std::string error;
+  ASSERT_TRUE(DescriptorFile::Load(DescriptorFile::Save(d), back, error)) << error;
+  EXPECT_EQ(back.ResolutionX, 4);
+  EXPECT_EQ(back.ResolutionZ, 3);
+  EXPECT_FALSE(back.IsInitialized());  // loaded, not yet enabled
+  ASSERT_NE(back.FixedGridRef(), nullptr);
+  EXPECT_EQ(*back.FixedGridRef(), *d.FixedGridRef());
+  EXPECT_EQ(back.fixedColor, d.fixedColor);
+  back.OnEnable();
+  EXPECT_TRUE(back.IsFixed(1, 2));
+  back.SetResolution(5, 3);  // resizing after a load keeps the flags by position
+  EXPECT_TRUE(back.IsFixed(1, 2));
+  EXPECT_TRUE(back.IsFixed(3, 0));
+}
+
+TEST(DescriptorFile, WithoutFlagsTheDescriptorGetsThemWhenEnabled) {
+  RivuloDescriptor d;
+  std::string error;
+  ASSERT_TRUE(DescriptorFile::Load(
+      R"({"format": "rivulo-descriptor", "version": 1, "ResolutionX": 6, "ResolutionZ": 2})", d,
+      error));
+  EXPECT_EQ(d.FixedGridRef(), nullptr);
+  d.OnEnable();
+  EXPECT_EQ(d.FixedGridRef()->size(), 12u);
+}
+
+TEST(DescriptorFile, BadFilesAreRejectedAndLeaveTheDescriptorAlone) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"{nope", "not valid JSON"},
+      {"[1, 2]", "one JSON object"},
+      {R"({"version": 1})", "missing \"format\""},
+      {R"({"format": "rivulo-surface", "version": 1})", "is a \"rivulo-surface\" file"},
+      {R"({"format": "rivulo-descriptor", "version": 7, "ResolutionX": 3, "ResolutionZ": 3})",
+       "unsupported version 7"},
+      {R"({"format": "rivulo-descriptor", "version": 1, "ResolutionZ": 3})",
+       "missing \"ResolutionX\""},
+      {R"({"format": "rivulo-descriptor", "version": 1, "ResolutionX": 1, "ResolutionZ": 3})",
+       "outside 2 .. 256"},
+      {R"({"format": "rivulo-descriptor", "version": 1, "ResolutionX": "3", "ResolutionZ": 3})",
+       "must be a 32-bit integer"},
+      {R"({"format": "rivulo-descriptor", "version": 1, "ResolutionX": 2, "ResolutionZ": 2,
+           "fixedGrid": [0, 1, 0]})",
+       "must hold 4 flags"},
+      {R"({"format": "rivulo-descriptor", "version": 1, "ResolutionX": 2, "ResolutionZ": 2,
+           "fixedGrid": [0, 1, 0, 2]})",
+       "entry 3 must be 0 or 1"},
+      {R"({"format": "rivulo-descriptor", "version": 1, "ResolutionX": 2, "ResolutionZ": 2,
+           "fixedColor": [1, 2]})",
+       "array of 4 numbers"},
+  };
+  for (const Case& c : cases) {
+    RivuloDescriptor d;
+    d.OnEnable();
+    d.SetFixed(2, 2, true);
+    auto flags = d.FixedGridRef();
+    std::string error;
+    EXPECT_FALSE(DescriptorFile::Load(c.text, d, error)) << c.text;
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_EQ(d.ResolutionX, 50);
+    EXPECT_TRUE(d.IsInitialized());
+    EXPECT_EQ(d.FixedGridRef(), flags);
+  }
+}
+
+TEST(SurfaceSettingsFile, RoundTripAndPartialFiles) {
+  SurfaceSettings s;
+  s.substeps = 3;
+  s.damping = 1.5f;
+  s.waveSmoothness = 0.25f;
+  s.width = 4;
+  s.showLogMessages = true;
+  SurfaceSettings back;
+  std::string error;
+  ASSERT_TRUE(DescriptorFile::LoadSettings(DescriptorFile::SaveSettings(s), back, error));
+  EXPECT_EQ(back.substeps, 3);
+  EXPECT_EQ(back.damping, 1.5f);
+  EXPECT_EQ(back.waveSmoothness, 0.25f);
+  EXPECT_EQ(back.width, 4.f);
+  EXPECT_TRUE(back.showLogMessages);
+  ASSERT_TRUE(DescriptorFile::LoadSettings(R"({"format": "rivulo-surface", "version": 1,
+      "damping": 2})", back, error));
+  EXPECT_EQ(back.damping, 2.f);
+  EXPECT_EQ(back.substeps, 1);  // left out: the default
+}
+
+TEST(SurfaceSettingsFile, BadValuesAreRejected) {
+  const char* bad[] = {
+      R"({"format": "rivulo-surface", "version": 1, "damping": "high"})",
+      R"({"format": "rivulo-surface", "version": 1, "substeps": 1.5})",
+      R"({"format": "rivulo-surface", "version": 1, "width": 1e300})",
+      R"({"format": "rivulo-surface", "version": 1, "drawGrid": 1})",
+      R"({"format": "rivulo-descriptor", "version": 1})",
+  };
+  for (const char* text : bad) {
+    SurfaceSettings s;
+    s.damping = 9;
+    std::string error;
+    EXPECT_FALSE(DescriptorFile::LoadSettings(text, s, error)) << text;
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(s.damping, 9.f);
+  }
+}
+
+TEST(SurfaceSettingsFile, ApplyingValidatesTheSettings) {
+  water::SurfaceGrid g;
+  SurfaceSettings s;
+  s.substeps = 0;
+  s.propagationSpeed = -2;
+  s.verticalPushScale = -1;
+  s.horizontalPushScale = -1;
+  s.interactorSpeedClamp = -5;
+  s.damping = -1;  // not corrected
+  s.width = 0;
+  g.ApplySettingValues(s);
+  EXPECT_EQ(g.substeps, 1);
+  EXPECT_EQ(g.propagationSpeed, 0.f);
+  EXPECT_EQ(g.verticalPushScale, 0.f);
+  EXPECT_EQ(g.horizontalPushScale, 0.f);
+  EXPECT_EQ(g.interactorSpeedClamp, 0.f);
+  EXPECT_EQ(g.damping, -1.f);
+  EXPECT_EQ(g.Settings().width, 0.001f);
+}

@@ -1,0 +1,80 @@
+// Test access to a SurfaceGrid's arrays and the plain reference form of the wave sub-step,
+// written step by step as the algorithm is defined: the pull pass, then one in-place sweep over
+// the whole ghost grid with the sample cells integrated through SetHeight_FullCheck.
+#pragma once
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "water/surface_grid.h"
+
+namespace water_test {
+
+class GridProbe : public water::SurfaceGrid {
+ public:
+  float& H(int gx, int gz) { return heights[static_cast<size_t>(gx * _resolutionZGhost + gz)]; }
+  float& V(int x, int z) { return velocities[static_cast<size_t>(x * _resolutionZ + z)]; }
+  float& A(int x, int z) { return accelerations[static_cast<size_t>(x * _resolutionZ + z)]; }
+  void SetFixed(int x, int z, bool f) {
+    (*FixedGridRef)[static_cast<size_t>(x + z * _resolutionX)] = f ? 1 : 0;
+  }
+  void SetAwake(bool a) { _isAwake = a; }
+  void SetEnergy(float e) { _cineticEnergy = e; }
+  std::vector<float>& HeightsRW() { return heights; }
+  std::vector<eng::Vec3>& VerticesRW() { return vertices; }
+
+  // A push applied inside the next fixed step, where a body's would come.
+  float pendingPush = 0;
+  int pushX = 0, pushZ = 0;
+  void PushBodies() override {
+    if (pendingPush != 0) SetHeight_FullCheck(pushX, pushZ, pendingPush, true);
+    pendingPush = 0;
+  }
+
+  double exactEnergy = 0;  // the reference's energy summed in double
+  // The reference sub-step.
+  void ReferenceUpdateDataGrid() {
+    _cineticEnergy = 0;
+    exactEnergy = 0;
+    const float dt = eng::Time::fixedDeltaTime() / static_cast<float>(substeps);
+    const float c = propagationSpeed;
+    const float k = (c * c) / (_sampleSizeX * _sampleSizeZ);
+    const float L = (1 - waveSmoothness) * std::min(_sampleSizeX, _sampleSizeZ);
+    const float cdt = dt * c;
+    for (int x = 0; x < _resolutionX; ++x)
+      for (int z = 0; z < _resolutionZ; ++z) {
+        const int i = x + 1, j = z + 1;
+        A(x, z) = ((((H(i - 1, j) + H(i + 1, j)) + H(i, j - 1)) + H(i, j + 1)) * 0.25f) - H(i, j);
+      }
+    for (int i = 0; i < _resolutionXGhost; ++i)
+      for (int j = 0; j < _resolutionZGhost; ++j) {
+        if (i >= 1 && i <= _resolutionX && j >= 1 && j <= _resolutionZ) {
+          const int x = i - 1, z = j - 1;
+          const float a = A(x, z);
+          float e = 0;
+          if (a > L) e = (a - L) + e;
+          if (a < -L) e = (L + a) + e;
+          const float v = V(x, z);
+          const float vn = v + dt * ((k * (a - e)) - v * damping);
+          V(x, z) = vn;
+          _cineticEnergy = _cineticEnergy + (vn * vn) * 0.5f;
+          exactEnergy += static_cast<double>((vn * vn) * 0.5f);
+          SetHeight_FullCheck(x, z, e + dt * vn, true);
+        } else {
+          int di = i == 0 ? 1 : (i == _resolutionX + 1 ? -1 : 0);
+          float s = _sampleSizeX;
+          int jn = j;
+          if (j == 0) {
+            jn = 1;
+            s = _sampleSizeZ;
+          } else if (j == _resolutionZ + 1) {
+            jn = _resolutionZ;
+            s = _sampleSizeZ;
+          }
+          H(i, j) = ((s * H(i, j)) + cdt * H(i + di, jn)) / (cdt + s);
+        }
+      }
+  }
+};
+
+}  // namespace water_test
