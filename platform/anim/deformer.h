@@ -1,0 +1,19 @@
+// Deformer: a space warp, a scene object whose transform places a deformation in the world. Mesh
+// objects take part through a WarpBinding naming the deformer's object as its source; their
+// ModifierStack then runs the deformation on their mesh every frame.
+#pragma once
+
+#include <span>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace eng {
+
+class Deformer : public Component {
+ public:
+  // Deforms points given in this deformer's local frame, in place.
+  virtual void DeformLocal(std::span<Vec3> points) const = 0;
+};
+
+}  // namespace eng

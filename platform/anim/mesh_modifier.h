@@ -1,0 +1,19 @@
+// MeshModifier: one entry of a ModifierStack, a component on the mesh's own object. The stack
+// hands every modifier the mesh's positions (after blend shapes, in the object's local frame) in
+// the order the modifiers were added to the object.
+#pragma once
+
+#include <span>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace eng {
+
+class MeshModifier : public Component {
+ public:
+  // Changes `positions` in place; returns false when it left them alone.
+  virtual bool Modify(std::span<Vec3> positions) = 0;
+};
+
+}  // namespace eng
