@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/level/player_data_file.h"
+#include "game/level/save_data.h"
+#include "game/scenes/registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/io/input_system.h"
+#include "platform/io/scripted_input.h"
+#include "platform/io/storage.h"
+#include "tests/io/temp_dir.h"
+
+namespace game {
+namespace {
+
+using eng::LogLevel;
+using testutil::ReadBytes;
+using testutil::TempDir;
+using testutil::WriteBytes;
+
+// A scene holding only the store, so these tests do not depend on the rest of the level.
+constexpr const char* kStoreScene = "store";
+
+class SaveDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override { eng::Storage::SetDataDir(dir.path()); }
+  void TearDown() override {
+    engine.reset();
+    eng::Storage::SetDataDir("");
+  }
+
+  // A new process: a fresh engine that loads the store's scene.
+  void Launch() {
+    engine.reset();
+    engine = std::make_unique<eng::Engine>();
+    script = &engine->System<eng::InputSystem>().Scripted();
+    engine->RegisterScene(
+        kStoreScene, [](eng::Scene& s) { s.CreateObject("SaveData")->AddComponent<SaveData>(); });
+    engine->LoadScene(kStoreScene);
+  }
+
+  std::vector<SaveData*> Stores() const {
+    return engine->activeScene()->FindObjectsOfType<SaveData>();
+  }
+  std::string file() const { return dir / "player.dat"; }
+  std::optional<PlayerData> OnDisk() const { return PlayerDataFile::Decode(ReadBytes(file())); }
+
+  TempDir dir;
+  eng::LogCapture log;
+  std::unique_ptr<eng::Engine> engine;
+  eng::ScriptedInput* script = nullptr;
+};
+
+TEST_F(SaveDataTest, FirstRunLogsThePathAndWritesANewRecord) {
+  SaveData::data = PlayerData(9, 9);  // left from an earlier run: must be replaced
+  Launch();
+  EXPECT_EQ(SaveData::savePath, file());
+  EXPECT_TRUE(log.Contains("Save file not found in " + file(), LogLevel::Info));
+  EXPECT_EQ(SaveData::data, PlayerData(0, 0));
+  const std::string bytes = ReadBytes(file());
+  EXPECT_EQ(bytes.size(), 77 + PlayerDataFile::kLibraryName.size());
+  EXPECT_EQ(bytes, PlayerDataFile::Encode(PlayerData(0, 0)));
+  EXPECT_EQ(testutil::Listing(dir.path()), (std::vector<std::string>{"player.dat"}));
+}
+
+TEST_F(SaveDataTest, AStoredRecordLoadsAndIsRewrittenWithTheSameBytes) {
+  const std::string saved = PlayerDataFile::Encode(PlayerData(5, 40));
+  WriteBytes(file(), saved);
+  const ino_t before = testutil::Inode(file());
+  Launch();
+  EXPECT_EQ(SaveData::data, PlayerData(5, 40));
+  EXPECT_EQ(ReadBytes(file()), saved);
+  EXPECT_NE(testutil::Inode(file()), before);  // written again at load
+  EXPECT_FALSE(log.Contains("Save file not found"));
+}
+
+TEST_F(SaveDataTest, CompletingADayAndAwardingCoinsSaveAtOnce) {
+  Launch();
+  SaveData::data.CompleteDay();
+  EXPECT_EQ(OnDisk(), PlayerData(1, 0));
+  SaveData::data.AddCoins(100);
+  EXPECT_EQ(OnDisk(), PlayerData(1, 100));
+  EXPECT_EQ(SaveData::data.GetCurrentDay(), 1);
+  EXPECT_EQ(SaveData::data.GetCoins(), 100);
+}
+
+TEST_F(SaveDataTest, SumsStopAtTheIntegerLimits) {
+  WriteBytes(file(), PlayerDataFile::Encode(PlayerData(INT32_MAX, INT32_MAX - 5)));
+  Launch();
+  SaveData::data.CompleteDay();
+  SaveData::data.AddCoins(100);
+  EXPECT_EQ(OnDisk(), PlayerData(INT32_MAX, INT32_MAX));
+  SaveData::data.AddCoins(INT32_MIN);
+  SaveData::data.AddCoins(INT32_MIN);
+  EXPECT_EQ(OnDisk(), PlayerData(INT32_MAX, INT32_MIN));
+}
+
+TEST_F(SaveDataTest, RKeyResetsSavesAndLogsAndLaterWinsCountFromZero) {
+  WriteBytes(file(), PlayerDataFile::Encode(PlayerData(5, 40)));
+  Launch();
+  engine->Step();
+  script->PressKey(eng::Key::R);
+  engine->Step();
+  EXPECT_EQ(SaveData::data, PlayerData(0, 0));
+  EXPECT_EQ(OnDisk(), PlayerData(0, 0));
+  EXPECT_EQ(log.Count("DATA RESET"), 1);
+  engine->Step(3);  // the release and later frames do not reset again
+  EXPECT_EQ(log.Count("DATA RESET"), 1);
+  SaveData::data.CompleteDay();  // the level in progress is won
+  SaveData::data.AddCoins(100);
+  EXPECT_EQ(OnDisk(), PlayerData(1, 100));
+}
+
+TEST_F(SaveDataTest, ReloadKeepsTheRecordInMemoryAndDoesNotReadTheFile) {
+  WriteBytes(file(), PlayerDataFile::Encode(PlayerData(5, 40)));
+  Launch();
+  engine->Step();
+  ASSERT_EQ(Stores().size(), 1u);
+  eng::Ref<SaveData> survivor = Stores()[0];
+  const std::string changed = PlayerDataFile::Encode(PlayerData(9, 9));
+  WriteBytes(file(), changed);  // if the file were read again, (9, 9) would show
+  for (int i = 0; i < 3; ++i) {
+    engine->ReloadActiveScene();
+    engine->Step();
+    engine->Step();  // the duplicate is gone by the end of its first frame
+    ASSERT_TRUE(survivor);
+    ASSERT_EQ(Stores().size(), 1u);
+    EXPECT_EQ(Stores()[0], survivor.get());
+  }
+  EXPECT_EQ(SaveData::data, PlayerData(5, 40));
+  EXPECT_EQ(ReadBytes(file()), changed);  // nor written
+  script->PressKey(eng::Key::R);
+  engine->Step();
+  EXPECT_EQ(log.Count("DATA RESET"), 1);  // one store answers the key
+  EXPECT_EQ(OnDisk(), PlayerData(0, 0));
+}
+
+TEST_F(SaveDataTest, TheLevelSceneOpensWithTheStore) {
+  engine = std::make_unique<eng::Engine>();
+  RegisterScenes(*engine);
+  eng::Scene& s = engine->LoadScene(kLevelScene);
+  ASSERT_GT(s.objectCount(), 0u);
+  EXPECT_NE(s.objects()[0]->GetComponent<SaveData>(), nullptr);
+  EXPECT_TRUE(eng::Storage::FileExists(file()));
+}
+
+struct BadFile {
+  const char* name;
+  std::string bytes;
+};
+
+TEST_F(SaveDataTest, BadFilesAreKeptAsideWithAWarningAndPlayStartsAfresh) {
+  const std::string good = PlayerDataFile::Encode(PlayerData(5, 40));
+  std::string foreignLib = good;
+  foreignLib.replace(23, 8, "OtherApp");
+  const std::vector<BadFile> cases = {
+      {"empty", ""},
+      {"truncated", good.substr(0, 100)},
+      {"flipped bit", std::string(good).replace(5, 1, "\x7F")},
+      {"foreign text", "{\"currentDay\": 5, \"coins\": 40}"},
+      {"another library", foreignLib},
+      {"trailing data", good + "x"},
+      {"oversized", good + std::string(4 << 20, '\0')},
+  };
+  for (const BadFile& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directory(dir.path());
+    log.Clear();
+    WriteBytes(file(), c.bytes);
+    Launch();
+    const std::string aside = file() + ".bad-1";
+    bool warned = false;
+    for (const eng::LogLine& l : log.lines())
+      if (l.level == LogLevel::Warning && l.text.find(file() + " ") != std::string::npos &&
+          l.text.find(aside) != std::string::npos)
+        warned = true;
+    EXPECT_TRUE(warned);
+    EXPECT_EQ(ReadBytes(aside), c.bytes);  // kept whole
+    EXPECT_EQ(SaveData::data, PlayerData(0, 0));
+    EXPECT_EQ(OnDisk(), PlayerData(0, 0));
+    EXPECT_EQ(testutil::Listing(dir.path()),
+              (std::vector<std::string>{"player.dat", "player.dat.bad-1"}));
+  }
+}
+
+TEST_F(SaveDataTest, ADirectoryInPlaceOfTheFileIsMovedAsideToo) {
+  std::filesystem::create_directories(file() + "/inner");
+  WriteBytes(file() + ".bad-1", "an older bad file");
+  Launch();
+  EXPECT_TRUE(log.Contains(file() + ".bad-2", LogLevel::Warning));
+  EXPECT_TRUE(std::filesystem::is_directory(file() + ".bad-2/inner"));
+  EXPECT_EQ(ReadBytes(file() + ".bad-1"), "an older bad file");
+  EXPECT_EQ(OnDisk(), PlayerData(0, 0));
+}
+
+TEST_F(SaveDataTest, AnUnwritableDataDirLogsErrorsAndPlayGoesOn) {
+  WriteBytes(dir / "not-a-dir", "x");
+  eng::Storage::SetDataDir(dir / "not-a-dir/ShaveRun");
+  Launch();
+  EXPECT_TRUE(log.Contains("progress not saved", LogLevel::Error));
+  EXPECT_EQ(SaveData::data, PlayerData(0, 0));
+  log.Clear();
+  SaveData::data.CompleteDay();
+  SaveData::data.AddCoins(100);
+  EXPECT_EQ(log.Count("progress not saved"), 2);
+  EXPECT_EQ(SaveData::data, PlayerData(1, 100));  // kept in memory
+  engine->ReloadActiveScene();
+  engine->Step(3);
+  EXPECT_EQ(SaveData::data, PlayerData(1, 100));
+}
+
+// Mutated files through the whole load path: a good record loads, anything else is kept aside
+// byte for byte and play starts at (0, 0); the file left behind is always a valid record.
+TEST_F(SaveDataTest, MutatedFilesNeverCrashOrGetLost) {
+  std::mt19937 rng(7);
+  for (int iter = 0; iter < 200; ++iter) {
+    std::string f = PlayerDataFile::Encode(PlayerData(static_cast<int32_t>(rng() % 50), 7));
+    switch (rng() % 3) {
+      case 0:
+        f[rng() % f.size()] ^= static_cast<char>(1 << (rng() % 8));
+        break;
+      case 1:
+        f.resize(rng() % f.size());
+        break;
+      case 2:
+        f.insert(rng() % f.size(), 1, static_cast<char>(rng()));
+        break;
+    }
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directory(dir.path());
+    WriteBytes(file(), f);
+    Launch();
+    if (std::optional<PlayerData> d = PlayerDataFile::Decode(f)) {
+      ASSERT_EQ(SaveData::data, *d);
+    } else {
+      ASSERT_EQ(SaveData::data, PlayerData(0, 0));
+      ASSERT_EQ(ReadBytes(file() + ".bad-1"), f) << "iteration " << iter;
+    }
+    ASSERT_EQ(OnDisk(), SaveData::data);
+  }
+}
+
+}  // namespace
+}  // namespace game
