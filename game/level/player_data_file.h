@@ -2,6 +2,10 @@
 // header, library, class with members and types, the two Int32 values, message end). The reader
 // accepts exactly that record sequence, as this writer produces it, and nothing else; it builds
 // no other object from the file.
+//
+// The library name is part of that sequence: a file naming another library (another program, or
+// another simple name than "ShaveRun") is foreign and rejected like any other difference. Only the
+// two Int32 values may vary; every 32-bit value of either is a valid record.
 #pragma once
 
 #include <cstddef>

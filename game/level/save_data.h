@@ -7,6 +7,8 @@
 // is kept beside itself as "player.dat.bad-<n>", a warning names both files, and play starts from
 // a new record. A save that cannot be written logs an error; play goes on with the record in
 // memory.
+//
+// Tests that create a store should point eng::Storage::SetDataDir at a directory of their own.
 #pragma once
 
 #include <string>
