@@ -10,9 +10,10 @@ struct Bounds {
   Vec3 center{0.f};
   Vec3 extents{0.f};  // half the size on each axis
 
-  Bounds() = default;
-  Bounds(Vec3 c, Vec3 e) : center(c), extents(e) {}
-  static Bounds FromMinMax(Vec3 lo, Vec3 hi) { return Bounds((lo + hi) * 0.5f, (hi - lo) * 0.5f); }
+  // No two-vector constructor on purpose: write Bounds{center, extents} or use a named factory,
+  // so a size is never mistaken for half-extents.
+  static Bounds FromMinMax(Vec3 lo, Vec3 hi) { return Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
+  static Bounds FromCenterSize(Vec3 c, Vec3 size) { return Bounds{c, size * 0.5f}; }
 
   Vec3 min() const { return center - extents; }
   Vec3 max() const { return center + extents; }
@@ -31,6 +32,10 @@ struct Bounds {
   void Encapsulate(const Bounds& b) {
     *this = FromMinMax(glm::min(min(), b.min()), glm::max(max(), b.max()));
   }
+  void SetMinMax(Vec3 lo, Vec3 hi) { *this = FromMinMax(lo, hi); }
+  // The point of the box nearest to p (p itself when inside).
+  Vec3 ClosestPoint(Vec3 p) const { return glm::clamp(p, min(), max()); }
+  bool operator==(const Bounds& o) const { return center == o.center && extents == o.extents; }
 };
 
 struct Ray {

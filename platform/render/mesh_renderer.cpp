@@ -11,7 +11,7 @@ Mesh* MeshRenderer::mesh() const {
 
 Bounds MeshRenderer::bounds() const {
   Mesh* m = mesh();
-  if (!m) return Bounds(transform().position(), Vec3(0.f));
+  if (!m) return Bounds{transform().position(), Vec3(0.f)};
   return TransformBounds(transform().localToWorldMatrix(), m->bounds());
 }
 

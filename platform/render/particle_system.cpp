@@ -152,7 +152,7 @@ ParticleSystem* ParticleSystemRenderer::particleSystem() const {
 
 Bounds ParticleSystemRenderer::bounds() const {
   ParticleSystem* ps = particleSystem();
-  if (!ps || ps->particles().empty()) return Bounds(transform().position(), Vec3(0.f));
+  if (!ps || ps->particles().empty()) return Bounds{transform().position(), Vec3(0.f)};
   bool local = ps->simulationSpace == SimulationSpace::Local;
   Mat4 m = transform().localToWorldMatrix();
   Bounds b;

@@ -45,7 +45,7 @@ Bounds TransformBounds(const Mat4& m, const Bounds& local) {
   Vec3 e(0.f);
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) e[i] += std::abs(m[j][i]) * local.extents[j];
-  return Bounds(c, e);
+  return Bounds{c, e};
 }
 
 }  // namespace eng

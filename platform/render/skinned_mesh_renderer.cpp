@@ -50,7 +50,7 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out) const {
 }
 
 Bounds SkinnedMeshRenderer::bounds() const {
-  if (!mesh_) return Bounds(transform().position(), Vec3(0.f));
+  if (!mesh_) return Bounds{transform().position(), Vec3(0.f)};
   // The shapes may push vertices out of the rest pose's box: grow it by the largest offsets.
   Bounds b = mesh_->bounds();
   for (int s = 0; s < mesh_->blendShapeCount(); ++s) {
