@@ -1,0 +1,231 @@
+#include "game/scenes/leg_mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace game {
+
+using eng::Vec2;
+using eng::Vec3;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// One station along the leg: local z, half-width, half-height and the height of the top.
+struct Station {
+  float z, halfWidth, halfHeight, top;
+};
+constexpr Station kStations[] = {
+    {-1.0f, 1.15f, 0.55f, 0.02f}, {0.5f, 1.12f, 0.54f, 0.03f}, {2.0f, 1.05f, 0.5f, 0.02f},
+    {3.1f, 0.95f, 0.44f, 0.03f},  {3.5f, 0.92f, 0.44f, 0.04f}, {3.9f, 0.95f, 0.45f, 0.01f},
+    {5.0f, 0.95f, 0.46f, -0.01f}, {6.4f, 0.8f, 0.38f, -0.04f}, {kLegAnkleZ, 0.62f, 0.3f, -0.06f},
+};
+
+Station Sample(float z) {
+  const int n = static_cast<int>(std::size(kStations));
+  if (z <= kStations[0].z) return kStations[0];
+  for (int i = 0; i + 1 < n; ++i) {
+    const Station& a = kStations[i];
+    const Station& b = kStations[i + 1];
+    if (z <= b.z) {
+      // Smoothstep between stations: the outline has no kinks at the stations.
+      float t = (z - a.z) / (b.z - a.z);
+      t = t * t * (3.f - 2.f * t);
+      return {z, a.halfWidth + (b.halfWidth - a.halfWidth) * t,
+              a.halfHeight + (b.halfHeight - a.halfHeight) * t, a.top + (b.top - a.top) * t};
+    }
+  }
+  return kStations[n - 1];
+}
+
+struct Builder {
+  std::vector<Vec3> v;
+  std::vector<Vec2> uv;
+  std::vector<uint32_t> sub[3];
+
+  uint32_t Add(Vec3 p, Vec2 t) {
+    v.push_back(p);
+    uv.push_back(t);
+    return static_cast<uint32_t>(v.size() - 1);
+  }
+  // A triangle facing away from `inside`.
+  void Tri(int s, uint32_t a, uint32_t b, uint32_t c, Vec3 inside) {
+    Vec3 f = glm::cross(v[b] - v[a], v[c] - v[a]);
+    Vec3 mid = (v[a] + v[b] + v[c]) / 3.f;
+    if (glm::dot(f, mid - inside) < 0.f) std::swap(b, c);
+    sub[s].insert(sub[s].end(), {a, b, c});
+  }
+};
+
+// A ring of `seg` vertices round `centre` in the plane of u and w, with radii ru and rw.
+uint32_t Ring(Builder& b, Vec3 centre, Vec3 u, Vec3 w, float ru, float rw, int seg, float vCoord) {
+  const uint32_t first = static_cast<uint32_t>(b.v.size());
+  for (int j = 0; j < seg; ++j) {
+    const float th = 2.f * kPi * static_cast<float>(j) / static_cast<float>(seg);
+    b.Add(centre + u * (ru * std::cos(th)) + w * (rw * std::sin(th)),
+          Vec2(static_cast<float>(j) / static_cast<float>(seg), vCoord));
+  }
+  return first;
+}
+
+// Joins two rings of `seg` vertices into a band, facing away from the centres.
+void Band(Builder& b, int s, uint32_t r0, uint32_t r1, int seg, Vec3 c0, Vec3 c1) {
+  const Vec3 inside = (c0 + c1) * 0.5f;
+  for (int j = 0; j < seg; ++j) {
+    const uint32_t j1 = static_cast<uint32_t>((j + 1) % seg);
+    const uint32_t jj = static_cast<uint32_t>(j);
+    b.Tri(s, r0 + jj, r0 + j1, r1 + jj, inside);
+    b.Tri(s, r0 + j1, r1 + j1, r1 + jj, inside);
+  }
+}
+
+// Closes a ring with a fan round its centre, facing along `outward`.
+void Cap(Builder& b, int s, uint32_t ring, int seg, Vec3 centre, Vec3 outward) {
+  const uint32_t c = b.Add(centre, Vec2(0.5f, 0.5f));
+  for (int j = 0; j < seg; ++j) {
+    const uint32_t a = ring + static_cast<uint32_t>(j);
+    const uint32_t d = ring + static_cast<uint32_t>((j + 1) % seg);
+    b.Tri(s, c, a, d, centre - outward);
+  }
+}
+
+void Ellipsoid(Builder& b, int s, Vec3 centre, Vec3 radii, int seg, int rings) {
+  const uint32_t top = b.Add(centre + Vec3(0, radii.y, 0), Vec2(0.5f, 1.f));
+  uint32_t prev = 0;
+  for (int i = 1; i < rings; ++i) {
+    const float phi = kPi * static_cast<float>(i) / static_cast<float>(rings);
+    const Vec3 c = centre + Vec3(0, radii.y * std::cos(phi), 0);
+    const uint32_t r = Ring(b, c, Vec3(1, 0, 0), Vec3(0, 0, 1), radii.x * std::sin(phi),
+                            radii.z * std::sin(phi), seg, 1.f - static_cast<float>(i) / rings);
+    if (i == 1) {
+      for (int j = 0; j < seg; ++j)
+        b.Tri(s, top, r + static_cast<uint32_t>(j), r + static_cast<uint32_t>((j + 1) % seg),
+              centre);
+    } else {
+      Band(b, s, prev, r, seg, centre, centre);
+    }
+    prev = r;
+  }
+  const uint32_t bottom = b.Add(centre - Vec3(0, radii.y, 0), Vec2(0.5f, 0.f));
+  for (int j = 0; j < seg; ++j)
+    b.Tri(s, bottom, prev + static_cast<uint32_t>(j), prev + static_cast<uint32_t>((j + 1) % seg),
+          centre);
+}
+
+}  // namespace
+
+float LegTopY(float z) { return Sample(z).top; }
+float LegHalfWidth(float z) { return Sample(z).halfWidth; }
+
+std::shared_ptr<eng::Mesh> MakeLegMesh() {
+  Builder b;
+  constexpr int kSeg = 28;
+  const Vec3 across(1, 0, 0);
+
+  // Thigh to ankle: elliptic sections along +Z.
+  std::vector<Vec3> centres;
+  std::vector<uint32_t> rings;
+  const int kSteps = 44;
+  for (int i = 0; i <= kSteps; ++i) {
+    const float z = kLegStartZ + (kLegAnkleZ - kLegStartZ) * static_cast<float>(i) / kSteps;
+    const Station st = Sample(z);
+    const Vec3 c(0.f, st.top - st.halfHeight, z);
+    centres.push_back(c);
+    rings.push_back(Ring(b, c, across, Vec3(0, 1, 0), st.halfWidth, st.halfHeight, kSeg,
+                         static_cast<float>(i) / kSteps));
+  }
+  // The foot: the tube bends up from the ankle and stands on its heel, sole toward +Z.
+  const Station ankle = Sample(kLegAnkleZ);
+  const Vec3 ankleC = centres.back();
+  const int kFootSteps = 10;
+  Vec3 toeTip{0.f};
+  float toeHalfWidth = 0.f;
+  for (int i = 1; i <= kFootSteps; ++i) {
+    const float t = static_cast<float>(i) / kFootSteps;
+    const float ang = t * kPi * 0.5f;  // tangent turns from +Z to +Y
+    const float bendR = 0.45f;
+    const Vec3 c = ankleC + Vec3(0.f, bendR * (1.f - std::cos(ang)) + t * t * 0.55f,
+                                 bendR * std::sin(ang) + t * 0.05f);
+    const Vec3 tangent = glm::normalize(Vec3(0.f, std::sin(ang), std::cos(ang)));
+    const Vec3 w = glm::normalize(glm::cross(tangent, across));  // top of the foot
+    const float halfW = ankle.halfWidth + (0.5f - ankle.halfWidth) * t;
+    const float halfT = ankle.halfHeight + (0.2f - ankle.halfHeight) * t;
+    centres.push_back(c);
+    rings.push_back(Ring(b, c, across, -w, halfW, halfT, kSeg, 1.f + t));
+    toeTip = c;
+    toeHalfWidth = halfW;
+  }
+  for (size_t i = 0; i + 1 < rings.size(); ++i)
+    Band(b, 0, rings[i], rings[i + 1], kSeg, centres[i], centres[i + 1]);
+  Cap(b, 0, rings.front(), kSeg, centres.front(), Vec3(0, 0, -1));
+  Cap(b, 0, rings.back(), kSeg, centres.back(), Vec3(0, 1, 0));
+
+  // Toes along the top of the foot, big toe first, each with its nail facing the thigh (-Z) and
+  // up, where the camera behind the razor sees it.
+  const float toeR[5] = {0.13f, 0.1f, 0.092f, 0.085f, 0.075f};
+  float x = -toeHalfWidth + 0.06f;
+  for (int k = 0; k < 5; ++k) {
+    const float r = toeR[k];
+    x += r;
+    const Vec3 c = toeTip + Vec3(x, r * 0.8f - 0.02f * k, -0.02f);
+    Ellipsoid(b, 0, c, Vec3(r, r * 1.2f, r), 12, 8);
+    Ellipsoid(b, 2, c + Vec3(0.f, r * 0.45f, -r * 0.72f), Vec3(r * 0.7f, r * 0.6f, r * 0.32f), 10,
+              6);
+    x += r + 0.012f;
+  }
+
+  // Shorts: a cuff round the top of the thigh.
+  {
+    const Station st = Sample(kLegStartZ);
+    const float grow = 0.06f;
+    const Vec3 c0(0.f, st.top - st.halfHeight, kLegStartZ - 0.25f);
+    const Vec3 c1(0.f, st.top - st.halfHeight, kLegStartZ + 0.45f);
+    const uint32_t r0 =
+        Ring(b, c0, across, Vec3(0, 1, 0), st.halfWidth + grow, st.halfHeight + grow, kSeg, 0.f);
+    const uint32_t r1 =
+        Ring(b, c1, across, Vec3(0, 1, 0), st.halfWidth + grow, st.halfHeight + grow, kSeg, 1.f);
+    Band(b, 1, r0, r1, kSeg, c0, c1);
+    Cap(b, 1, r0, kSeg, c0, Vec3(0, 0, -1));
+    const uint32_t r2 = Ring(b, c1, across, Vec3(0, 1, 0), st.halfWidth + 0.005f,
+                             st.halfHeight + 0.005f, kSeg, 1.f);
+    Band(b, 1, r1, r2, kSeg, c1 + Vec3(0, 0, -0.5f), c1 + Vec3(0, 0, -0.5f));
+  }
+
+  auto mesh = std::make_shared<eng::Mesh>("Leg");
+  mesh->SetVertices(b.v);
+  mesh->SetUVs(b.uv);
+  mesh->SetSubMeshCount(3);
+  for (int s = 0; s < 3; ++s) mesh->SetTriangles(b.sub[s], s);
+  mesh->RecalculateNormals();
+  mesh->RecalculateBounds();
+  return mesh;
+}
+
+std::shared_ptr<eng::Mesh> MakeHairMesh() {
+  Builder b;
+  constexpr int kSeg = 6;
+  constexpr int kSteps = 5;
+  std::vector<uint32_t> rings;
+  std::vector<Vec3> centres;
+  for (int i = 0; i <= kSteps; ++i) {
+    const float t = static_cast<float>(i) / kSteps;
+    const Vec3 c(0.f, t, 0.18f * t * t);  // a slight curl
+    centres.push_back(c);
+    const float r = 0.32f * (1.f - 0.8f * t);
+    rings.push_back(Ring(b, c, Vec3(1, 0, 0), Vec3(0, 0, 1), r, r, kSeg, t));
+  }
+  for (size_t i = 0; i + 1 < rings.size(); ++i)
+    Band(b, 0, rings[i], rings[i + 1], kSeg, centres[i], centres[i + 1]);
+  Cap(b, 0, rings.back(), kSeg, centres.back(), Vec3(0, 1, 0));
+  auto mesh = std::make_shared<eng::Mesh>("Hair");
+  mesh->SetVertices(b.v);
+  mesh->SetUVs(b.uv);
+  mesh->SetTriangles(b.sub[0]);
+  mesh->RecalculateNormals();
+  mesh->RecalculateBounds();
+  return mesh;
+}
+
+}  // namespace game

@@ -1,0 +1,21 @@
+// The shared material assets of the leg pieces: cream (the ray-marching metaball material, used
+// in turn, one per leg), skin tones, nail polishes and the shorts. Made once per process and
+// shared by every renderer that uses them. Depends on platform/render.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/render/material.h"
+
+namespace game {
+
+const std::vector<std::shared_ptr<eng::Material>>& CreamMaterials();
+const std::vector<std::shared_ptr<eng::Material>>& SkinMaterials();
+const std::vector<std::shared_ptr<eng::Material>>& NailMaterials();
+const std::shared_ptr<eng::Material>& ShortsMaterial();
+const std::shared_ptr<eng::Material>& HairMaterial();
+// Seen only where a ball template is drawn by itself (the cream is drawn by the field).
+const std::shared_ptr<eng::Material>& HazardMaterial();
+
+}  // namespace game

@@ -1,0 +1,3 @@
+#include "game/shaving/metaball.h"
+
+// Metaball carries no behaviour; this file keeps the one-component-per-file-pair layout.
