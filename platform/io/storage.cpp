@@ -136,6 +136,10 @@ std::optional<std::string> Storage::ReadFile(const std::string& path, size_t lim
 
 bool Storage::WriteFileAtomic(const std::string& path, std::string_view bytes) {
   static std::atomic<unsigned> counter{0};
+  if (path.empty() || path.back() == '/') {
+    Log::Error("cannot write '" + path + "': not a file path");
+    return false;
+  }
   const std::string dir = ParentDir(path);
   if (!CreateDirectories(dir)) {
     Log::Error("cannot write " + path + ": cannot create " + dir);
