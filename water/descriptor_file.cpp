@@ -91,8 +91,8 @@ bool Parse(std::string_view text, const char* format, json& j, std::string& erro
     return false;
   }
   if (j.at("format").get<std::string>() != format) {
-    error = "this is a \"" + j.at("format").get<std::string>() + "\" file, expected \"" + format +
-            "\"";
+    error =
+        "this is a \"" + j.at("format").get<std::string>() + "\" file, expected \"" + format + "\"";
     return false;
   }
   int version = 0;
@@ -194,8 +194,7 @@ std::string DescriptorFile::SaveSettings(const SurfaceSettings& s) {
   return j.dump(1);
 }
 
-bool DescriptorFile::LoadSettings(std::string_view text, SurfaceSettings& out,
-                                  std::string& error) {
+bool DescriptorFile::LoadSettings(std::string_view text, SurfaceSettings& out, std::string& error) {
   json j;
   if (!Parse(text, "rivulo-surface", j, error)) return false;
   SurfaceSettings s;

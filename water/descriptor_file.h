@@ -17,7 +17,6 @@
 
 namespace water {
 
-
 class DescriptorFile {
  public:
   static std::string Save(const RivuloDescriptor& d);

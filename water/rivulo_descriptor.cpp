@@ -9,9 +9,9 @@ namespace water {
 
 void RivuloDescriptor::OnEnable() {
   if (!fixedGrid) {
-    fixedGrid = std::make_shared<FixedGrid>(
-        static_cast<size_t>(std::max(ResolutionX, 0)) * static_cast<size_t>(std::max(ResolutionZ, 0)),
-        uint8_t{0});
+    fixedGrid = std::make_shared<FixedGrid>(static_cast<size_t>(std::max(ResolutionX, 0)) *
+                                                static_cast<size_t>(std::max(ResolutionZ, 0)),
+                                            uint8_t{0});
     UpdateFixedGrid(false);
   }
   _isInitialized = true;
@@ -22,8 +22,8 @@ void RivuloDescriptor::OnEnable() {
 void RivuloDescriptor::UpdateFixedGrid(bool copyPreviousStatus) {
   const int rx = std::max(ResolutionX, 0);
   const int rz = std::max(ResolutionZ, 0);
-  auto fresh = std::make_shared<FixedGrid>(static_cast<size_t>(rx) * static_cast<size_t>(rz),
-                                           uint8_t{0});
+  auto fresh =
+      std::make_shared<FixedGrid>(static_cast<size_t>(rx) * static_cast<size_t>(rz), uint8_t{0});
   const FixedGrid* old = fixedGrid.get();
   // The old array is read with the old row length; one of a different size than that is not
   // trusted (its flags cannot be placed).
@@ -58,9 +58,13 @@ void RivuloDescriptor::SetResolution(int newResolutionX, int newResolutionZ) {
 }
 
 void RivuloDescriptor::SetFixed(int x, int z, bool isFixed) {
-  const size_t i = static_cast<size_t>(x) + static_cast<size_t>(z) * static_cast<size_t>(ResolutionX);
+  const size_t i =
+      static_cast<size_t>(x) + static_cast<size_t>(z) * static_cast<size_t>(ResolutionX);
   if (x >= 0 && x < ResolutionX && z >= 0 && z < ResolutionZ) {
-    if (fixedGrid && i < fixedGrid->size()) (*fixedGrid)[i] = isFixed ? 1 : 0;
+    if (fixedGrid && i < fixedGrid->size()) {
+      (*fixedGrid)[i] = isFixed ? 1 : 0;
+      ++fixedGrid->version;
+    }
     return;
   }
   if (x == 0 || z == 0 || x == ResolutionX - 1 || z == ResolutionZ - 1) return;
@@ -89,11 +93,13 @@ void RivuloDescriptor::FixBorders() {
         const size_t i = static_cast<size_t>(x + z * ResolutionX);
         if (i < fixedGrid->size()) (*fixedGrid)[i] = 1;
       }
+  ++fixedGrid->version;
 }
 
 void RivuloDescriptor::SetAllFixStatus(bool newValue) {
   if (!fixedGrid) return;
   std::fill(fixedGrid->begin(), fixedGrid->end(), newValue ? uint8_t{1} : uint8_t{0});
+  ++fixedGrid->version;
 }
 
 bool RivuloDescriptor::SatisfiesInvariants() const {
@@ -112,10 +118,9 @@ bool RivuloDescriptor::Repair(const char* ownerName) {
   // built for; otherwise all samples start free.
   const int wantX = ResolutionX;
   const int wantZ = ResolutionZ;
-  const bool arrayKnown =
-      fixedGrid && gridResolutionX_ > 0 && gridResolutionZ_ > 0 &&
-      fixedGrid->size() ==
-          static_cast<size_t>(gridResolutionX_) * static_cast<size_t>(gridResolutionZ_);
+  const bool arrayKnown = fixedGrid && gridResolutionX_ > 0 && gridResolutionZ_ > 0 &&
+                          fixedGrid->size() == static_cast<size_t>(gridResolutionX_) *
+                                                   static_cast<size_t>(gridResolutionZ_);
   if (!arrayKnown) fixedGrid.reset();
   ResolutionX = arrayKnown ? gridResolutionX_ : 0;
   ResolutionZ = arrayKnown ? gridResolutionZ_ : 0;

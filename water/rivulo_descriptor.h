@@ -12,8 +12,12 @@
 
 namespace water {
 
-// One byte per sample (0 free, 1 fixed): cheap to read in the solver's inner loop.
-using FixedGrid = std::vector<uint8_t>;
+// One byte per sample (0 free, 1 fixed), index x + z * ResolutionX. Whoever changes flags bumps
+// `version`, so a surface can tell when to refresh the copy its solver reads column by column.
+struct FixedGrid : std::vector<uint8_t> {
+  using std::vector<uint8_t>::vector;
+  uint64_t version = 0;
+};
 using FixedGridHandle = std::shared_ptr<FixedGrid>;
 
 class RivuloDescriptor {

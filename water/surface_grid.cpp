@@ -124,7 +124,8 @@ void SurfaceGrid::BuildMeshArrays() {
   for (int z = 0; z < _resolutionZ; ++z)
     for (int x = 0; x < _resolutionX; ++x) {
       const uint32_t v = static_cast<uint32_t>(x + z * _resolutionX);
-      vertices[v] = {_sampleSizeX * static_cast<float>(x), 0.f, _sampleSizeZ * static_cast<float>(z)};
+      vertices[v] = {_sampleSizeX * static_cast<float>(x), 0.f,
+                     _sampleSizeZ * static_cast<float>(z)};
       meshData.normals[v] = {0, 1, 0};
       meshData.uv[v] = {ux * static_cast<float>(x), uz * static_cast<float>(z)};
       if (x != _resolutionX - 1 && z != _resolutionZ - 1) {
@@ -147,6 +148,8 @@ void SurfaceGrid::InitializeStandalone(int resolutionX, int resolutionZ, float w
   FixedGridRef = std::move(fixedFlags);
   BuildDataGrids();
   BuildMeshArrays();
+  fixedByColumn_.reserve(n);
+  fixedSeen_ = nullptr;
   _initialized = true;
 }
 
@@ -170,10 +173,29 @@ void SurfaceGrid::UpdateDataGrid() {
   g.velocities = velocities.data();
   g.accelerations = accelerations.data();
   g.vertices = vertices.empty() ? nullptr : vertices.data();
-  g.fixed = FixedGridRef ? FixedGridRef->data() : nullptr;
+  RefreshFixedByColumn();
+  g.fixedByColumn = fixedByColumn_.empty() ? nullptr : fixedByColumn_.data();
   const WaveStepResult r = WaveSubStep(g, p);
   _cineticEnergy = r.energy;
   if (r.wokeUp) _isAwake = true;
+}
+
+void SurfaceGrid::RefreshFixedByColumn() {
+  const water::FixedGrid* f = FixedGridRef.get();
+  const size_t n = static_cast<size_t>(_resolutionX) * static_cast<size_t>(_resolutionZ);
+  if (!f || f->size() != n) {
+    fixedByColumn_.clear();
+    fixedSeen_ = nullptr;
+    return;
+  }
+  if (f == fixedSeen_ && f->version == fixedVersionSeen_ && fixedByColumn_.size() == n) return;
+  fixedByColumn_.resize(n);  // allocates only when the grid was rebuilt
+  for (int z = 0; z < _resolutionZ; ++z)
+    for (int x = 0; x < _resolutionX; ++x)
+      fixedByColumn_[static_cast<size_t>(x * _resolutionZ + z)] =
+          (*f)[static_cast<size_t>(x + z * _resolutionX)];
+  fixedSeen_ = f;
+  fixedVersionSeen_ = f->version;
 }
 
 void SurfaceGrid::RunSubsteps() {

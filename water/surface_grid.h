@@ -142,7 +142,11 @@ class SurfaceGrid {
   bool _isAwake = false;
   float _cineticEnergy = 0.f;
   float _sleepThreshold = 0.001f;
-  FixedGridHandle noneFixed_;  // all-free flags for a standalone grid without flags
+  // The fixed flags in the solver's column order, refreshed when the shared flags change.
+  std::vector<uint8_t> fixedByColumn_;
+  const water::FixedGrid* fixedSeen_ = nullptr;
+  uint64_t fixedVersionSeen_ = 0;
+  void RefreshFixedByColumn();
 };
 
 }  // namespace water

@@ -1,6 +1,7 @@
-// The wave propagation sub-step on raw grid arrays, in its fast form: one fused sweep that keeps
-// the results bit-identical to the plain two-pass form (pull pass, then the in-place integration
-// sweep over the ghost grid). Only the kinetic energy is summed in another order: per vector lane
+// The wave propagation sub-step on raw grid arrays, in its fast form (eight samples at a time
+// where the CPU has AVX2, rows of samples in blocks for the vertex writes), with results
+// bit-identical to the plain form (pull pass, then the in-place integration sweep over the ghost
+// grid). Only the kinetic energy is summed in another order: per vector lane
 // within a column, the column totals in double. That is nearer the exact sum than a strictly
 // sequential float sum, which itself strays by up to about 1e-5 (relative) at 65536 samples.
 // No allocation; depends on nothing but the standard library and GLM's vector type.
@@ -12,23 +13,24 @@
 
 namespace water {
 
-// Layouts: heights[gx * (resolutionZ + 2) + gz] over the ghost grid; velocities and
-// accelerations [x * resolutionZ + z]; vertices and fixed flags [x + z * resolutionX].
+// Layouts: heights[gx * (resolutionZ + 2) + gz] over the ghost grid; velocities, accelerations
+// and the fixed flags here [x * resolutionZ + z] (the solver's column order; the descriptor keeps
+// its flags as x + z * resolutionX); vertices [x + z * resolutionX].
 struct WaveGridView {
   int resolutionX = 0;
   int resolutionZ = 0;
   float* heights = nullptr;
   float* velocities = nullptr;
   float* accelerations = nullptr;
-  eng::Vec3* vertices = nullptr;  // may be null: no vertex follows the heights
-  const uint8_t* fixed = nullptr;  // may be null: no sample is fixed
+  eng::Vec3* vertices = nullptr;           // may be null: no vertex follows the heights
+  const uint8_t* fixedByColumn = nullptr;  // may be null: no sample is fixed
 };
 
 struct WaveStepParams {
-  float dt = 0;       // sub-step length
-  float k = 0;        // c*c / (sampleSizeX * sampleSizeZ)
-  float L = 0;        // pull that goes through the velocity
-  float cdt = 0;      // dt * c
+  float dt = 0;   // sub-step length
+  float k = 0;    // c*c / (sampleSizeX * sampleSizeZ)
+  float L = 0;    // pull that goes through the velocity
+  float cdt = 0;  // dt * c
   float damping = 0;
   float sampleSizeX = 0;
   float sampleSizeZ = 0;

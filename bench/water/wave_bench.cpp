@@ -41,7 +41,7 @@ void BM_WaveSubStep(benchmark::State& state) {
   }
   const double samples = static_cast<double>(n) * n;
   state.counters["ns_per_sample"] = benchmark::Counter(
-      samples * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      samples, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(SubStepBytes(n)));
 }
@@ -59,7 +59,7 @@ void BM_StreamCopySameBytes(benchmark::State& state) {
   }
   const double samples = static_cast<double>(n) * n;
   state.counters["ns_per_sample"] = benchmark::Counter(
-      samples * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      samples, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(SubStepBytes(n)));
 }

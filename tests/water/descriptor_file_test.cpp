@@ -100,7 +100,8 @@ TEST(SurfaceSettingsFile, RoundTripAndPartialFiles) {
   EXPECT_EQ(back.width, 4.f);
   EXPECT_TRUE(back.showLogMessages);
   ASSERT_TRUE(DescriptorFile::LoadSettings(R"({"format": "rivulo-surface", "version": 1,
-      "damping": 2})", back, error));
+      "damping": 2})",
+                                           back, error));
   EXPECT_EQ(back.damping, 2.f);
   EXPECT_EQ(back.substeps, 1);  // left out: the default
 }

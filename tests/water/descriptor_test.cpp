@@ -152,8 +152,8 @@ TEST(RivuloDescriptor, RepairBringsADirectlyWrittenResolutionBack) {
   EXPECT_TRUE(d.IsFixed(1, 2));  // kept by position from the 4 x 4 array
   EXPECT_TRUE(log.Contains("Rivulo - Descriptor resolution cannot be out of the range (2-256)",
                            LogLevel::Error));
-  EXPECT_TRUE(log.Contains("Rivulo - (Pool) Descriptor resolution 300 x 5 was not set",
-                           LogLevel::Warning));
+  EXPECT_TRUE(
+      log.Contains("Rivulo - (Pool) Descriptor resolution 300 x 5 was not set", LogLevel::Warning));
   log.Clear();
   EXPECT_FALSE(d.Repair("Pool"));
   EXPECT_TRUE(log.lines().empty());

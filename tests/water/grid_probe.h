@@ -17,6 +17,7 @@ class GridProbe : public water::SurfaceGrid {
   float& A(int x, int z) { return accelerations[static_cast<size_t>(x * _resolutionZ + z)]; }
   void SetFixed(int x, int z, bool f) {
     (*FixedGridRef)[static_cast<size_t>(x + z * _resolutionX)] = f ? 1 : 0;
+    ++FixedGridRef->version;
   }
   void SetAwake(bool a) { _isAwake = a; }
   void SetEnergy(float e) { _cineticEnergy = e; }

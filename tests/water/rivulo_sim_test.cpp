@@ -2,13 +2,13 @@
 // --fixed-steps, and exit code 2 with a message for bad cases.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -100,7 +100,8 @@ TEST(RivuloSim, BadCasesExitWithCode2AndAMessage) {
   };
   int i = 0;
   for (const Case& c : cases) {
-    const SimRun r = RunSim(TempCase("bad" + std::to_string(i++) + ".json", c.text) + " --substeps 1");
+    const SimRun r =
+        RunSim(TempCase("bad" + std::to_string(i++) + ".json", c.text) + " --substeps 1");
     EXPECT_EQ(r.code, 2) << c.text;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
   }

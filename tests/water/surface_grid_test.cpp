@@ -2,11 +2,11 @@
 // bit-identity of the fast form with the plain reference), the sleep rule and stability.
 #include <gtest/gtest.h>
 
+#include <xmmintrin.h>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <stdexcept>
-#include <xmmintrin.h>
 
 #include "grid_probe.h"
 #include "platform/core/engine.h"
@@ -116,8 +116,7 @@ TEST(SurfaceMesh, TriangleListsOfSmallGrids) {
     int rx, rz;
     std::vector<uint32_t> tris;
   };
-  const Case cases[] = {{2, 2, {0, 3, 1, 0, 2, 3}},
-                        {3, 2, {0, 4, 1, 0, 3, 4, 1, 5, 2, 1, 4, 5}}};
+  const Case cases[] = {{2, 2, {0, 3, 1, 0, 2, 3}}, {3, 2, {0, 4, 1, 0, 3, 4, 1, 5, 2, 1, 4, 5}}};
   for (const Case& c : cases) {
     GridProbe g;
     g.InitializeStandalone(c.rx, c.rz, 1, 1);
@@ -187,7 +186,8 @@ TEST_F(ThreeByThree, FullSmoothingMovesThePullIntoTheHeights) {
   g.waveSmoothness = 1.f;
   g.UpdateDataGrid();
   EXPECT_EQ(g.GetHeight(1, 1), 0.f);
-  for (auto [x, z] : {std::pair{0, 1}, {1, 0}, {2, 1}, {1, 2}}) EXPECT_EQ(g.GetHeight(x, z), 0.125f);
+  for (auto [x, z] : {std::pair{0, 1}, {1, 0}, {2, 1}, {1, 2}})
+    EXPECT_EQ(g.GetHeight(x, z), 0.125f);
   for (float v : g.Velocities()) EXPECT_EQ(v, 0.f);
   EXPECT_EQ(g.CineticEnergy(), 0.f);
   // The next fixed step finds no energy: asleep, and the shape stays as it is.
@@ -244,7 +244,7 @@ TEST(SurfaceSolver, NewGridSleepsUntilWokenAndFallsAsleepAgain) {
   for (int i = 0; i < 5; ++i) g.SolverFixedStep();
   EXPECT_FALSE(g.IsAwake());
   EXPECT_EQ(g.GetHeight(8, 8), 0.3f);  // no sub-step ran
-  g.pendingPush = -0.01f;  // a body's push inside the next fixed step wakes it at once
+  g.pendingPush = -0.01f;              // a body's push inside the next fixed step wakes it at once
   g.pushX = g.pushZ = 8;
   g.SolverFixedStep();
   EXPECT_TRUE(g.IsAwake());
@@ -278,15 +278,17 @@ TEST(SurfaceSolver, FastFormIsBitIdenticalToTheReference) {
     float fixedShare;
     int substeps;
   };
-  const Case cases[] = {{2, 2, 0.f, 0.f, 1},     {3, 3, 0.f, 0.2f, 1},  {5, 7, 0.3f, 0.1f, 2},
-                        {17, 13, 1.f, 0.f, 1},   {13, 17, 1.5f, 0.3f, 1}, {64, 64, 0.f, 0.05f, 1},
-                        {128, 128, 0.f, 0.1f, 1}, {255, 129, 0.5f, 0.05f, 3}, {256, 256, 0.1f, 0.02f, 1}};
+  const Case cases[] = {
+      {2, 2, 0.f, 0.f, 1},      {3, 3, 0.f, 0.2f, 1},       {5, 7, 0.3f, 0.1f, 2},
+      {17, 13, 1.f, 0.f, 1},    {13, 17, 1.5f, 0.3f, 1},    {64, 64, 0.f, 0.05f, 1},
+      {128, 128, 0.f, 0.1f, 1}, {255, 129, 0.5f, 0.05f, 3}, {256, 256, 0.1f, 0.02f, 1}};
   std::mt19937 rng(1234);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rx << "x" << c.rz << " smooth " << c.smoothness);
     GridProbe fast, ref;
     for (GridProbe* g : {&fast, &ref}) {
-      g->InitializeStandalone(c.rx, c.rz, 0.37f * static_cast<float>(c.rx), 0.29f * static_cast<float>(c.rz));
+      g->InitializeStandalone(c.rx, c.rz, 0.37f * static_cast<float>(c.rx),
+                              0.29f * static_cast<float>(c.rz));
       g->waveSmoothness = c.smoothness;
       g->substeps = c.substeps;
       g->damping = 2.5f;

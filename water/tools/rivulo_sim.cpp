@@ -34,7 +34,10 @@ class SimGrid : public water::SurfaceGrid {
     _isAwake = true;
     wakeInNextStep_ = true;
   }
-  void SetFixed(int x, int z) { (*FixedGridRef)[static_cast<size_t>(x + z * _resolutionX)] = 1; }
+  void SetFixed(int x, int z) {
+    (*FixedGridRef)[static_cast<size_t>(x + z * _resolutionX)] = 1;
+    ++FixedGridRef->version;
+  }
 
  private:
   void PushBodies() override {
@@ -122,9 +125,9 @@ int main(int argc, char** argv) {
     const json c = json::parse(text, nullptr, false);
     if (c.is_discarded()) throw CaseError("not valid JSON");
     if (!c.is_object()) throw CaseError("the case must be one JSON object");
-    static const char* kKeys[] = {"resolutionX", "resolutionZ", "width",  "depth",
-                                  "fixedDeltaTime", "substeps", "damping", "propagationSpeed",
-                                  "waveSmoothness", "heights", "velocities", "fixed"};
+    static const char* kKeys[] = {"resolutionX",    "resolutionZ", "width",      "depth",
+                                  "fixedDeltaTime", "substeps",    "damping",    "propagationSpeed",
+                                  "waveSmoothness", "heights",     "velocities", "fixed"};
     for (auto it = c.begin(); it != c.end(); ++it) {
       bool known = false;
       for (const char* k : kKeys) known = known || it.key() == k;
