@@ -1,0 +1,53 @@
+#include "game/presentation/fog_controller.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kFogColor = "_FogColor";
+
+eng::Color RainbowColor(float alpha) {
+  return {FogController::kRainbowGrey.x, FogController::kRainbowGrey.y,
+          FogController::kRainbowGrey.z, alpha};
+}
+
+// A one-second tween of a shared material's fog colour, from the colour it has when it starts.
+eng::Tween FadeFogColor(const std::shared_ptr<eng::Material>& material, eng::Color target) {
+  std::weak_ptr<eng::Material> weak = material;
+  return eng::To(
+      [weak]() {
+        auto m = weak.lock();
+        return m ? m->GetColor(kFogColor) : eng::Color(0.f);
+      },
+      [weak](eng::Color c) {
+        if (auto m = weak.lock()) m->SetColor(kFogColor, c);
+      },
+      target, FogController::kFadeSeconds);
+}
+}  // namespace
+
+void FogController::OnEnable() {
+  if (fogSimple) fogSimple->SetColor(kFogColor, simpleColor);
+  if (fogRainbow) fogRainbow->SetColor(kFogColor, RainbowColor(0.f));
+}
+
+void FogController::SwitchToRainbow() {
+  if (rainbow) return;
+  rainbow = true;
+  FadeTo(bgColor, RainbowColor(1.f));
+}
+
+void FogController::SwitchToSimple() {
+  if (!rainbow) return;
+  rainbow = false;
+  FadeTo(simpleColor, RainbowColor(0.f));
+}
+
+void FogController::FadeTo(eng::Color simpleTarget, eng::Color rainbowTarget) {
+  // Killing never completes: the new fades start from wherever the old ones had got to.
+  tweenSimple.Kill();
+  tweenRainbow.Kill();
+  if (fogSimple) tweenSimple = FadeFogColor(fogSimple, simpleTarget);
+  if (fogRainbow) tweenRainbow = FadeFogColor(fogRainbow, rainbowTarget);
+}
+
+}  // namespace game

@@ -1,0 +1,64 @@
+#include "game/presentation/reactions_manager.h"
+
+#include "game/presentation/fog_controller.h"
+#include "platform/core/game_object.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/tween/tween.h"
+
+namespace game {
+
+void ReactionsManager::OnEnable() { fogController = scene().FindObjectOfType<FogController>(); }
+
+eng::Transform* ReactionsManager::Pick(const std::vector<eng::Transform*>& from) {
+  if (from.empty()) return nullptr;
+  return from[static_cast<size_t>(eng::Random::Global().Range(0, static_cast<int>(from.size())))];
+}
+
+void ReactionsManager::PositiveReaction() {
+  if (negativeOn) return;
+  Reaction(Pick(positives));
+  if (FogController* fog = fogController.get()) fog->SwitchToRainbow();
+}
+
+void ReactionsManager::NegativeReaction() {
+  negativeOn = true;
+  ++negativeCount;
+  Reaction(Pick(negatives));
+  if (FogController* fog = fogController.get()) fog->SwitchToSimple();
+}
+
+void ReactionsManager::NegativeReactionAndMessage() {
+  NegativeReaction();
+  MessagePop();
+}
+
+void ReactionsManager::Reaction(eng::Transform* reaction) {
+  if (!reaction) return;
+  eng::Ref<ReactionsManager> self(this);
+  const eng::Vec3 one(1.f), zero(0.f);
+  eng::DOSequence()
+      .Append(eng::DOScale(*reaction, one, kGrowSeconds).SetEase(eng::Ease::OutBack))
+      .Append(eng::DOScale(*reaction, one, kHoldSeconds))
+      .Append(eng::DOScale(*reaction, zero, kShrinkSeconds).SetEase(eng::Ease::InBack))
+      .OnComplete([self] {
+        if (ReactionsManager* m = self.get()) m->negativeOn = false;
+      });
+}
+
+// Three tweens, each started by the end of the one before, so a second message pop simply runs
+// alongside the first.
+void ReactionsManager::MessagePop() {
+  eng::Transform* m = message;
+  if (!m) return;
+  eng::Ref<eng::GameObject> target(&m->gameObject());
+  eng::DOScale(*m, eng::Vec3(1.f), kGrowSeconds).SetEase(eng::Ease::OutBack).OnComplete([target] {
+    if (!target) return;
+    eng::DOScale(target->transform(), eng::Vec3(1.f), kHoldSeconds).OnComplete([target] {
+      if (!target) return;
+      eng::DOScale(target->transform(), eng::Vec3(0.f), kShrinkSeconds).SetEase(eng::Ease::InBack);
+    });
+  });
+}
+
+}  // namespace game

@@ -1,0 +1,133 @@
+#include "game/scenes/feedback_template.h"
+
+#include <string>
+
+#include "game/presentation/fog_controller.h"
+#include "game/presentation/reactions_manager.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/primitives.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/sprites.h"
+#include "platform/ui/text.h"
+
+namespace game {
+
+namespace {
+
+using eng::Color;
+using eng::Vec2;
+using eng::Vec3;
+
+// Far enough that every leg in view stands in front of the haze.
+constexpr float kFogDistance = 90.f;
+
+void FogPlane(eng::Scene& s, eng::Transform& camera, const char* name,
+              const std::shared_ptr<eng::Material>& mat, float lift) {
+  eng::GameObject* go = s.CreateObject(name, &camera);
+  go->transform().SetLocalPosition(Vec3(0.f, lift, kFogDistance));
+  go->transform().SetLocalScale(Vec3(260.f, 80.f, 1.f));
+  go->AddComponent<eng::MeshFilter>(eng::Primitives::Quad());
+  go->AddComponent<eng::MeshRenderer>(mat);
+}
+
+eng::Text* Label(eng::Scene& s, eng::Transform* parent, const std::string& text, float size,
+                 Color color, Vec2 offset = Vec2(0.f)) {
+  eng::RectTransform* rt = eng::CreateUiObject(s, "Label", parent, Vec2(1000.f, size * 1.4f));
+  rt->SetAnchoredPosition(offset);
+  auto* t = rt->gameObject().AddComponent<eng::Text>(text, size, color);
+  t->raycastTarget = false;
+  return t;
+}
+
+// A word with a dark drop shadow, on a backdrop sprite.
+eng::Transform* Popup(eng::Scene& s, eng::Transform* canvas, const char* name,
+                      const std::string& word, Color wordColor,
+                      std::shared_ptr<eng::Texture2D> backdrop, Color backdropColor,
+                      Vec2 backdropSize, Vec2 at) {
+  eng::RectTransform* root = eng::CreateUiObject(s, name, canvas, backdropSize);
+  root->SetAnchoredPosition(at);
+  auto* back = root->gameObject().AddComponent<eng::Image>(std::move(backdrop), backdropColor);
+  back->raycastTarget = false;
+  Label(s, &root->transform(), word, 120.f, Color(0.25f, 0.05f, 0.2f, 0.55f), Vec2(6.f, -8.f));
+  Label(s, &root->transform(), word, 120.f, wordColor);
+  root->transform().SetLocalScale(Vec3(0.f));
+  return &root->transform();
+}
+
+}  // namespace
+
+const std::shared_ptr<eng::Material>& FogSimpleMaterial() {
+  static const auto m = eng::Material::Create(eng::ShaderKind::Fog, "FogSimple", kFogSimpleColor);
+  return m;
+}
+
+const std::shared_ptr<eng::Material>& FogRainbowMaterial() {
+  static const auto m = eng::Material::Create(eng::ShaderKind::FogRainbow, "FogRainbow",
+                                              Color(0.7f, 0.7f, 0.7f, 0.f));
+  return m;
+}
+
+FogController* CreateFog(eng::Scene& scene, eng::Camera& camera) {
+  eng::Scene::BuildScope build(scene);
+  camera.backgroundColor = kSkyColor;
+  FogPlane(scene, camera.transform(), "FogSimple", FogSimpleMaterial(), -14.f);
+  FogPlane(scene, camera.transform(), "FogRainbow", FogRainbowMaterial(), -10.f);
+  eng::GameObject* go = scene.CreateObject("Fog");
+  auto* fog = go->AddComponent<FogController>();
+  fog->fogSimple = FogSimpleMaterial();
+  fog->fogRainbow = FogRainbowMaterial();
+  fog->simpleColor = kFogSimpleColor;
+  fog->bgColor = kSkyColor;
+  return fog;
+}
+
+ReactionsManager* CreateReactions(eng::Scene& scene) {
+  eng::Scene::BuildScope build(scene);
+  eng::GameObject* canvasGo = scene.CreateObject("ReactionsCanvas");
+  auto* canvas = canvasGo->AddComponent<eng::Canvas>();
+  canvas->referenceResolution = Vec2(1080.f, 1920.f);
+  canvas->matchWidthOrHeight = 0.5f;
+  canvas->sortingOrder = 10;
+  eng::Transform* c = &canvasGo->transform();
+
+  const Vec2 at(0.f, 430.f);
+  const auto burst = eng::Sprites::Burst(256, 14);
+  const auto pill = eng::Sprites::RoundedRect(256, 96, 44);
+  eng::GameObject* go = scene.CreateObject("Reactions");
+  auto* reactions = go->AddComponent<ReactionsManager>();
+  reactions->positives = {
+      Popup(scene, c, "Awesome", "AWESOME!", Color(1.f, 1.f, 1.f, 1.f), burst,
+            Color(1.f, 0.82f, 0.2f, 0.95f), Vec2(900.f), at),
+      Popup(scene, c, "Silky", "SILKY!", Color(1.f, 1.f, 1.f, 1.f), burst,
+            Color(0.45f, 0.9f, 0.75f, 0.95f), Vec2(900.f), at),
+      Popup(scene, c, "Perfect", "PERFECT!", Color(1.f, 1.f, 1.f, 1.f), burst,
+            Color(1.f, 0.55f, 0.75f, 0.95f), Vec2(900.f), at),
+  };
+  reactions->negatives = {
+      Popup(scene, c, "Hairy", "HAIRY...", Color(1.f, 1.f, 1.f, 1.f), pill,
+            Color(0.45f, 0.42f, 0.6f, 0.92f), Vec2(760.f, 220.f), at),
+      Popup(scene, c, "Oops", "OOPS!", Color(1.f, 1.f, 1.f, 1.f), pill,
+            Color(0.55f, 0.4f, 0.55f, 0.92f), Vec2(640.f, 220.f), at),
+      Popup(scene, c, "Missed", "MISSED!", Color(1.f, 1.f, 1.f, 1.f), pill,
+            Color(0.4f, 0.45f, 0.62f, 0.92f), Vec2(720.f, 220.f), at),
+  };
+
+  eng::RectTransform* msg = eng::CreateUiObject(scene, "Message", c, Vec2(940.f, 200.f));
+  msg->SetAnchoredPosition(Vec2(0.f, -520.f));
+  auto* back = msg->gameObject().AddComponent<eng::Image>(pill, Color(0.92f, 0.2f, 0.3f, 0.95f));
+  back->raycastTarget = false;
+  Label(scene, &msg->transform(), "OUCH! LIFT OVER BUMPS", 62.f, Color(1.f, 1.f, 1.f, 1.f),
+        Vec2(0.f, 4.f));
+  msg->transform().SetLocalScale(Vec3(0.f));
+  reactions->message = &msg->transform();
+  return reactions;
+}
+
+}  // namespace game

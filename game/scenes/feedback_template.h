@@ -1,0 +1,37 @@
+// The level's feedback as scene data: the two shared fog materials and the fog planes that show
+// them behind the play (children of the camera, so they stay on the horizon as it follows), the
+// FogController, and the overlay with the reaction pop-ups, the hazard warning message and the
+// ReactionsManager that pops them. Any scene that plays legs builds both.
+#pragma once
+
+#include <memory>
+
+#include "platform/core/math.h"
+
+namespace eng {
+class Camera;
+class Material;
+class Scene;
+}  // namespace eng
+
+namespace game {
+
+class FogController;
+class ReactionsManager;
+
+// Background and fog colours of the level.
+inline constexpr eng::Color kSkyColor{0.99f, 0.85f, 0.89f, 1.f};
+inline constexpr eng::Color kFogSimpleColor{0.83f, 0.74f, 0.95f, 1.f};
+
+// The shared fog assets (made once per process, like the materials of an asset library).
+const std::shared_ptr<eng::Material>& FogSimpleMaterial();
+const std::shared_ptr<eng::Material>& FogRainbowMaterial();
+
+// Fog planes under `camera` and the controller that fades them.
+FogController* CreateFog(eng::Scene& scene, eng::Camera& camera);
+
+// The overlay canvas with three positive and three negative pop-ups and the warning message,
+// all hidden at zero scale, and the ReactionsManager that pops them.
+ReactionsManager* CreateReactions(eng::Scene& scene);
+
+}  // namespace game

@@ -1,0 +1,230 @@
+#include "game/scenes/razor_template.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "game/shaving/razor.h"
+#include "platform/anim/animation_clip.h"
+#include "platform/anim/animator.h"
+#include "platform/anim/animator_controller.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/primitives.h"
+#include "platform/render/skinned_mesh_renderer.h"
+
+namespace game {
+
+namespace {
+
+using eng::Color;
+using eng::GameObject;
+using eng::Vec3;
+
+// Tunables of the razor. The body closes 20% of its gap to a target 0.4 ahead every 0.02 s step,
+// about 4 units a second: a leg piece passes in under three seconds.
+constexpr float kSpeed = 10.f;
+constexpr float kRotationSpeed = 1.2f;
+constexpr float kFillSpeed = 1.6f;
+
+// The head: what pushes the cream (solid) and what notices volumes (trigger). The trigger is
+// narrower than any cream field so that it meets the fence's near box and never the side boxes.
+constexpr Vec3 kHeadBoxSize{1.1f, 0.3f, 0.4f};
+constexpr Vec3 kTriggerSize{0.6f, 0.5f, 1.f};
+
+struct Palette {
+  std::shared_ptr<eng::Material> handle, grip, head, blade, foam, hair, sparkle;
+};
+
+Palette MakePalette() {
+  Palette p;
+  p.handle =
+      eng::Material::Create(eng::ShaderKind::Lit, "RazorHandle", Color(0.96f, 0.36f, 0.62f, 1));
+  p.handle->SetFloat("_Glossiness", 0.75f);
+  p.grip = eng::Material::Create(eng::ShaderKind::Lit, "RazorGrip", Color(0.55f, 0.2f, 0.75f, 1));
+  p.grip->SetFloat("_Glossiness", 0.3f);
+  p.head = eng::Material::Create(eng::ShaderKind::Lit, "RazorHead", Color(0.93f, 0.93f, 0.97f, 1));
+  p.head->SetFloat("_Glossiness", 0.6f);
+  p.blade =
+      eng::Material::Create(eng::ShaderKind::Lit, "RazorBlade", Color(0.62f, 0.68f, 0.76f, 1));
+  p.blade->SetFloat("_Glossiness", 0.95f);
+  p.foam = eng::Material::Create(eng::ShaderKind::Lit, "RazorFoam", Color(1.f, 1.f, 1.f, 1));
+  p.foam->SetFloat("_Glossiness", 0.2f);
+  p.foam->SetColor("_Emission", Color(0.12f, 0.12f, 0.14f, 0));
+  p.hair =
+      eng::Material::Create(eng::ShaderKind::Lit, "CollectedHair", Color(0.22f, 0.13f, 0.08f, 1));
+  p.sparkle = eng::Material::Create(eng::ShaderKind::Particle, "Sparkle", Color(1.f, 1.f, 1.f, 1));
+  return p;
+}
+
+GameObject* Part(eng::Scene& s, const char* name, eng::Transform* parent,
+                 std::shared_ptr<eng::Mesh> mesh, std::shared_ptr<eng::Material> mat, Vec3 localPos,
+                 Vec3 localEuler = Vec3(0.f), Vec3 localScale = Vec3(1.f)) {
+  GameObject* go = s.CreateObject(name, parent);
+  go->transform().SetLocalPosition(localPos);
+  go->transform().SetLocalEulerAngles(localEuler);
+  go->transform().SetLocalScale(localScale);
+  go->AddComponent<eng::MeshFilter>(std::move(mesh));
+  go->AddComponent<eng::MeshRenderer>(std::move(mat));
+  return go;
+}
+
+// A lumpy cap of foam: an ellipsoid with a few bulges. Blend shape 0 squashes it down onto the
+// head (applied fully at a tenth of a head of foam, released at a full head).
+std::shared_ptr<eng::Mesh> FoamMesh() {
+  auto base = eng::Primitives::Sphere(0.5f, 20, 12);
+  std::vector<Vec3> v = base->vertices();
+  for (Vec3& p : v) {
+    const float bump = 1.f + 0.12f * std::sin(p.x * 17.f) * std::cos(p.y * 13.f + p.z * 11.f);
+    p *= bump;
+    if (p.z < 0.f) p.z *= 0.35f;  // flat underside against the head
+  }
+  auto mesh = std::make_shared<eng::Mesh>("Foam");
+  mesh->SetVertices(v);
+  mesh->SetUVs(base->uv());
+  mesh->SetTriangles(base->triangles());
+  mesh->RecalculateNormals();
+  std::vector<Vec3> squash(v.size());
+  for (size_t i = 0; i < v.size(); ++i)
+    squash[i] = Vec3(v[i].x * -0.35f, v[i].y * -0.45f, v[i].z * -0.8f);
+  mesh->AddBlendShapeFrame("Squash", squash);
+  return mesh;
+}
+
+std::shared_ptr<eng::AnimatorController> PressController() {
+  auto clip = std::make_shared<eng::AnimationClip>("Down");
+  clip->SetLocalScale("", {{0.f, Vec3(1.f)}, {0.08f, Vec3(1.08f, 1.f, 0.82f)}, {0.2f, Vec3(1.f)}});
+  auto idle = std::make_shared<eng::AnimationClip>("Idle");
+  idle->SetLocalScale("", {{0.f, Vec3(1.f)}});
+  auto c = std::make_shared<eng::AnimatorController>();
+  c->AddState("Idle", idle);
+  c->AddState("Down", clip);
+  c->AddTransition({.from = "", .to = "Down", .trigger = "Down"});
+  c->AddTransition({.from = "Down", .to = "Idle", .trigger = "", .exitTime = 1.f});
+  return c;
+}
+
+// Yaw of the head in a water bucket over rotationValue 0..15: a slosh that dies out.
+eng::AnimationCurve WaterSwing() {
+  return eng::AnimationCurve({{0.f, 0.f, 0.f, 0.f},
+                              {2.f, 28.f, 0.f, 0.f},
+                              {4.5f, -22.f, 0.f, 0.f},
+                              {7.f, 14.f, 0.f, 0.f},
+                              {9.5f, -8.f, 0.f, 0.f},
+                              {12.f, 3.f, 0.f, 0.f},
+                              {15.f, 0.f, 0.f, 0.f}});
+}
+
+}  // namespace
+
+void ConfigureShavingPhysicsLayers() {
+  // The razor is driven, so the leg surface under it only matters to its ray.
+  eng::Physics::IgnoreLayerCollision(kRazorLayer, kLegSurfaceLayer, true);
+}
+
+Razor* CreateRazor(eng::Scene& scene, Vec3 position) {
+  eng::Scene::BuildScope build(scene);
+  const Palette pal = MakePalette();
+
+  // Body.
+  GameObject* body = scene.CreateObject("Razor");
+  body->SetTag("Razor");
+  body->SetLayer(kRazorLayer);
+  body->transform().SetPosition(Vec3(position.x, Razor::kLiftedHeight, position.z));
+  auto* rb = body->AddComponent<eng::Rigidbody>();
+  rb->SetIsKinematic(true);
+  auto* head = body->AddComponent<eng::BoxCollider>();
+  head->SetSize(kHeadBoxSize);
+  auto* trigger = body->AddComponent<eng::BoxCollider>();
+  trigger->SetSize(kTriggerSize);
+  trigger->SetIsTrigger(true);
+
+  // Visual mesh, modelled with +Z up and the handle toward +Y; at rest it is pitched -90 degrees,
+  // so +Z faces up and +Y trails back toward the camera.
+  GameObject* mesh = scene.CreateObject("RazorMesh");
+  mesh->transform().SetPosition(
+      Vec3(position.x, Razor::kLiftedHeight, position.z + Razor::kLookAhead));
+  mesh->transform().SetRotation(eng::Euler(Razor::kRestPitch, 0.f, 0.f));
+  GameObject* animated = scene.CreateObject("Animated", &mesh->transform());
+  auto* animator = animated->AddComponent<eng::Animator>(PressController());
+  eng::Transform* a = &animated->transform();
+
+  Part(scene, "Head", a, eng::Primitives::Box(), pal.head, Vec3(0.f, 0.f, 0.f), Vec3(0.f),
+       Vec3(1.2f, 0.34f, 0.16f));
+  Part(scene, "BladeFront", a, eng::Primitives::Box(), pal.blade, Vec3(0.f, -0.07f, -0.085f),
+       Vec3(0.f), Vec3(1.12f, 0.05f, 0.03f));
+  Part(scene, "BladeBack", a, eng::Primitives::Box(), pal.blade, Vec3(0.f, 0.07f, -0.085f),
+       Vec3(0.f), Vec3(1.12f, 0.05f, 0.03f));
+  Part(scene, "CapLeft", a, eng::Primitives::Box(), pal.grip, Vec3(-0.62f, 0.f, 0.f), Vec3(0.f),
+       Vec3(0.06f, 0.38f, 0.2f));
+  Part(scene, "CapRight", a, eng::Primitives::Box(), pal.grip, Vec3(0.62f, 0.f, 0.f), Vec3(0.f),
+       Vec3(0.06f, 0.38f, 0.2f));
+  // Handle: up and back from the head (a capsule's axis is its Y; turned 60 degrees about X).
+  const float tilt = 60.f;
+  const Vec3 dir(0.f, std::cos(tilt * eng::kDeg2Rad), std::sin(tilt * eng::kDeg2Rad));
+  Part(scene, "Neck", a, eng::Primitives::Cylinder(0.06f, 0.3f, 16), pal.grip, dir * 0.2f,
+       Vec3(tilt, 0.f, 0.f));
+  Part(scene, "Handle", a, eng::Primitives::Capsule(0.09f, 1.9f, 20, 8), pal.handle, dir * 1.25f,
+       Vec3(tilt, 0.f, 0.f));
+  Part(scene, "Grip", a, eng::Primitives::Cylinder(0.1f, 0.5f, 20), pal.grip, dir * 1.55f,
+       Vec3(tilt, 0.f, 0.f));
+
+  GameObject* foamObj = scene.CreateObject("Foam", a);
+  foamObj->transform().SetLocalPosition(Vec3(0.f, -0.02f, 0.1f));
+  foamObj->transform().SetLocalScale(Vec3(1.25f, 0.5f, 0.42f));
+  auto* foam = foamObj->AddComponent<eng::SkinnedMeshRenderer>(FoamMesh());
+  foam->SetSharedMaterial(pal.foam);
+
+  GameObject* hairs = scene.CreateObject("CollectedHairs", &foamObj->transform());
+  hairs->transform().SetLocalScale(Vec3(0.f));
+  for (int i = 0; i < 9; ++i) {
+    const float x = -0.36f + 0.09f * static_cast<float>(i);
+    const float lean = static_cast<float>((i * 37) % 50 - 25);
+    Part(scene, "Hair", &hairs->transform(), eng::Primitives::Box(), pal.hair,
+         Vec3(x, 0.05f * static_cast<float>(i % 3) - 0.05f, 0.45f), Vec3(lean, 0.f, lean * 0.6f),
+         Vec3(0.012f, 0.03f, 0.32f));
+  }
+
+  GameObject* shimmerObj = scene.CreateObject("Shimmer", a);
+  shimmerObj->transform().SetLocalPosition(Vec3(0.f, -0.1f, -0.05f));
+  auto* psr = shimmerObj->AddComponent<eng::ParticleSystemRenderer>();
+  psr->SetSharedMaterial(pal.sparkle);
+  auto* shimmer = shimmerObj->AddComponent<eng::ParticleSystem>();
+  shimmer->playOnAwake = false;
+  shimmer->looping = true;
+  shimmer->rateOverTime = 45.f;
+  shimmer->startLifetimeMin = 0.35f;
+  shimmer->startLifetimeMax = 0.7f;
+  shimmer->startSpeedMin = 0.4f;
+  shimmer->startSpeedMax = 1.4f;
+  shimmer->startSizeMin = 0.05f;
+  shimmer->startSizeMax = 0.11f;
+  shimmer->startColorA = Color(1.f, 1.f, 1.f, 1.f);
+  shimmer->startColorB = Color(0.75f, 0.95f, 1.f, 1.f);
+  shimmer->shape = eng::ParticleShape::Sphere;
+  shimmer->shapeRadius = 0.45f;
+  shimmer->simulationSpace = eng::SimulationSpace::World;
+  shimmer->maxParticles = 120;
+  shimmer->sizeOverLifetime = eng::AnimationCurve::Linear(0.f, 1.f, 1.f, 0.f);
+
+  auto* razor = body->AddComponent<Razor>();
+  razor->speed = kSpeed;
+  razor->rotationSpeed = kRotationSpeed;
+  razor->fillSpeed = kFillSpeed;
+  razor->mesh = mesh;
+  razor->foam = foam;
+  razor->hairs = hairs;
+  razor->waterRotation = WaterSwing();
+  razor->meshAnimator = animator;
+  razor->shimmer = shimmer;
+  return razor;
+}
+
+}  // namespace game
