@@ -69,7 +69,15 @@ Scene& Engine::SetScene(std::unique_ptr<Scene> scene) {
 }
 
 void Engine::RunStage(Stage stage, float dt) {
+  ++stageDepth_;
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->Run(stage, dt);
+  if (--stageDepth_ == 0 && systemsUnsorted_) SortSystems();
+}
+
+void Engine::SortSystems() {
+  systemsUnsorted_ = false;
+  std::stable_sort(systems_.begin(), systems_.end(),
+                   [](auto& a, auto& b) { return a.second->order() < b.second->order(); });
 }
 
 void Engine::Frame(float dt) {

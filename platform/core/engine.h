@@ -76,12 +76,17 @@ class Engine {
 
  private:
   void InstallScene(std::unique_ptr<Scene> next, const SceneBuilder* build);
+  void SortSystems();
 
   Clock clock_;
   std::unique_ptr<Scene> scene_;
   std::vector<std::pair<std::string, SceneBuilder>> registry_;
   std::string pendingLoad_;
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+  // A system created while a stage runs joins the end of the list and is sorted in after the
+  // stage, so the running loop never meets a system twice or skips one.
+  int stageDepth_ = 0;
+  bool systemsUnsorted_ = false;
   Engine* previous_;
 };
 
@@ -91,8 +96,10 @@ S& Engine::System() {
   auto owned = std::make_unique<S>();
   S* s = owned.get();
   systems_.emplace_back(std::type_index(typeid(S)), std::move(owned));
-  std::stable_sort(systems_.begin(), systems_.end(),
-                   [](auto& a, auto& b) { return a.second->order() < b.second->order(); });
+  if (stageDepth_ > 0)
+    systemsUnsorted_ = true;
+  else
+    SortSystems();
   return *s;
 }
 
