@@ -1,36 +1,42 @@
 #include "platform/render/mesh.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "platform/core/log.h"
 
 namespace eng {
 
+void Mesh::Touch() {
+  static std::atomic<uint64_t> counter{0};
+  version_ = ++counter;
+}
+
 void Mesh::SetVertices(std::span<const Vec3> v) {
   vertices_.assign(v.begin(), v.end());
   RecalculateBounds();
-  ++version_;
+  Touch();
 }
 
 void Mesh::SetNormals(std::span<const Vec3> n) {
   normals_.assign(n.begin(), n.end());
-  ++version_;
+  Touch();
 }
 
 void Mesh::SetUVs(std::span<const Vec2> uv) {
   uv_.assign(uv.begin(), uv.end());
-  ++version_;
+  Touch();
 }
 
 void Mesh::SetColors(std::span<const Color> c) {
   colors_.assign(c.begin(), c.end());
-  ++version_;
+  Touch();
 }
 
 void Mesh::SetSubMeshCount(int count) {
   if (count < 1) count = 1;
   subMeshes_.resize(static_cast<size_t>(count));
-  ++version_;
+  Touch();
 }
 
 const std::vector<uint32_t>& Mesh::triangles(int subMesh) const {
@@ -55,7 +61,7 @@ void Mesh::SetTriangles(std::span<const uint32_t> indices, int subMesh) {
     }
   if (subMesh >= subMeshCount()) subMeshes_.resize(static_cast<size_t>(subMesh) + 1);
   subMeshes_[static_cast<size_t>(subMesh)].assign(indices.begin(), indices.end());
-  ++version_;
+  Touch();
 }
 
 void Mesh::GetAllTriangles(std::vector<uint32_t>& out) const {
@@ -80,7 +86,7 @@ void Mesh::RecalculateNormals() {
     float len = glm::length(n);
     n = len > 1e-20f ? n / len : Vec3(0.f, 1.f, 0.f);
   }
-  ++version_;
+  Touch();
 }
 
 void Mesh::RecalculateBounds() {
@@ -109,7 +115,7 @@ int Mesh::AddBlendShapeFrame(std::string shapeName, std::span<const Vec3> deltaV
   s.deltaVertices.assign(deltaVertices.begin(), deltaVertices.end());
   s.deltaNormals.assign(deltaNormals.begin(), deltaNormals.end());
   blendShapes_.push_back(std::move(s));
-  ++version_;
+  Touch();
   return blendShapeCount() - 1;
 }
 
@@ -121,7 +127,7 @@ int Mesh::GetBlendShapeIndex(std::string_view shapeName) const {
 
 void Mesh::ClearBlendShapes() {
   blendShapes_.clear();
-  ++version_;
+  Touch();
 }
 
 void Mesh::ApplyBlendShapes(std::span<const float> weights, std::vector<Vec3>& positions,
@@ -153,7 +159,7 @@ void Mesh::Clear() {
   subMeshes_.assign(1, {});
   blendShapes_.clear();
   bounds_ = Bounds();
-  ++version_;
+  Touch();
 }
 
 }  // namespace eng

@@ -27,8 +27,8 @@ struct BlendShape {
 
 class Mesh {
  public:
-  Mesh() = default;
-  explicit Mesh(std::string name) : name(std::move(name)) {}
+  Mesh() { Touch(); }
+  explicit Mesh(std::string name) : name(std::move(name)) { Touch(); }
 
   std::string name;
 
@@ -80,7 +80,8 @@ class Mesh {
   // Empties every array and sub-mesh (one empty sub-mesh remains).
   void Clear();
 
-  // Grows on every change; the GL backend compares it with what it uploaded.
+  // Changes on every change, and differs between any two meshes (a process-wide counter), so
+  // the GL backend can tell an unchanged mesh from a new one at the same address.
   uint64_t version() const { return version_; }
 
  private:
@@ -92,7 +93,8 @@ class Mesh {
   std::vector<BlendShape> blendShapes_;
   Bounds bounds_;
   bool dynamic_ = false;
-  uint64_t version_ = 1;
+  void Touch();
+  uint64_t version_ = 0;
 };
 
 }  // namespace eng

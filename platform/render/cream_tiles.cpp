@@ -1,0 +1,119 @@
+#include "platform/render/cream_tiles.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+CreamTiles::CreamTiles() {
+  balls.reserve(kCapacity);
+  ballRect_.reserve(kCapacity * 4);
+  // A portrait 1080 x 1920 frame in 16 px tiles, and a generous list.
+  header.reserve(68 * 120 * 2);
+  cursor_.reserve(68 * 120);
+  list.reserve(64 * 1024);
+}
+
+void CreamTiles::Build(Vec3 origin, std::span<const Vec4> pos, std::span<const float> size,
+                       int count, float smoothness, const Mat4& vp, int width, int height) {
+  balls.clear();
+  list.clear();
+  maxPerTile = 0;
+  empty = true;
+  tilesX = std::max(1, (width + kTileSize - 1) / kTileSize);
+  tilesY = std::max(1, (height + kTileSize - 1) / kTileSize);
+  header.assign(static_cast<size_t>(tilesX) * static_cast<size_t>(tilesY) * 2, 0.f);
+
+  int n = std::clamp(count, 0, kCapacity);
+  n = std::min(n, static_cast<int>(std::min(pos.size(), size.size())));
+  const float k = std::max(0.f, smoothness);
+  Vec3 lo(0.f), hi(0.f);
+  for (int i = 0; i < n; ++i) {
+    const float s = size[static_cast<size_t>(i)];
+    if (!(s > 0.f)) continue;  // gone (or not a number)
+    Vec3 c = origin + Vec3(pos[static_cast<size_t>(i)]);
+    float r = s * 0.5f;
+    balls.emplace_back(c, r);
+    Vec3 reach(r + k);
+    if (empty) {
+      lo = c - reach;
+      hi = c + reach;
+      empty = false;
+    } else {
+      lo = glm::min(lo, c - reach);
+      hi = glm::max(hi, c + reach);
+    }
+  }
+  if (empty) {
+    box = Bounds();
+    return;
+  }
+  box = Bounds::FromMinMax(lo, hi);
+
+  // Each ball's reach, as a cube, projected to a rectangle of tiles. A cube corner behind the
+  // eye makes the projection unbounded: such a ball goes into every tile.
+  ballRect_.clear();
+  const float fw = static_cast<float>(width), fh = static_cast<float>(height);
+  for (const Vec4& b : balls) {
+    float reach = b.w + k;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    bool unbounded = false;
+    for (int c = 0; c < 8 && !unbounded; ++c) {
+      Vec3 p = Vec3(b) +
+               Vec3((c & 1) ? reach : -reach, (c & 2) ? reach : -reach, (c & 4) ? reach : -reach);
+      Vec4 clip = vp * Vec4(p, 1.f);
+      if (clip.w <= 1e-5f) {
+        unbounded = true;
+        break;
+      }
+      float sx = (clip.x / clip.w * 0.5f + 0.5f) * fw;
+      float sy = (clip.y / clip.w * 0.5f + 0.5f) * fh;
+      x0 = std::min(x0, sx);
+      x1 = std::max(x1, sx);
+      y0 = std::min(y0, sy);
+      y1 = std::max(y1, sy);
+    }
+    int tx0, ty0, tx1, ty1;
+    if (unbounded) {
+      tx0 = ty0 = 0;
+      tx1 = tilesX - 1;
+      ty1 = tilesY - 1;
+    } else {
+      if (x1 < 0.f || y1 < 0.f || x0 >= fw || y0 >= fh) {  // off screen
+        ballRect_.insert(ballRect_.end(), {1, 1, 0, 0});
+        continue;
+      }
+      tx0 = std::clamp(static_cast<int>(std::floor(x0)) / kTileSize, 0, tilesX - 1);
+      ty0 = std::clamp(static_cast<int>(std::floor(y0)) / kTileSize, 0, tilesY - 1);
+      tx1 = std::clamp(static_cast<int>(std::floor(x1)) / kTileSize, 0, tilesX - 1);
+      ty1 = std::clamp(static_cast<int>(std::floor(y1)) / kTileSize, 0, tilesY - 1);
+    }
+    ballRect_.insert(ballRect_.end(), {tx0, ty0, tx1, ty1});
+  }
+
+  // Counting sort into the flat list: count, prefix sums, fill.
+  for (size_t i = 0; i < balls.size(); ++i) {
+    const int* r = &ballRect_[i * 4];
+    for (int y = r[1]; y <= r[3]; ++y)
+      for (int x = r[0]; x <= r[2]; ++x) header[static_cast<size_t>(y * tilesX + x) * 2 + 1] += 1.f;
+  }
+  cursor_.assign(static_cast<size_t>(tilesX) * static_cast<size_t>(tilesY), 0);
+  int total = 0;
+  for (size_t t = 0; t < cursor_.size(); ++t) {
+    int c = static_cast<int>(header[t * 2 + 1]);
+    header[t * 2] = static_cast<float>(total);
+    cursor_[t] = total;
+    total += c;
+    maxPerTile = std::max(maxPerTile, c);
+  }
+  list.assign(static_cast<size_t>(total), 0.f);
+  for (size_t i = 0; i < balls.size(); ++i) {
+    const int* r = &ballRect_[i * 4];
+    for (int y = r[1]; y <= r[3]; ++y)
+      for (int x = r[0]; x <= r[2]; ++x)
+        list[static_cast<size_t>(cursor_[static_cast<size_t>(y * tilesX + x)]++)] =
+            static_cast<float>(i);
+  }
+}
+
+}  // namespace eng

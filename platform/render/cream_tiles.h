@@ -1,0 +1,43 @@
+// CreamTiles: the CPU half of the cream (metaball) drawing. From one renderer's upload (the
+// "_NumParticles" / "_ParticlesPos" / "_ParticlesSize" protocol) it builds the world-space balls,
+// the box that bounds the merged surface, and per screen tile the list of balls whose influence
+// can reach a ray through that tile, so that the shader tests a handful of balls per step
+// instead of all of them. Plain data, no GL: testable headless.
+//
+// Ball i (i < count, count clamped to 0..256 and to the arrays' lengths) sits at origin +
+// pos[i].xyz with radius size[i] / 2 (the size is the ball's diameter, like a unit sphere's
+// scale); balls of size <= 0 are left out. A ball reaches `radius + smoothness` (the blend
+// distance), and it is binned into every tile its projected reach overlaps.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "platform/core/geometry.h"
+#include "platform/core/math.h"
+
+namespace eng {
+
+struct CreamTiles {
+  static constexpr int kCapacity = 256;
+  static constexpr int kTileSize = 16;     // pixels
+  static constexpr int kListWidth = 1024;  // texels per row of the list texture
+
+  std::vector<Vec4> balls;    // xyz centre (world), w radius
+  std::vector<float> header;  // per tile (row-major from the bottom-left): first entry, count
+  std::vector<float> list;    // ball indices, tile after tile
+  int tilesX = 0, tilesY = 0;
+  int maxPerTile = 0;
+  Bounds box;  // world box around every ball's reach
+  bool empty = true;
+
+  CreamTiles();
+  void Build(Vec3 origin, std::span<const Vec4> pos, std::span<const float> size, int count,
+             float smoothness, const Mat4& viewProjection, int width, int height);
+
+ private:
+  std::vector<int> ballRect_;  // x0, y0, x1, y1 tile rectangle per ball (inclusive)
+  std::vector<int> cursor_;
+};
+
+}  // namespace eng

@@ -1,0 +1,667 @@
+#include "platform/render/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/render/camera.h"
+#include "platform/render/cream_tiles.h"
+#include "platform/render/gl_shaders.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/primitives.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/render_world.h"
+#include "platform/render/skinned_mesh_renderer.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, uv 2, colour 4
+constexpr int kStaleFrames = 3;       // cached GL objects unused this long are freed
+
+GLuint Compile(GLenum type, const char* body, const char* name) {
+  const char* parts[2] = {glsl::Header(false), body};
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 2, parts, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[4096];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    Log::Error(std::string("shader '") + name + "' does not compile: " + log);
+  }
+  return s;
+}
+
+struct Program {
+  GLuint id = 0;
+  std::unordered_map<std::string, GLint> locations;
+
+  void Build(const char* vs, const char* fs, const char* name) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, name);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, name);
+    id = glCreateProgram();
+    glAttachShader(id, v);
+    glAttachShader(id, f);
+    glLinkProgram(id);
+    GLint ok = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char log[4096];
+      glGetProgramInfoLog(id, sizeof log, nullptr, log);
+      Log::Error(std::string("shader '") + name + "' does not link: " + log);
+    }
+    glDeleteShader(v);
+    glDeleteShader(f);
+  }
+  // Looked up once per name, then cached (the map only grows while programs are new).
+  GLint Loc(const char* n) {
+    auto it = locations.find(n);
+    if (it != locations.end()) return it->second;
+    GLint l = glGetUniformLocation(id, n);
+    locations.emplace(n, l);
+    return l;
+  }
+};
+
+struct GLMesh {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  uint64_t version = 0;
+  size_t vboBytes = 0, eboBytes = 0;
+  std::vector<std::pair<size_t, GLsizei>> subs;  // byte offset, index count
+  int lastFrame = 0;
+};
+
+struct GLTex {
+  GLuint id = 0;
+  uint64_t version = 0;
+  int lastFrame = 0;
+};
+
+struct Baked {
+  std::unique_ptr<Mesh> mesh = std::make_unique<Mesh>("baked");
+  uint64_t weights = 0, source = 0;
+  int lastFrame = 0;
+};
+
+struct CreamGL {
+  CreamTiles tiles;
+  GLuint balls = 0, header = 0, list = 0;
+  int headerW = 0, headerH = 0, listRows = 0;
+  int lastFrame = 0;
+};
+
+struct Item {
+  Renderer* renderer;
+  Material* material;
+  const Mesh* mesh;
+  int subMesh;
+  float distance;
+};
+
+Vec4 VecProp(const Material& m, const MaterialPropertyBlock* b, int id, Vec4 def) {
+  bool found = false;
+  if (b) {
+    Vec4 v = b->GetVector(id, &found);
+    if (found) return v;
+  }
+  if (m.HasProperty(id)) return m.GetColor(id);
+  Vec4 d = m.GetColor(id);  // the material's default for well-known names
+  return (d == Vec4(0.f) && !m.HasProperty(id)) ? def : d;
+}
+
+float FloatProp(const Material& m, const MaterialPropertyBlock* b, int id, float def) {
+  bool found = false;
+  if (b) {
+    float v = b->GetFloat(id, &found);
+    if (found) return v;
+  }
+  return m.HasProperty(id) ? m.GetFloat(id) : def;
+}
+
+void SetMat4(GLint loc, const Mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, &m[0][0]); }
+
+}  // namespace
+
+struct GLRenderer::Impl {
+  Program lit, unlit, water, fog, rainbow, particle, cream;
+  std::unordered_map<const Mesh*, GLMesh> meshes;
+  std::unordered_map<const Texture2D*, GLTex> textures;
+  std::unordered_map<InstanceId, Baked> baked;
+  std::unordered_map<InstanceId, CreamGL> creams;
+  GLuint white = 0;
+  std::shared_ptr<Mesh> cube = Primitives::Box();
+  std::shared_ptr<Material> defaultParticle = Material::Create(ShaderKind::Particle, "Particle");
+  std::shared_ptr<Material> defaultLit = Material::Create(ShaderKind::Lit, "Default");
+  std::vector<float> scratch;
+  std::vector<uint32_t> scratchIdx;
+  std::vector<Item> opaque, creamItems, blended;
+  GLuint spriteVao = 0, spriteVbo = 0, spriteEbo = 0;
+  size_t spriteCapacity = 0;  // particles
+  int frame = 0;
+  Mat4 view{1.f}, proj{1.f}, viewProj{1.f};
+  Vec3 camPos{0.f};
+  float near = 0.3f;
+  int width = 0, height = 0;
+
+  // Property identifiers, interned once.
+  const int idColor = Shader::PropertyToID("_Color");
+  const int idMainTex = Shader::PropertyToID("_MainTex");
+  const int idGloss = Shader::PropertyToID("_Glossiness");
+  const int idEmission = Shader::PropertyToID("_Emission");
+  const int idFogColor = Shader::PropertyToID("_FogColor");
+  const int idNum = Shader::PropertyToID("_NumParticles");
+  const int idPos = Shader::PropertyToID("_ParticlesPos");
+  const int idSize = Shader::PropertyToID("_ParticlesSize");
+  const int idSmooth = Shader::PropertyToID("_Smoothness");
+
+  Impl() {
+    lit.Build(glsl::kMeshVertex, glsl::kLitFragment, "Lit");
+    unlit.Build(glsl::kMeshVertex, glsl::kUnlitFragment, "Unlit");
+    water.Build(glsl::kMeshVertex, glsl::kWaterFragment, "Water");
+    fog.Build(glsl::kMeshVertex, glsl::kFogFragment, "Fog");
+    rainbow.Build(glsl::kMeshVertex, glsl::kFogRainbowFragment, "FogRainbow");
+    particle.Build(glsl::kParticleVertex, glsl::kParticleFragment, "Particle");
+    cream.Build(glsl::kCreamVertex, glsl::kCreamFragment, "Cream");
+    glGenTextures(1, &white);
+    glBindTexture(GL_TEXTURE_2D, white);
+    const uint8_t px[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    scratch.reserve(64 * 1024);
+    scratchIdx.reserve(64 * 1024);
+    opaque.reserve(512);
+    creamItems.reserve(32);
+    blended.reserve(256);
+    meshes.reserve(256);
+    textures.reserve(64);
+    baked.reserve(64);
+    creams.reserve(16);
+  }
+
+  ~Impl() {
+    for (auto& [k, m] : meshes) FreeMesh(m);
+    for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
+    for (auto& [k, c] : creams) FreeCream(c);
+    glDeleteTextures(1, &white);
+    if (spriteVao) {
+      glDeleteVertexArrays(1, &spriteVao);
+      glDeleteBuffers(1, &spriteVbo);
+      glDeleteBuffers(1, &spriteEbo);
+    }
+    for (Program* p : {&lit, &unlit, &water, &fog, &rainbow, &particle, &cream})
+      glDeleteProgram(p->id);
+  }
+
+  static void FreeMesh(GLMesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+  }
+  static void FreeCream(CreamGL& c) {
+    GLuint t[3] = {c.balls, c.header, c.list};
+    glDeleteTextures(3, t);
+  }
+
+  static void SetupAttribs() {
+    const GLsizei stride = kFloatsPerVertex * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(8 * sizeof(float)));
+  }
+
+  GLMesh& Upload(const Mesh& mesh) {
+    GLMesh& g = meshes[&mesh];
+    g.lastFrame = frame;
+    if (g.version == mesh.version()) return g;
+    if (!g.vao) {
+      glGenVertexArrays(1, &g.vao);
+      glGenBuffers(1, &g.vbo);
+      glGenBuffers(1, &g.ebo);
+      glBindVertexArray(g.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+      SetupAttribs();
+    }
+    g.version = mesh.version();
+    const size_t n = mesh.vertices().size();
+    const bool hasN = mesh.normals().size() == n, hasUV = mesh.uv().size() == n,
+               hasC = mesh.colors().size() == n;
+    scratch.resize(n * kFloatsPerVertex);
+    for (size_t i = 0; i < n; ++i) {
+      float* f = &scratch[i * kFloatsPerVertex];
+      Vec3 p = mesh.vertices()[i];
+      Vec3 nn = hasN ? mesh.normals()[i] : Vec3(0, 1, 0);
+      Vec2 uv = hasUV ? mesh.uv()[i] : Vec2(0.f);
+      Color c = hasC ? mesh.colors()[i] : Color(1.f);
+      f[0] = p.x, f[1] = p.y, f[2] = p.z, f[3] = nn.x, f[4] = nn.y, f[5] = nn.z;
+      f[6] = uv.x, f[7] = uv.y, f[8] = c.r, f[9] = c.g, f[10] = c.b, f[11] = c.a;
+    }
+    scratchIdx.clear();
+    g.subs.clear();
+    for (int s = 0; s < mesh.subMeshCount(); ++s) {
+      const auto& t = mesh.triangles(s);
+      g.subs.emplace_back(scratchIdx.size() * sizeof(uint32_t), static_cast<GLsizei>(t.size()));
+      scratchIdx.insert(scratchIdx.end(), t.begin(), t.end());
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    const size_t vb = scratch.size() * sizeof(float), ib = scratchIdx.size() * sizeof(uint32_t);
+    const GLenum usage = mesh.isDynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+    if (vb == g.vboBytes && vb > 0)
+      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), scratch.data());
+    else
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb), scratch.data(), usage);
+    g.vboBytes = vb;
+    if (ib == g.eboBytes && ib > 0)
+      glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), scratchIdx.data());
+    else
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ib), scratchIdx.data(), usage);
+    g.eboBytes = ib;
+    return g;
+  }
+
+  GLuint Texture(const Texture2D* t) {
+    if (!t) return white;
+    GLTex& g = textures[t];
+    g.lastFrame = frame;
+    if (!g.id) glGenTextures(1, &g.id);
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    if (g.version != t->version()) {
+      g.version = t->version();
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, t->pixels().data());
+      GLint filter = t->filterLinear ? GL_LINEAR : GL_NEAREST;
+      GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    }
+    return g.id;
+  }
+
+  void SetLighting(Program& p) {
+    const RenderSettings& rs = RenderSettings::Get();
+    glUniform3fv(p.Loc("uCamPos"), 1, &camPos[0]);
+    Vec3 l = glm::normalize(rs.lightDirection);
+    glUniform3fv(p.Loc("uLightDir"), 1, &l[0]);
+    glUniform3fv(p.Loc("uLightColor"), 1, &rs.lightColor[0]);
+    glUniform3fv(p.Loc("uAmbientSky"), 1, &rs.ambientSky[0]);
+    glUniform3fv(p.Loc("uAmbientGround"), 1, &rs.ambientGround[0]);
+  }
+
+  Program& ProgramFor(ShaderKind k) {
+    switch (k) {
+      case ShaderKind::Lit:
+        return lit;
+      case ShaderKind::Unlit:
+        return unlit;
+      case ShaderKind::Water:
+        return water;
+      case ShaderKind::Fog:
+        return fog;
+      case ShaderKind::FogRainbow:
+        return rainbow;
+      case ShaderKind::Particle:
+        return particle;
+      case ShaderKind::Cream:
+        return cream;
+    }
+    return lit;
+  }
+
+  const Mesh* MeshOf(Renderer* r) {
+    if (r->kind() == RendererKind::Mesh) return static_cast<MeshRenderer*>(r)->mesh();
+    if (r->kind() != RendererKind::SkinnedMesh) return nullptr;
+    auto* s = static_cast<SkinnedMeshRenderer*>(r);
+    const Mesh* src = s->sharedMesh().get();
+    if (!src) return nullptr;
+    bool anyWeight = false;
+    for (float w : s->blendShapeWeights()) anyWeight |= w != 0.f;
+    if (!anyWeight) return src;
+    Baked& b = baked[r->GetInstanceID()];
+    b.lastFrame = frame;
+    if (b.weights != s->weightsVersion() || b.source != src->version()) {
+      s->BakeMesh(*b.mesh);
+      b.weights = s->weightsVersion();
+      b.source = src->version();
+    }
+    return b.mesh.get();
+  }
+
+  void Collect(Scene& scene) {
+    opaque.clear();
+    creamItems.clear();
+    blended.clear();
+    RenderWorld* world = scene.FindSystem<RenderWorld>();
+    if (!world) return;
+    for (Renderer* r : world->renderers()) {
+      if (!r->isActiveAndEnabled()) continue;
+      const auto& mats = r->sharedMaterials();
+      if (r->kind() == RendererKind::Particles) {
+        Material* m = mats.empty() || !mats[0] ? defaultParticle.get() : mats[0].get();
+        float d = glm::length(r->transform().position() - camPos);
+        if (m->shader == ShaderKind::Cream)
+          creamItems.push_back({r, m, nullptr, 0, d});
+        else
+          blended.push_back({r, m, nullptr, 0, d});
+        continue;
+      }
+      const Mesh* mesh = MeshOf(r);
+      bool creamDone = false;
+      for (size_t i = 0; i < mats.size(); ++i) {
+        Material* m = mats[i].get();
+        if (!m) continue;
+        if (m->shader == ShaderKind::Cream) {
+          if (!creamDone) creamItems.push_back({r, m, nullptr, 0, 0.f});
+          creamDone = true;
+          continue;
+        }
+        if (!mesh || mesh->subMeshCount() == 0 || mesh->vertexCount() == 0) continue;
+        int sub = std::min(static_cast<int>(i), mesh->subMeshCount() - 1);
+        Item it{r, m, mesh, sub, 0.f};
+        if (IsTransparent(m->shader)) {
+          it.distance = glm::length(r->bounds().center - camPos);
+          blended.push_back(it);
+        } else {
+          opaque.push_back(it);
+        }
+      }
+    }
+    std::sort(blended.begin(), blended.end(),
+              [](const Item& a, const Item& b) { return a.distance > b.distance; });
+  }
+
+  void DrawMesh(const Item& it) {
+    Program& p = ProgramFor(it.material->shader);
+    glUseProgram(p.id);
+    const MaterialPropertyBlock* b = it.renderer->propertyBlock();
+    const Material& m = *it.material;
+    Mat4 model = it.renderer->transform().localToWorldMatrix();
+    glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
+    SetMat4(p.Loc("uModel"), model);
+    SetMat4(p.Loc("uViewProj"), viewProj);
+    glUniformMatrix3fv(p.Loc("uNormalMat"), 1, GL_FALSE, &nm[0][0]);
+    SetLighting(p);
+    Vec4 color = VecProp(m, b, idColor, Vec4(1.f));
+    glUniform4fv(p.Loc("_Color"), 1, &color[0]);
+    Vec4 fogc = VecProp(m, b, idFogColor, Vec4(1.f));
+    glUniform4fv(p.Loc("_FogColor"), 1, &fogc[0]);
+    float defGloss = m.shader == ShaderKind::Water ? 0.8f : 0.3f;
+    glUniform1f(p.Loc("_Glossiness"), FloatProp(m, b, idGloss, defGloss));
+    Vec4 em = VecProp(m, b, idEmission, Vec4(0.f));
+    if (!m.HasProperty(idEmission) && !(b && b->HasProperty(idEmission))) em = Vec4(0.f);
+    glUniform4fv(p.Loc("_Emission"), 1, &em[0]);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, Texture(m.GetTexture(idMainTex).get()));
+    glUniform1i(p.Loc("_MainTex"), 0);
+    GLMesh& g = Upload(*it.mesh);
+    glBindVertexArray(g.vao);
+    auto [offset, count] = g.subs[static_cast<size_t>(it.subMesh)];
+    if (count > 0)
+      glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset));
+  }
+
+  void DrawParticles(const Item& it) {
+    auto* pr = static_cast<ParticleSystemRenderer*>(it.renderer);
+    ParticleSystem* ps = pr->particleSystem();
+    if (!ps || ps->particles().empty()) return;
+    const auto& parts = ps->particles();
+    if (!spriteVao) {
+      glGenVertexArrays(1, &spriteVao);
+      glGenBuffers(1, &spriteVbo);
+      glGenBuffers(1, &spriteEbo);
+      glBindVertexArray(spriteVao);
+      glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteEbo);
+      SetupAttribs();
+    }
+    glBindVertexArray(spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+    if (parts.size() > spriteCapacity) {
+      spriteCapacity = std::max(parts.size(), size_t{1024});
+      glBufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(spriteCapacity * 4 * kFloatsPerVertex * sizeof(float)),
+                   nullptr, GL_STREAM_DRAW);
+      scratchIdx.clear();
+      for (uint32_t q = 0; q < spriteCapacity; ++q)
+        scratchIdx.insert(scratchIdx.end(),
+                          {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(scratchIdx.size() * sizeof(uint32_t)), scratchIdx.data(),
+                   GL_STATIC_DRAW);
+    }
+    // Camera-facing quads built here: the camera's right and up axes from the view matrix.
+    Vec3 right(view[0][0], view[1][0], view[2][0]), up(view[0][1], view[1][1], view[2][1]);
+    const bool local = ps->simulationSpace == SimulationSpace::Local;
+    const Mat4 model = pr->transform().localToWorldMatrix();
+    scratch.resize(parts.size() * 4 * kFloatsPerVertex);
+    const Vec2 corner[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const Particle& pt = parts[i];
+      Vec3 c = local ? Vec3(model * Vec4(pt.position, 1.f)) : pt.position;
+      float cs = std::cos(pt.rotation * kDeg2Rad), sn = std::sin(pt.rotation * kDeg2Rad);
+      for (int k = 0; k < 4; ++k) {
+        Vec2 q = corner[k] * pt.size;
+        Vec2 rq(q.x * cs - q.y * sn, q.x * sn + q.y * cs);
+        Vec3 p = c + right * rq.x + up * rq.y;
+        float* f = &scratch[(i * 4 + static_cast<size_t>(k)) * kFloatsPerVertex];
+        f[0] = p.x, f[1] = p.y, f[2] = p.z, f[3] = 0, f[4] = 0, f[5] = 1;
+        f[6] = corner[k].x + 0.5f, f[7] = corner[k].y + 0.5f;
+        f[8] = pt.color.r, f[9] = pt.color.g, f[10] = pt.color.b, f[11] = pt.color.a;
+      }
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)),
+                    scratch.data());
+    Program& p = particle;
+    glUseProgram(p.id);
+    SetMat4(p.Loc("uViewProj"), viewProj);
+    const Material& m = *it.material;
+    Vec4 color = VecProp(m, it.renderer->propertyBlock(), idColor, Vec4(1.f));
+    glUniform4fv(p.Loc("_Color"), 1, &color[0]);
+    auto tex = m.GetTexture(idMainTex);
+    glUniform1i(p.Loc("uSoftDot"), tex ? 0 : 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, Texture(tex.get()));
+    glUniform1i(p.Loc("_MainTex"), 0);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(parts.size() * 6), GL_UNSIGNED_INT, nullptr);
+  }
+
+  static void FloatTexture(GLuint& id, GLint internal, GLenum format, int w, int h) {
+    if (!id) glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+
+  void DrawCream(const Item& it, bool naive) {
+    Renderer* r = it.renderer;
+    const Material& m = *it.material;
+    const MaterialPropertyBlock* b = r->propertyBlock();
+    // The block's values win; a material may carry its own (a field set up by hand).
+    bool found = false;
+    int count = b ? b->GetInt(idNum, &found) : 0;
+    if (!found) count = m.GetInt(idNum);
+    std::span<const Vec4> pos = b ? b->GetVectorArray(idPos) : std::span<const Vec4>();
+    std::span<const float> size = b ? b->GetFloatArray(idSize) : std::span<const float>();
+    if (pos.empty())
+      if (const Property* p = m.properties().Find(idPos, PropertyType::VectorArray))
+        pos = p->vectors;
+    if (size.empty())
+      if (const Property* p = m.properties().Find(idSize, PropertyType::FloatArray))
+        size = p->floats;
+    if (count <= 0 || pos.empty() || size.empty()) return;
+    const float k = std::max(1e-4f, FloatProp(m, b, idSmooth, 0.06f));
+
+    CreamGL& c = creams[r->GetInstanceID()];
+    c.lastFrame = frame;
+    c.tiles.Build(r->transform().position(), pos, size, count, k, viewProj, width, height);
+    if (c.tiles.empty) return;
+    const CreamTiles& t = c.tiles;
+
+    if (!c.balls) FloatTexture(c.balls, GL_RGBA32F, GL_RGBA, CreamTiles::kCapacity, 1);
+    glBindTexture(GL_TEXTURE_2D, c.balls);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(t.balls.size()), 1, GL_RGBA,
+                    GL_FLOAT, t.balls.data());
+    if (c.headerW != t.tilesX || c.headerH != t.tilesY) {
+      FloatTexture(c.header, GL_RG32F, GL_RG, t.tilesX, t.tilesY);
+      c.headerW = t.tilesX;
+      c.headerH = t.tilesY;
+    }
+    glBindTexture(GL_TEXTURE_2D, c.header);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.tilesX, t.tilesY, GL_RG, GL_FLOAT, t.header.data());
+    const int n = static_cast<int>(t.list.size());
+    const int rows = std::max(1, (n + CreamTiles::kListWidth - 1) / CreamTiles::kListWidth);
+    if (rows > c.listRows) {
+      FloatTexture(c.list, GL_R32F, GL_RED, CreamTiles::kListWidth, rows);
+      c.listRows = rows;
+    }
+    glBindTexture(GL_TEXTURE_2D, c.list);
+    const int full = n / CreamTiles::kListWidth, rest = n % CreamTiles::kListWidth;
+    if (full > 0)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, CreamTiles::kListWidth, full, GL_RED, GL_FLOAT,
+                      t.list.data());
+    if (rest > 0)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, full, rest, 1, GL_RED, GL_FLOAT,
+                      t.list.data() + static_cast<size_t>(full) * CreamTiles::kListWidth);
+
+    Program& p = cream;
+    glUseProgram(p.id);
+    SetMat4(p.Loc("uViewProj"), viewProj);
+    SetLighting(p);
+    Vec3 lo = t.box.min(), hi = t.box.max();
+    glUniform3fv(p.Loc("uBoxMin"), 1, &lo[0]);
+    glUniform3fv(p.Loc("uBoxMax"), 1, &hi[0]);
+    Vec4 color = VecProp(m, b, idColor, Vec4(1.f));
+    glUniform4fv(p.Loc("_Color"), 1, &color[0]);
+    glUniform1f(p.Loc("uK"), k);
+    glUniform1i(p.Loc("uNaive"), naive ? 1 : 0);
+    glUniform1i(p.Loc("uNumBalls"), static_cast<GLint>(t.balls.size()));
+    glUniform1i(p.Loc("uTilesX"), t.tilesX);
+    glUniform1i(p.Loc("uTileSize"), CreamTiles::kTileSize);
+    glUniform1f(p.Loc("uNear"), near);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, c.balls);
+    glUniform1i(p.Loc("uBalls"), 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, c.header);
+    glUniform1i(p.Loc("uHeader"), 1);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, c.list);
+    glUniform1i(p.Loc("uList"), 2);
+    glActiveTexture(GL_TEXTURE0);
+
+    // The box's far faces: they cover its whole picture even with the eye inside it.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    GLMesh& g = Upload(*cube);
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.subs[0].second, GL_UNSIGNED_INT, nullptr);
+    glDisable(GL_CULL_FACE);
+  }
+
+  template <class Map>
+  void Sweep(Map& map) {
+    for (auto it = map.begin(); it != map.end();) {
+      if (frame - it->second.lastFrame > kStaleFrames) {
+        if constexpr (std::is_same_v<typename Map::mapped_type, GLMesh>) FreeMesh(it->second);
+        if constexpr (std::is_same_v<typename Map::mapped_type, GLTex>)
+          glDeleteTextures(1, &it->second.id);
+        if constexpr (std::is_same_v<typename Map::mapped_type, CreamGL>) FreeCream(it->second);
+        it = map.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+};
+
+GLRenderer::GLRenderer() : impl_(std::make_unique<Impl>()) {}
+GLRenderer::~GLRenderer() = default;
+
+void GLRenderer::Draw(Scene* scene, Camera* camera, int width, int height) {
+  Impl& d = *impl_;
+  ++d.frame;
+  d.width = width;
+  d.height = height;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CW);  // this engine's front faces, as the picture shows them
+  Color bg = camera ? camera->backgroundColor : Color(0, 0, 0, 1);
+  glClearColor(bg.r, bg.g, bg.b, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!scene || !camera) return;
+
+  d.view = camera->worldToCameraMatrix();
+  d.proj = camera->projectionMatrix();
+  d.viewProj = d.proj * d.view;
+  d.camPos = camera->transform().position();
+  d.near = camera->nearClipPlane;
+  d.Collect(*scene);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  for (const Item& it : d.opaque) d.DrawMesh(it);
+  for (const Item& it : d.creamItems) d.DrawCream(it, creamMode_ == CreamMode::Naive);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (const Item& it : d.blended) {
+    if (it.renderer->kind() == RendererKind::Particles)
+      d.DrawParticles(it);
+    else
+      d.DrawMesh(it);
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  glUseProgram(0);
+
+  d.Sweep(d.meshes);
+  d.Sweep(d.textures);
+  d.Sweep(d.creams);
+  for (auto it = d.baked.begin(); it != d.baked.end();)
+    it = d.frame - it->second.lastFrame > kStaleFrames ? d.baked.erase(it) : std::next(it);
+}
+
+void GLRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& out) {
+  std::vector<uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
+  out.resize(raw.size());
+  const size_t row = static_cast<size_t>(width) * 3;
+  for (int y = 0; y < height; ++y)
+    std::copy_n(raw.data() + static_cast<size_t>(height - 1 - y) * row, row,
+                out.data() + static_cast<size_t>(y) * row);
+}
+
+void GLRenderer::Finish() { glFinish(); }
+
+}  // namespace eng

@@ -1,0 +1,44 @@
+// GLRenderer: the GL 3.3 core backend (through libepoxy). Needs a current context (the window's)
+// for its whole life. Draws one scene through one camera: opaque meshes, then cream fields (ray
+// marched, writing depth), then blended surfaces (water, fog, particles) from far to near.
+// Uploaded meshes, textures and per-renderer cream data are cached and reused from frame to
+// frame; entries not used for a few frames are freed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace eng {
+
+class Scene;
+class Camera;
+
+class GLRenderer {
+ public:
+  GLRenderer();
+  ~GLRenderer();
+  GLRenderer(const GLRenderer&) = delete;
+  GLRenderer& operator=(const GLRenderer&) = delete;
+
+  // Clears to the camera's background colour (black without a camera) and draws the scene's
+  // enabled renderers into the current framebuffer of width × height pixels.
+  void Draw(Scene* scene, Camera* camera, int width, int height);
+
+  // How cream fields are marched: per-tile ball lists (the normal way) or every ball at every
+  // step (kept to measure the difference).
+  enum class CreamMode { Tiled, Naive };
+  void SetCreamMode(CreamMode m) { creamMode_ = m; }
+
+  // The pixels of the current framebuffer as RGB rows from the top down.
+  static void ReadPixels(int width, int height, std::vector<uint8_t>& rgbTopDown);
+  // Waits for every queued GL command (for timing).
+  static void Finish();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  CreamMode creamMode_ = CreamMode::Tiled;
+};
+
+}  // namespace eng

@@ -1,0 +1,291 @@
+#include "platform/render/gl_shaders.h"
+
+namespace eng::glsl {
+
+const char* Header(bool es) {
+  return es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+              "precision highp sampler2D;\n"
+            : "#version 330 core\n";
+}
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMat * aNormal;
+  vUV = aUV;
+  vColor = aColor;
+  gl_Position = uViewProj * w;
+}
+)";
+
+// Shared lighting: one directional light, a sky/ground ambient, Blinn-Phong highlight. Normals
+// are turned toward the eye so that open or inside-out meshes still light sensibly.
+#define ENG_LIGHTING                                                                \
+  "uniform vec3 uCamPos;\n"                                                         \
+  "uniform vec3 uLightDir;\n"                                                       \
+  "uniform vec3 uLightColor;\n"                                                     \
+  "uniform vec3 uAmbientSky;\n"                                                     \
+  "uniform vec3 uAmbientGround;\n"                                                  \
+  "vec3 shade(vec3 base, vec3 n, vec3 v, float gloss) {\n"                          \
+  "  if (dot(n, v) < 0.0) n = -n;\n"                                                \
+  "  vec3 l = -uLightDir;\n"                                                        \
+  "  float diff = max(dot(n, l), 0.0);\n"                                           \
+  "  vec3 amb = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);\n"               \
+  "  vec3 h = normalize(l + v);\n"                                                  \
+  "  float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, gloss)) * gloss * 0.6;\n" \
+  "  return base * (amb + diff * uLightColor) + spec * uLightColor;\n"              \
+  "}\n"
+
+const char* const kLitFragment =
+    "in vec3 vWorld;\nin vec3 vNormal;\nin vec2 vUV;\nin vec4 vColor;\n" ENG_LIGHTING R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform float _Glossiness;
+uniform vec4 _Emission;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 base = _Color * texture(_MainTex, vUV) * vColor;
+  vec3 n = normalize(vNormal);
+  vec3 v = normalize(uCamPos - vWorld);
+  fragColor = vec4(shade(base.rgb, n, v, _Glossiness) + _Emission.rgb, 1.0);
+}
+)";
+
+const char* const kUnlitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = _Color * texture(_MainTex, vUV) * vColor; }
+)";
+
+const char* const kWaterFragment =
+    "in vec3 vWorld;\nin vec3 vNormal;\nin vec2 vUV;\nin vec4 vColor;\n" ENG_LIGHTING R"(
+uniform vec4 _Color;
+uniform float _Glossiness;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 v = normalize(uCamPos - vWorld);
+  if (dot(n, v) < 0.0) n = -n;
+  // More reflective, and more opaque, at grazing angles.
+  float fres = pow(1.0 - max(dot(n, v), 0.0), 4.0);
+  vec3 c = shade(_Color.rgb, n, v, _Glossiness) + fres * 0.35 * uAmbientSky;
+  fragColor = vec4(c, clamp(_Color.a + fres * 0.3, 0.0, 1.0));
+}
+)";
+
+const char* const kFogFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+uniform vec4 _FogColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  float fade = 1.0 - smoothstep(0.0, 1.0, vUV.y);
+  fragColor = vec4(_FogColor.rgb, _FogColor.a * fade);
+}
+)";
+
+const char* const kFogRainbowFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+uniform vec4 _FogColor;
+layout(location = 0) out vec4 fragColor;
+vec3 hue(float h) {
+  vec3 k = abs(fract(vec3(h) + vec3(0.0, 2.0 / 3.0, 1.0 / 3.0)) * 6.0 - 3.0);
+  return clamp(k - 1.0, 0.0, 1.0);
+}
+void main() {
+  vec3 bands = mix(vec3(1.0), hue(vUV.x * 1.5 + vUV.y * 0.25), 0.55);
+  float fade = 1.0 - smoothstep(0.0, 1.0, vUV.y);
+  fragColor = vec4(bands * _FogColor.rgb / 0.7, _FogColor.a * fade);
+}
+)";
+
+const char* const kParticleVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+  vUV = aUV;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(
+in vec2 vUV;
+in vec4 vColor;
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform int uSoftDot;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 t;
+  if (uSoftDot != 0) {
+    float r = length(vUV - 0.5) * 2.0;
+    t = vec4(1.0, 1.0, 1.0, 1.0 - smoothstep(0.4, 1.0, r));
+  } else {
+    t = texture(_MainTex, vUV);
+  }
+  fragColor = t * vColor * _Color;
+  if (fragColor.a <= 0.003) discard;
+}
+)";
+
+// The cream: the far faces of the field's box are rasterised; each fragment marches its eye ray
+// through the box against the smooth union of the balls that can reach it.
+const char* const kCreamVertex = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+uniform vec3 uBoxMin;
+uniform vec3 uBoxMax;
+out vec3 vWorld;
+void main() {
+  vec3 w = mix(uBoxMin, uBoxMax, aPos + 0.5);
+  vWorld = w;
+  gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* const kCreamFragment = "in vec3 vWorld;\n" ENG_LIGHTING R"(
+uniform mat4 uViewProj;
+uniform vec3 uBoxMin;
+uniform vec3 uBoxMax;
+uniform vec4 _Color;
+uniform float uK;          // blend distance
+uniform int uNaive;        // 1: every ball at every step (for comparison)
+uniform int uNumBalls;
+uniform int uTilesX;
+uniform int uTileSize;
+uniform float uNear;
+uniform sampler2D uBalls;   // RGBA32F, 256 x 1: centre, radius
+uniform sampler2D uHeader;  // RG32F, tilesX x tilesY: first entry, count
+uniform sampler2D uList;    // R32F, 1024 wide: ball indices
+layout(location = 0) out vec4 fragColor;
+
+const int MAX_RAY_BALLS = 48;
+vec4 rayBalls[MAX_RAY_BALLS];
+int rayCount;
+
+float smin(float a, float b, float k) {
+  float h = max(k - abs(a - b), 0.0) / k;
+  return min(a, b) - h * h * k * 0.25;
+}
+
+float fieldLocal(vec3 p) {
+  float d = 1e9;
+  for (int i = 0; i < rayCount; ++i) {
+    vec4 b = rayBalls[i];
+    d = smin(d, length(p - b.xyz) - b.w, uK);
+  }
+  return d;
+}
+
+float fieldAll(vec3 p) {
+  float d = 1e9;
+  for (int i = 0; i < uNumBalls; ++i) {
+    vec4 b = texelFetch(uBalls, ivec2(i, 0), 0);
+    d = smin(d, length(p - b.xyz) - b.w, uK);
+  }
+  return d;
+}
+
+float field(vec3 p) { return uNaive != 0 ? fieldAll(p) : fieldLocal(p); }
+
+vec3 fieldNormal(vec3 p) {
+  const vec2 e = vec2(1.0, -1.0) * 0.0015;
+  return normalize(e.xyy * field(p + e.xyy) + e.yyx * field(p + e.yyx) +
+                   e.yxy * field(p + e.yxy) + e.xxx * field(p + e.xxx));
+}
+
+void main() {
+  vec3 ro = uCamPos;
+  vec3 rd = normalize(vWorld - uCamPos);
+  // The ray's stretch inside the box.
+  vec3 inv = 1.0 / rd;
+  vec3 t0 = (uBoxMin - ro) * inv, t1 = (uBoxMax - ro) * inv;
+  vec3 tmin = min(t0, t1), tmax = max(t0, t1);
+  float tn = max(max(max(tmin.x, tmin.y), tmin.z), uNear);
+  float tf = min(min(tmax.x, tmax.y), tmax.z);
+  if (tn >= tf) discard;
+
+  if (uNaive == 0) {
+    // Only the balls of this pixel's tile whose reach the ray actually crosses, and only the
+    // stretch of the ray where one of them is.
+    ivec2 tile = ivec2(gl_FragCoord.xy) / uTileSize;
+    vec2 hc = texelFetch(uHeader, tile, 0).rg;
+    int first = int(hc.r), count = int(hc.g);
+    rayCount = 0;
+    float lo = 1e9, hi = -1e9;
+    for (int i = 0; i < count && rayCount < MAX_RAY_BALLS; ++i) {
+      int e = first + i;
+      int bi = int(texelFetch(uList, ivec2(e % 1024, e / 1024), 0).r);
+      vec4 b = texelFetch(uBalls, ivec2(bi, 0), 0);
+      float reach = b.w + uK;
+      vec3 oc = ro - b.xyz;
+      float bq = dot(oc, rd);
+      float c = dot(oc, oc) - reach * reach;
+      float disc = bq * bq - c;
+      if (disc < 0.0) continue;
+      float s = sqrt(disc);
+      lo = min(lo, -bq - s);
+      hi = max(hi, -bq + s);
+      rayBalls[rayCount++] = b;
+    }
+    if (rayCount == 0) discard;
+    tn = max(tn, lo);
+    tf = min(tf, hi);
+    if (tn >= tf) discard;
+  }
+
+  float t = tn;
+  bool hit = false;
+  for (int step = 0; step < 96; ++step) {
+    float d = field(ro + rd * t);
+    if (d < 0.0008 * t) { hit = true; break; }
+    t += max(d, 0.0015);
+    if (t > tf) break;
+  }
+  if (!hit) discard;
+
+  vec3 p = ro + rd * t;
+  vec3 n = fieldNormal(p);
+  vec3 v = -rd;
+  vec3 l = -uLightDir;
+  // Soft, white, slightly translucent-looking foam: wrapped diffuse, a broad sheen, a rim.
+  float wrap = clamp((dot(n, l) + 0.6) / 1.6, 0.0, 1.0);
+  vec3 amb = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 h = normalize(l + v);
+  float sheen = pow(max(dot(n, h), 0.0), 24.0) * 0.25;
+  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.15;
+  vec3 c = _Color.rgb * (amb * 0.75 + wrap * uLightColor * 0.6) + (sheen + rim) * uLightColor;
+  fragColor = vec4(c, 1.0);
+  vec4 clip = uViewProj * vec4(p, 1.0);
+  gl_FragDepth = clamp(clip.z / clip.w * 0.5 + 0.5, 0.0, 1.0);
+}
+)";
+
+}  // namespace eng::glsl

@@ -1,0 +1,19 @@
+// GLSL sources of the built-in shaders, written once for GL 3.3 core and GL ES 3.0: the sources
+// carry no version line; GlslHeader() gives the one for the running context.
+#pragma once
+
+namespace eng::glsl {
+
+const char* Header(bool es);
+extern const char* const kMeshVertex;
+extern const char* const kLitFragment;
+extern const char* const kUnlitFragment;
+extern const char* const kWaterFragment;
+extern const char* const kFogFragment;
+extern const char* const kFogRainbowFragment;
+extern const char* const kParticleVertex;
+extern const char* const kParticleFragment;
+extern const char* const kCreamVertex;
+extern const char* const kCreamFragment;
+
+}  // namespace eng::glsl

@@ -1,0 +1,183 @@
+#include "platform/render/window.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <epoxy/gl.h>
+
+#include "platform/core/log.h"
+#include "platform/core/screen.h"
+#include "platform/io/input_system.h"
+#include "platform/render/render_system.h"
+
+namespace eng {
+
+namespace {
+int g_glfwUsers = 0;
+
+void OnGlfwError(int code, const char* text) {
+  Log::Error("GLFW error " + std::to_string(code) + ": " + text);
+}
+
+int KeyIndex(int glfwKey) {
+  switch (glfwKey) {
+    case GLFW_KEY_R:
+      return static_cast<int>(Key::R);
+    case GLFW_KEY_S:
+      return static_cast<int>(Key::S);
+    case GLFW_KEY_LEFT:
+      return static_cast<int>(Key::Left);
+    case GLFW_KEY_RIGHT:
+      return static_cast<int>(Key::Right);
+    case GLFW_KEY_UP:
+      return static_cast<int>(Key::Up);
+    case GLFW_KEY_DOWN:
+      return static_cast<int>(Key::Down);
+    case GLFW_KEY_SPACE:
+      return static_cast<int>(Key::Space);
+    case GLFW_KEY_ESCAPE:
+      return static_cast<int>(Key::Escape);
+    case GLFW_KEY_ENTER:
+      return static_cast<int>(Key::Enter);
+    default:
+      return -1;
+  }
+}
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& o) {
+  glfwSetErrorCallback(OnGlfwError);
+  if (g_glfwUsers == 0 && !glfwInit()) {
+    Log::Error("cannot open a window: no display (set DISPLAY, or run under xvfb-run)");
+    return nullptr;
+  }
+  ++g_glfwUsers;
+  glfwDefaultWindowHints();
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+  glfwWindowHint(GLFW_RESIZABLE, o.resizable ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_VISIBLE, o.visible ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+  glfwWindowHint(GLFW_DEPTH_BITS, 24);
+  GLFWwindow* w = glfwCreateWindow(o.width, o.height, o.title.c_str(), nullptr, nullptr);
+  if (!w) {
+    Log::Error("cannot open a window with a GL 3.3 core context");
+    if (--g_glfwUsers == 0) glfwTerminate();
+    return nullptr;
+  }
+  glfwMakeContextCurrent(w);
+  glfwSwapInterval(o.vsync ? 1 : 0);
+  std::unique_ptr<Window> win(new Window(w));
+  return win;
+}
+
+Window::Window(GLFWwindow* w) : window_(w) {
+  glfwSetWindowUserPointer(window_, this);
+  glfwSetMouseButtonCallback(window_, OnMouseButton);
+  glfwSetCursorPosCallback(window_, OnCursor);
+  glfwSetKeyCallback(window_, OnKey);
+  UpdateSize();
+}
+
+Window::~Window() {
+  Detach();
+  glfwDestroyWindow(window_);
+  if (--g_glfwUsers == 0) glfwTerminate();
+}
+
+void Window::Attach(Engine& engine) {
+  engine_ = &engine;
+  engine.System<WindowSystem>().window = this;
+  engine.System<WindowSwapSystem>().window = this;
+  engine.System<InputSystem>().SetBackend(this);
+  engine.System<RenderSystem>().SetContextReady(true);
+  UpdateSize();
+}
+
+void Window::Detach() {
+  if (!engine_) return;
+  glfwMakeContextCurrent(window_);
+  if (auto* r = engine_->FindSystem<RenderSystem>()) r->SetContextReady(false);
+  if (auto* in = engine_->FindSystem<InputSystem>(); in && in->backend() == this)
+    in->SetBackend(nullptr);
+  if (auto* ws = engine_->FindSystem<WindowSystem>(); ws && ws->window == this)
+    ws->window = nullptr;
+  if (auto* ss = engine_->FindSystem<WindowSwapSystem>(); ss && ss->window == this)
+    ss->window = nullptr;
+  engine_ = nullptr;
+}
+
+bool Window::shouldClose() const { return glfwWindowShouldClose(window_); }
+void Window::RequestClose() { glfwSetWindowShouldClose(window_, GLFW_TRUE); }
+
+void Window::UpdateSize() {
+  glfwGetFramebufferSize(window_, &fbWidth_, &fbHeight_);
+  if (fbWidth_ > 0 && fbHeight_ > 0) Screen::SetSize(fbWidth_, fbHeight_);
+}
+
+Vec2 Window::ToPixels(double x, double y) const {
+  int ww = 1, wh = 1;
+  glfwGetWindowSize(window_, &ww, &wh);
+  double sx = ww > 0 ? static_cast<double>(fbWidth_) / ww : 1.0;
+  double sy = wh > 0 ? static_cast<double>(fbHeight_) / wh : 1.0;
+  return Vec2(static_cast<float>(x * sx), static_cast<float>(fbHeight_ - y * sy));
+}
+
+void Window::Push(Change c) {
+  if (pendingCount_ < static_cast<int>(pending_.size())) pending_[pendingCount_++] = c;
+}
+
+void Window::OnMouseButton(GLFWwindow* w, int button, int action, int) {
+  auto* self = static_cast<Window*>(glfwGetWindowUserPointer(w));
+  if (button < 0 || button >= kPointerButtonCount || action == GLFW_REPEAT) return;
+  double x, y;
+  glfwGetCursorPos(w, &x, &y);
+  self->pointer_ = self->ToPixels(x, y);
+  self->pointerMoved_ = true;
+  self->Push({button, action == GLFW_PRESS});
+}
+
+void Window::OnCursor(GLFWwindow* w, double x, double y) {
+  auto* self = static_cast<Window*>(glfwGetWindowUserPointer(w));
+  self->pointer_ = self->ToPixels(x, y);
+  self->pointerMoved_ = true;
+}
+
+void Window::OnKey(GLFWwindow* w, int key, int, int action, int) {
+  auto* self = static_cast<Window*>(glfwGetWindowUserPointer(w));
+  int k = KeyIndex(key);
+  if (k < 0 || action == GLFW_REPEAT) return;
+  self->Push({-1 - k, action == GLFW_PRESS});
+}
+
+void Window::PumpEvents() {
+  glfwPollEvents();
+  UpdateSize();
+}
+
+void Window::Poll(InputEvents& events) {
+  for (int i = 0; i < pendingCount_; ++i) {
+    const Change& c = pending_[static_cast<size_t>(i)];
+    if (c.channel >= 0)
+      events.PointerButton(c.channel, c.down);
+    else
+      events.KeyChanged(static_cast<Key>(-1 - c.channel), c.down);
+  }
+  pendingCount_ = 0;
+  if (pointerMoved_) events.PointerMoved(pointer_);
+  pointerMoved_ = false;
+}
+
+void Window::SwapBuffers() { glfwSwapBuffers(window_); }
+
+void WindowSystem::Run(Stage stage, float) {
+  if (!window) return;
+  if (stage == Stage::BeginFrame) window->PumpEvents();
+}
+
+void WindowSwapSystem::Run(Stage stage, float) {
+  if (window && stage == Stage::EndFrame) window->SwapBuffers();
+}
+
+}  // namespace eng

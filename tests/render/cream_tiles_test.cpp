@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/cream_tiles.h"
+
+namespace eng {
+namespace {
+
+class CreamTilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pos.assign(256, Vec4(0.f));
+    size.assign(256, 0.f);
+    // Looking down +Z from the origin, GL conventions (z mirrored), 540 x 960.
+    Mat4 view = glm::scale(Mat4(1.f), Vec3(1, 1, -1));
+    vp = glm::perspective(glm::radians(60.f), 540.f / 960.f, 0.3f, 100.f) * view;
+  }
+  // The tiles (x, y) whose lists hold ball b.
+  std::vector<glm::ivec2> TilesOf(int b) const {
+    std::vector<glm::ivec2> out;
+    for (int y = 0; y < t.tilesY; ++y)
+      for (int x = 0; x < t.tilesX; ++x) {
+        size_t h = static_cast<size_t>(y * t.tilesX + x) * 2;
+        int first = static_cast<int>(t.header[h]), n = static_cast<int>(t.header[h + 1]);
+        for (int i = 0; i < n; ++i)
+          if (static_cast<int>(t.list[static_cast<size_t>(first + i)]) == b) out.push_back({x, y});
+      }
+    return out;
+  }
+  std::vector<Vec4> pos;
+  std::vector<float> size;
+  Mat4 vp;
+  CreamTiles t;
+};
+
+TEST_F(CreamTilesTest, OnlyLiveBallsWithinTheCountAreKept) {
+  pos[0] = Vec4(0, 0, 5, 0);
+  size[0] = 0.5f;
+  pos[1] = Vec4(1, 0, 5, 0);
+  size[1] = 0.f;  // vanished
+  pos[2] = Vec4(-1, 0, 5, 0);
+  size[2] = 0.4f;
+  pos[3] = Vec4(0, 1, 5, 0);
+  size[3] = 0.6f;  // beyond the count
+  t.Build(Vec3(0, 0, 1), pos, size, 3, 0.1f, vp, 540, 960);
+  ASSERT_EQ(t.balls.size(), 2u);
+  EXPECT_EQ(t.balls[0], Vec4(0, 0, 6, 0.25f));  // origin added, radius = size / 2
+  EXPECT_EQ(t.balls[1], Vec4(-1, 0, 6, 0.2f));
+  // The box holds each ball's reach (radius + blend distance).
+  EXPECT_NEAR(t.box.min().x, -1.3f, 1e-5f);
+  EXPECT_NEAR(t.box.max().x, 0.35f, 1e-5f);
+  EXPECT_NEAR(t.box.max().z, 6.35f, 1e-5f);
+
+  for (int count : {0, -5}) {
+    t.Build(Vec3(0), pos, size, count, 0.1f, vp, 540, 960);
+    EXPECT_TRUE(t.empty);
+    EXPECT_TRUE(t.list.empty());
+  }
+  // A count past the capacity or the arrays reads no further than they go.
+  std::vector<float> shortSize(2, 0.3f);
+  t.Build(Vec3(0), pos, shortSize, 1000, 0.1f, vp, 540, 960);
+  EXPECT_EQ(t.balls.size(), 2u);
+}
+
+TEST_F(CreamTilesTest, EachBallIsListedInExactlyTheTilesItsReachCovers) {
+  pos[0] = Vec4(0, 0, 5, 0);
+  size[0] = 0.5f;
+  pos[1] = Vec4(1.2f, -2, 8, 0);
+  size[1] = 0.3f;
+  t.Build(Vec3(0), pos, size, 2, 0.05f, vp, 540, 960);
+  EXPECT_EQ(t.tilesX, 34);  // 540 / 16 rounded up
+  EXPECT_EQ(t.tilesY, 60);
+  for (int b = 0; b < 2; ++b) {
+    auto tiles = TilesOf(b);
+    ASSERT_FALSE(tiles.empty());
+    // The tile under the ball's centre is among them, and they form one rectangle.
+    Vec4 clip = vp * Vec4(Vec3(t.balls[b]), 1.f);
+    glm::ivec2 centre(static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * 540.f) / 16,
+                      static_cast<int>((clip.y / clip.w * 0.5f + 0.5f) * 960.f) / 16);
+    EXPECT_NE(std::find(tiles.begin(), tiles.end(), centre), tiles.end());
+    glm::ivec2 lo = tiles.front(), hi = tiles.front();
+    for (auto v : tiles) lo = glm::min(lo, v), hi = glm::max(hi, v);
+    EXPECT_EQ(tiles.size(), static_cast<size_t>((hi.x - lo.x + 1) * (hi.y - lo.y + 1)));
+    // Every pixel the reach's silhouette covers lies inside that rectangle: check a ring of
+    // points on the reach sphere facing the camera.
+    float reach = t.balls[b].w + 0.05f;
+    for (int k = 0; k < 16; ++k) {
+      float a = 6.2831853f * static_cast<float>(k) / 16.f;
+      Vec3 p = Vec3(t.balls[b]) + Vec3(std::cos(a), std::sin(a), 0) * reach;
+      Vec4 c = vp * Vec4(p, 1.f);
+      glm::ivec2 tile(static_cast<int>((c.x / c.w * 0.5f + 0.5f) * 540.f) / 16,
+                      static_cast<int>((c.y / c.w * 0.5f + 0.5f) * 960.f) / 16);
+      EXPECT_TRUE(tile.x >= lo.x && tile.x <= hi.x && tile.y >= lo.y && tile.y <= hi.y);
+    }
+  }
+  EXPECT_GE(t.maxPerTile, 1);
+}
+
+TEST_F(CreamTilesTest, BallsBehindTheEyeGoEverywhereAndOffScreenBallsNowhere) {
+  pos[0] = Vec4(0, 0, 0.1f, 0);  // its reach crosses the eye plane
+  size[0] = 0.5f;
+  pos[1] = Vec4(50, 0, 5, 0);  // far to the right, off screen
+  size[1] = 0.5f;
+  t.Build(Vec3(0), pos, size, 2, 0.05f, vp, 540, 960);
+  EXPECT_EQ(TilesOf(0).size(), static_cast<size_t>(t.tilesX * t.tilesY));
+  EXPECT_TRUE(TilesOf(1).empty());
+}
+
+}  // namespace
+}  // namespace eng
