@@ -200,6 +200,20 @@ TEST_F(SaveDataTest, ADirectoryInPlaceOfTheFileIsMovedAsideToo) {
   EXPECT_EQ(OnDisk(), PlayerData(0, 0));
 }
 
+// When the bad file cannot be kept aside (here every aside name is taken), it must not be
+// overwritten either: play goes on in memory and the file stays as it was.
+TEST_F(SaveDataTest, ABadFileThatCannotBeMovedAsideIsNeverOverwritten) {
+  WriteBytes(file(), "not a save");
+  for (int n = 1; n <= 10000; ++n) WriteBytes(file() + ".bad-" + std::to_string(n), "");
+  Launch();
+  EXPECT_TRUE(log.Contains("could not be moved aside", LogLevel::Error));
+  EXPECT_EQ(SaveData::data, PlayerData(0, 0));
+  SaveData::data.CompleteDay();
+  EXPECT_EQ(SaveData::data, PlayerData(1, 0));
+  EXPECT_TRUE(log.Contains("progress not saved", LogLevel::Error));
+  EXPECT_EQ(ReadBytes(file()), "not a save");
+}
+
 TEST_F(SaveDataTest, AnUnwritableDataDirLogsErrorsAndPlayGoesOn) {
   WriteBytes(dir / "not-a-dir", "x");
   eng::Storage::SetDataDir(dir / "not-a-dir/ShaveRun");
