@@ -1,0 +1,97 @@
+// Collider: the base of the shape components (box, sphere, capsule, mesh). A collider belongs to
+// the nearest enabled Rigidbody on its object or above it; without one it is static. Enabling and
+// disabling (the component or its object) adds it to or removes it from the scene's PhysicsWorld.
+// Layer and tag are the object's. Geometry queries (bounds, ClosestPoint) read the transform as it
+// is now, not as of the last step. Depends on core and Bullet (privately).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/bounds.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+class btCollisionShape;
+class btCollisionObject;
+
+namespace eng {
+
+class PhysicsWorld;
+class Rigidbody;
+
+// World placement of a collider's object: position, rotation and lossy scale.
+struct ColliderPose {
+  Vec3 position{0.f};
+  Quat rotation{1.f, 0.f, 0.f, 0.f};
+  Vec3 scale{1.f};
+};
+
+class Collider : public Component {
+ public:
+  Collider();
+  ~Collider() override;
+
+  bool isTrigger() const { return isTrigger_; }
+  void SetIsTrigger(bool value);
+
+  // World-space axis-aligned bounds of the shape.
+  Bounds bounds() const;
+  // The point of the shape nearest to `point`; `point` itself when it lies inside.
+  Vec3 ClosestPoint(Vec3 point) const;
+
+  // The rigid body this collider moves with, or null when it is static (or not in a world).
+  Rigidbody* attachedRigidbody() const { return body_; }
+  int layer() const;
+  const std::string& tag() const;
+  bool CompareTag(std::string_view t) const;
+
+  // Present in a PhysicsWorld (enabled, object active and not destroyed).
+  bool inWorld() const { return world_ != nullptr; }
+
+  ColliderPose pose() const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  // A shape parameter changed: rebuild before the next step or query.
+  void MarkShapeDirty();
+
+  // Shapes are built in the collider object's frame, rotated but scaled into world units; the
+  // centre is the offset of the shape's origin in that frame (already scaled).
+  virtual std::unique_ptr<btCollisionShape> BuildShape(Vec3 scale, Vec3& centerOffset) const = 0;
+  virtual Bounds ComputeBounds(const ColliderPose& p) const = 0;
+  virtual Vec3 ComputeClosestPoint(const ColliderPose& p, Vec3 point) const = 0;
+  virtual float Volume(Vec3 scale) const = 0;
+  // Radius of a sphere that fits inside the shape (continuous collision detection).
+  virtual float InscribedRadius(Vec3 scale) const = 0;
+  virtual bool convexShape() const { return true; }
+
+ private:
+  friend class PhysicsWorld;
+  friend class Rigidbody;
+
+  bool isTrigger_ = false;
+  PhysicsWorld* world_ = nullptr;
+  Rigidbody* body_ = nullptr;
+  int childIndex_ = -1;  // index among the body's solid colliders
+  std::unique_ptr<btCollisionShape> shape_;
+  std::unique_ptr<btCollisionObject> object_;  // own object when static or a trigger
+  Vec3 builtScale_{0.f};
+  Vec3 centerOffset_{0.f};
+  bool shapeDirty_ = true;
+  int cachedLayer_ = 0;
+  uint32_t epoch_ = 0;
+  size_t worldIndex_ = 0;
+  const void* parentAtAttach_ = nullptr;
+  Vec3 lastPosition_{0.f};
+  Quat lastRotation_{1.f, 0.f, 0.f, 0.f};
+  bool movedThisStep_ = false;
+  bool wantsContacts_ = false;
+  size_t componentCount_ = static_cast<size_t>(-1);
+  size_t bodyComponentCount_ = static_cast<size_t>(-1);
+};
+
+}  // namespace eng

@@ -1,0 +1,115 @@
+// PhysicsWorld: the per-scene Bullet world (a SceneSystem, made on first use by the scene's
+// colliders and bodies). Each fixed step it pushes changed transforms of static and kinematic
+// colliders, move requests and forces, runs one Bullet step of exactly dt, writes the poses of
+// physics-driven bodies back to their transforms, then compares contacts with the previous step
+// and calls the ContactReceiver components of both objects. Destruction asked for inside a
+// callback is the scene's (deferred); deactivation takes the collider out at once; every handle is
+// re-checked before each call. Depends on core, Bullet.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics.h"
+
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btBroadphaseInterface;
+class btSequentialImpulseConstraintSolver;
+class btDiscreteDynamicsWorld;
+class btCollisionObject;
+struct btOverlapFilterCallback;
+
+namespace eng {
+
+class Collider;
+class Rigidbody;
+class ContactReceiver;
+
+class PhysicsWorld : public SceneSystem {
+ public:
+  explicit PhysicsWorld(Scene& scene);
+  ~PhysicsWorld() override;
+
+  void FixedStep(float dt) override;
+
+  bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, RaycastHit& hit,
+               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  int OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, uint32_t layerMask,
+                 std::vector<Collider*>& results,
+                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Pushes transform changes of colliders and bodies into the world without stepping.
+  void SyncTransforms();
+
+  // The active scene's world, or null when it has none.
+  static PhysicsWorld* Active();
+
+  Scene& scene() const { return scene_; }
+  size_t colliderCount() const { return colliders_.size(); }
+  size_t bodyCount() const { return bodies_.size(); }
+  size_t contactCount() const;  // pairs touching after the last step
+  int stepCount() const { return steps_; }
+
+ private:
+  friend class Collider;
+  friend class Rigidbody;
+  struct Contact;
+  struct Event;
+
+  void AddCollider(Collider* c);
+  void RemoveCollider(Collider* c);
+  void AddBody(Rigidbody* b);
+  void RemoveBody(Rigidbody* b);
+
+  Rigidbody* FindBodyFor(Collider* c) const;
+  void Attach(Collider* c);           // to its body, or as a static object
+  void Detach(Collider* c);           // from wherever it is
+  void BuildStandalone(Collider* c);  // own Bullet object (static or trigger)
+  void RebuildBody(Rigidbody* b);     // shape, mass properties
+  void ApplyBodyKind(Rigidbody* b);   // kinematic flag, gravity, CCD
+  void AddToBullet(btCollisionObject* o, bool isBody, uint32_t group, uint32_t mask);
+  void RemoveFromBullet(btCollisionObject* o, bool isBody);
+  void Readd(btCollisionObject* o, bool isBody);
+  uint32_t GroupOf(const Collider* c) const;
+  uint32_t MaskOfGroup(uint32_t group) const;
+  void BodyGroupMask(const Rigidbody* b, uint32_t& group, uint32_t& mask) const;
+  void SyncShapes();
+  void Sync(float dt, bool forStep);
+  void WriteBack();
+  void GatherContacts();
+  void Dispatch();
+  Collider* Resolve(const btCollisionObject* o, int index) const;
+  void CollectReceivers(GameObject* go, GameObject* bodyObject);
+  void EnsureSynced();
+
+  Scene& scene_;
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btBroadphaseInterface> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<btOverlapFilterCallback> filter_;
+
+  std::vector<Collider*> colliders_;
+  std::vector<Rigidbody*> bodies_;
+  std::vector<Contact> previous_, current_;
+  std::vector<Event> events_;
+  struct ReceiverRef {
+    Ref<Component> component;
+    ContactReceiver* receiver;
+  };
+  std::vector<ReceiverRef> receivers_;
+  std::vector<GameObject*> scratchObjects_;
+
+  uint32_t matrixVersion_ = 0;
+  uint32_t nextEpoch_ = 1;
+  bool dirty_ = true;  // something joined or a step ran since the last sync
+  bool stepping_ = false;
+  int steps_ = 0;
+  Vec3 gravity_{0.f};
+};
+
+}  // namespace eng

@@ -1,0 +1,184 @@
+#include "platform/physics/rigidbody.h"
+
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/physics/bullet_util.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics_world.h"
+
+namespace eng {
+
+using bt::ToBt;
+using bt::ToVec;
+
+Rigidbody::Rigidbody() = default;
+
+Rigidbody::~Rigidbody() {
+  if (world_) world_->RemoveBody(this);
+}
+
+void Rigidbody::OnEnable() { scene().System<PhysicsWorld>().AddBody(this); }
+
+void Rigidbody::OnDisable() {
+  if (world_) world_->RemoveBody(this);
+}
+
+void Rigidbody::OnDestroy() {
+  if (world_) world_->RemoveBody(this);
+}
+
+void Rigidbody::SetMass(float m) {
+  mass_ = m > 1e-7f ? m : 1e-7f;
+  shapeDirty_ = true;  // inertia follows the mass
+  if (world_) world_->dirty_ = true;
+}
+
+void Rigidbody::SetDrag(float d) { drag_ = d; }
+void Rigidbody::SetAngularDrag(float d) { angularDrag_ = d; }
+
+void Rigidbody::SetIsKinematic(bool value) {
+  if (kinematic_ == value) return;
+  kinematic_ = value;
+  kindDirty_ = true;
+  // A non-convex mesh is only usable while kinematic.
+  for (Collider* c : solids_)
+    if (dynamic_cast<MeshCollider*>(c)) {
+      c->shapeDirty_ = true;
+      if (world_) world_->dirty_ = true;
+    }
+  if (body_ && world_) {
+    world_->ApplyBodyKind(this);
+    if (value) {
+      // Frozen where it stands: no velocity carried over into the kinematic motion.
+      body_->setLinearVelocity(btVector3(0, 0, 0));
+      body_->setAngularVelocity(btVector3(0, 0, 0));
+      body_->setInterpolationWorldTransform(body_->getWorldTransform());
+    }
+  }
+}
+
+void Rigidbody::SetUseGravity(bool value) {
+  useGravity_ = value;
+  kindDirty_ = true;
+}
+
+void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode m) {
+  mode_ = m;
+  kindDirty_ = true;
+}
+
+Vec3 Rigidbody::velocity() const { return body_ ? ToVec(body_->getLinearVelocity()) : velocity_; }
+
+void Rigidbody::SetVelocity(Vec3 v) {
+  velocity_ = v;
+  if (body_ && !kinematic_) {
+    body_->setLinearVelocity(ToBt(v));
+    body_->activate(true);
+  }
+}
+
+Vec3 Rigidbody::angularVelocity() const {
+  return body_ ? ToVec(body_->getAngularVelocity()) : angularVelocity_;
+}
+
+void Rigidbody::SetAngularVelocity(Vec3 w) {
+  angularVelocity_ = w;
+  if (body_ && !kinematic_) {
+    body_->setAngularVelocity(ToBt(w));
+    body_->activate(true);
+  }
+}
+
+void Rigidbody::AddForce(Vec3 f, ForceMode mode) {
+  switch (mode) {
+    case ForceMode::Force:
+      force_ += f;
+      break;
+    case ForceMode::Acceleration:
+      force_ += f * mass_;
+      break;
+    case ForceMode::Impulse:
+      impulse_ += f;
+      break;
+    case ForceMode::VelocityChange:
+      impulse_ += f * mass_;
+      break;
+  }
+}
+
+void Rigidbody::AddTorque(Vec3 t, ForceMode mode) {
+  switch (mode) {
+    case ForceMode::Force:
+      torque_ += t;
+      break;
+    case ForceMode::Impulse:
+      angularImpulse_ += t;
+      break;
+    case ForceMode::Acceleration:
+    case ForceMode::VelocityChange: {
+      // Scale by the world inertia tensor so the angular rate changes by exactly t (per second).
+      Vec3 w = t;
+      if (body_) {
+        btMatrix3x3 inv = body_->getInvInertiaTensorWorld();
+        btVector3 r = inv.inverse() * ToBt(t);
+        w = ToVec(r);
+      }
+      if (mode == ForceMode::Acceleration)
+        torque_ += w;
+      else
+        angularImpulse_ += w;
+      break;
+    }
+  }
+}
+
+Vec3 Rigidbody::GetPointVelocity(Vec3 p) const {
+  return velocity() + glm::cross(angularVelocity(), p - worldCenterOfMass());
+}
+
+Vec3 Rigidbody::centerOfMass() const { return com_; }
+
+void Rigidbody::SetCenterOfMass(Vec3 local) {
+  com_ = local;
+  comSet_ = true;
+  shapeDirty_ = true;
+  if (world_) world_->dirty_ = true;
+}
+
+void Rigidbody::ResetCenterOfMass() {
+  comSet_ = false;
+  shapeDirty_ = true;
+  if (world_) world_->dirty_ = true;
+}
+
+Vec3 Rigidbody::worldCenterOfMass() const { return position() + rotation() * com_; }
+
+Vec3 Rigidbody::position() const { return body_ ? lastPosition_ : transform().position(); }
+Quat Rigidbody::rotation() const { return body_ ? lastRotation_ : transform().rotation(); }
+
+void Rigidbody::MovePosition(Vec3 p) {
+  movePosition_ = p;
+  hasMovePosition_ = true;
+}
+
+void Rigidbody::MoveRotation(Quat q) {
+  moveRotation_ = q;
+  hasMoveRotation_ = true;
+}
+
+bool Rigidbody::IsSleeping() const { return body_ && !body_->isActive(); }
+
+void Rigidbody::WakeUp() {
+  if (body_) body_->activate(true);
+}
+
+void Rigidbody::Sleep() {
+  if (body_) {
+    body_->setLinearVelocity(btVector3(0, 0, 0));
+    body_->setAngularVelocity(btVector3(0, 0, 0));
+    body_->forceActivationState(ISLAND_SLEEPING);
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,124 @@
+// Rigidbody: makes its object (and the colliders on it and below it) a rigid body of the scene's
+// PhysicsWorld. Physics-driven bodies are moved by the simulation, which writes their transforms
+// after every step; kinematic bodies follow their transforms, or MovePosition / MoveRotation
+// requests, which they reach within the next step while pushing the free bodies in the way.
+// Angular drag is kept exactly as written (games use its value as state) and damps rotation.
+// Depends on core and Bullet (privately).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+class btRigidBody;
+class btCompoundShape;
+class btCollisionShape;
+
+namespace eng {
+
+class Collider;
+class PhysicsWorld;
+
+enum class CollisionDetectionMode { Discrete, Continuous, ContinuousDynamic };
+enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
+
+class Rigidbody : public Component {
+ public:
+  Rigidbody();
+  ~Rigidbody() override;
+
+  float mass() const { return mass_; }
+  void SetMass(float m);  // values below 1e-7 become 1e-7
+  float drag() const { return drag_; }
+  void SetDrag(float d);
+  float angularDrag() const { return angularDrag_; }
+  void SetAngularDrag(float d);  // stored as given; negative values damp like 0
+  bool isKinematic() const { return kinematic_; }
+  void SetIsKinematic(bool value);
+  bool useGravity() const { return useGravity_; }
+  void SetUseGravity(bool value);
+  CollisionDetectionMode collisionDetectionMode() const { return mode_; }
+  void SetCollisionDetectionMode(CollisionDetectionMode m);
+
+  // World velocity of the centre of mass and angular velocity (radians per second, axis x rate).
+  Vec3 velocity() const;
+  void SetVelocity(Vec3 v);
+  Vec3 angularVelocity() const;
+  void SetAngularVelocity(Vec3 w);
+
+  // Forces and torques in world axes, applied during the next step, then cleared.
+  void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
+  void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
+  // Velocity of the body at a world point.
+  Vec3 GetPointVelocity(Vec3 worldPoint) const;
+
+  // Centre of mass in the object's local frame (unscaled, rotated with the object); computed from
+  // the solid colliders' volumes unless set.
+  Vec3 centerOfMass() const;
+  void SetCenterOfMass(Vec3 local);
+  void ResetCenterOfMass();
+  Vec3 worldCenterOfMass() const;
+
+  // Pose of the body's object as the simulation holds it.
+  Vec3 position() const;
+  Quat rotation() const;
+  // Requests reached within the next step. A kinematic body moves there and pushes free bodies;
+  // a physics-driven one is placed there.
+  void MovePosition(Vec3 position);
+  void MoveRotation(Quat rotation);
+
+  bool IsSleeping() const;
+  void WakeUp();
+  void Sleep();
+  bool inWorld() const { return world_ != nullptr; }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  friend class PhysicsWorld;
+  friend class Collider;
+
+  void MarkShapeDirty() { shapeDirty_ = true; }
+
+  PhysicsWorld* world_ = nullptr;
+  std::unique_ptr<btRigidBody> body_;
+  std::unique_ptr<btCompoundShape> compound_;
+  std::unique_ptr<btCollisionShape> empty_;
+  std::vector<Collider*> solids_;
+  std::vector<Collider*> triggers_;
+  bool shapeDirty_ = true;
+  bool direct_ = false;  // the single solid's shape is the body's shape (no compound)
+  size_t worldIndex_ = 0;
+
+  float mass_ = 1.f;
+  float drag_ = 0.f;
+  float angularDrag_ = 0.05f;
+  bool kinematic_ = false;
+  bool useGravity_ = true;
+  bool kindDirty_ = true;
+  CollisionDetectionMode mode_ = CollisionDetectionMode::Discrete;
+  Vec3 com_{0.f};
+  bool comSet_ = false;
+
+  Vec3 velocity_{0.f};
+  Vec3 angularVelocity_{0.f};
+  Vec3 force_{0.f}, torque_{0.f}, impulse_{0.f}, angularImpulse_{0.f};
+  bool hasMovePosition_ = false, hasMoveRotation_ = false;
+  Vec3 movePosition_{0.f};
+  Quat moveRotation_{1.f, 0.f, 0.f, 0.f};
+
+  Vec3 lastPosition_{0.f};
+  Quat lastRotation_{1.f, 0.f, 0.f, 0.f};
+  float dampingDt_ = -1.f, dampingDrag_ = -1.f, dampingAngular_ = -1.f;
+  float inscribedRadius_ = 0.f;
+  Vec3 inertia_{1.f};
+  bool inBullet_ = false;
+  bool convexDirect_ = false;
+};
+
+}  // namespace eng
