@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "game/scenes/cream_layers.h"
+#include "game/scenes/leg_mesh.h"
+#include "game/scenes/leg_templates.h"
+#include "game/scenes/razor_template.h"
+#include "game/shaving/cream_generator.h"
+#include "game/shaving/cream_manager.h"
+#include "game/shaving/hair.h"
+#include "game/shaving/leg.h"
+#include "game/shaving/leg_end.h"
+#include "game/shaving/obstacle.h"
+#include "game/shaving/razor.h"
+#include "platform/anim/animator.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/random.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/skinned_mesh_renderer.h"
+
+namespace game {
+namespace {
+
+using eng::GameObject;
+using eng::Vec3;
+
+class LegTemplatesTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    eng::Physics::ResetLayerCollisionMatrix();
+    ConfigureShavingPhysicsLayers();
+    ConfigureCreamPhysicsLayers();
+    eng::Random::Global().Seed(77 + static_cast<uint64_t>(GetParam()));
+    engine.SetScene(std::make_unique<eng::Scene>("legs"));
+    razor = CreateRazor(scene(), Vec3(0.f, 0.f, -8.f));
+    root = scene().Instantiate(LegTemplates()[static_cast<size_t>(GetParam())], Vec3(0.f, 0.f, 4.f),
+                               eng::Identity());
+    leg = root->GetComponent<Leg>();
+  }
+  eng::Scene& scene() { return *engine.activeScene(); }
+
+  eng::Engine engine;
+  Razor* razor = nullptr;
+  GameObject* root = nullptr;
+  Leg* leg = nullptr;
+};
+
+TEST_P(LegTemplatesTest, FieldFitsTheCapacityAndLiesOnTheLeg) {
+  ASSERT_NE(leg, nullptr);
+  CreamManager* m = leg->GetCreamManager();
+  ASSERT_NE(m, nullptr);
+  const LegFieldValues& f = LegFields()[static_cast<size_t>(GetParam())];
+  engine.Step(10);
+  EXPECT_EQ(m->balls.size(), static_cast<size_t>(f.xSize * f.zSize));
+  EXPECT_LE(m->balls.size(), 256u);
+  EXPECT_GT(m->hairCount, 5);
+  // No ball starts off the leg: none has begun to shrink or been switched off.
+  for (auto& b : m->balls) {
+    EXPECT_TRUE(b->activeSelf());
+    EXPECT_EQ(b->GetComponent<eng::Rigidbody>()->angularDrag(), 0.05f);
+    // Inside the razor's reach across the leg, hairs included, and on the skin.
+    EXPECT_LT(std::abs(b->transform().position().x),
+              LegHalfWidth(b->transform().position().z - 4.f));
+  }
+  for (auto& h : m->hairs) EXPECT_LT(std::abs(h->transform().position().x), 0.55f);
+  // The field ends before the end trigger.
+  for (auto& b : m->balls) EXPECT_LT(b->transform().position().z, 4.f + kLegEndZ - 0.3f);
+}
+
+TEST_P(LegTemplatesTest, PieceCarriesItsTriggersAndReferences) {
+  std::vector<eng::BoxCollider*> rootBoxes;
+  root->GetComponents(rootBoxes);
+  ASSERT_EQ(rootBoxes.size(), 1u);
+  EXPECT_TRUE(rootBoxes[0]->isTrigger());
+  ASSERT_NE(leg->legMesh.get(), nullptr);
+  EXPECT_GE(leg->legMesh->sharedMaterials().size(), 3u);
+  ASSERT_NE(leg->legAnimator.get(), nullptr);
+  GameObject* surface = &root->transform().Find("Surface")->gameObject();
+  EXPECT_EQ(surface->layer(), 11);
+  std::vector<LegEnd*> ends;
+  root->GetComponentsInChildren(ends);
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0]->creamManager.get(), leg->GetCreamManager());
+  EXPECT_TRUE(ends[0]->GetComponent<eng::BoxCollider>()->isTrigger());
+  std::vector<Obstacle*> hazards;
+  root->GetComponentsInChildren(hazards);
+  for (Obstacle* o : hazards) {
+    EXPECT_EQ(o->leg.get(), leg);
+    EXPECT_TRUE(o->GetComponent<eng::BoxCollider>()->isTrigger());
+  }
+  // The generator sits directly under the root.
+  std::vector<CreamGenerator*> gens;
+  root->GetComponentsInChildren(gens);
+  ASSERT_EQ(gens.size(), 1u);
+  EXPECT_EQ(gens[0]->transform().parent(), &root->transform());
+}
+
+TEST_P(LegTemplatesTest, SurfaceRayFindsTheSkinUnderTheField) {
+  engine.Step();
+  eng::RaycastHit hit;
+  for (float z : {0.6f, 3.f, 6.f}) {
+    ASSERT_TRUE(
+        eng::Physics::Raycast(Vec3(0.f, 2.f, 4.f + z), Vec3(0.f, -1.f, 0.f), hit, 10.f, 1u << 11))
+        << z;
+    EXPECT_NEAR(hit.point.y, LegTopY(z), 0.03f) << z;
+    EXPECT_GT(hit.normal.y, 0.9f);
+  }
+}
+
+TEST_P(LegTemplatesTest, AppearEventPopsTheHairsInAndOuchPlays) {
+  engine.Step();
+  CreamManager* m = leg->GetCreamManager();
+  ASSERT_GT(m->hairs.size(), 0u);
+  EXPECT_EQ(m->hairs[0]->mesh->transform().localScale(), Vec3(0.f));
+  engine.Step(60);  // the appear animation (0.45 s) and the hairs' pop (0.5 s)
+  for (auto& h : m->hairs) EXPECT_NEAR(h->mesh->transform().localScale().y, 0.15f, 1e-4f);
+  EXPECT_TRUE(leg->legAnimator->IsInState("Idle"));
+  leg->Ouch();
+  engine.Step(2);
+  EXPECT_TRUE(leg->legAnimator->IsInState("Ouch"));
+  engine.Step(30);
+  EXPECT_TRUE(leg->legAnimator->IsInState("Idle"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLeg, LegTemplatesTest, ::testing::Values(0, 1, 2));
+
+TEST(LegTemplates, FieldsDifferAndIncludeOneAndTwoStrips) {
+  const auto& f = LegFields();
+  ASSERT_EQ(f.size(), LegTemplates().size());
+  bool one = false, two = false;
+  for (const auto& v : f) {
+    EXPECT_LE(v.xSize * v.zSize, 256);
+    one |= v.strips == 1;
+    two |= v.strips == 2;
+  }
+  EXPECT_TRUE(one);
+  EXPECT_TRUE(two);
+  EXPECT_NE(f[0].xSize * f[0].zSize, f[1].xSize * f[1].zSize);
+  EXPECT_NE(f[0].xSize * f[0].zSize, f[2].xSize * f[2].zSize);
+}
+
+TEST(LegMesh, HasSkinShortsAndNailSlotsAndFacesOutward) {
+  auto mesh = MakeLegMesh();
+  ASSERT_EQ(mesh->subMeshCount(), 3);
+  for (int s = 0; s < 3; ++s) EXPECT_FALSE(mesh->triangles(s).empty()) << s;
+  // Thigh to foot along +Z, the foot standing up at the far end.
+  const eng::Bounds b = mesh->bounds();
+  EXPECT_LT(b.min().z, kLegStartZ + 0.01f);
+  EXPECT_GT(b.max().z, kLegAnkleZ + 0.4f);
+  EXPECT_GT(b.max().y, 1.f);
+  // The top of the shin faces up.
+  const auto& v = mesh->vertices();
+  const auto& n = mesh->normals();
+  int up = 0, checked = 0;
+  for (size_t i = 0; i < v.size(); ++i)
+    if (v[i].z > 1.f && v[i].z < 6.f && std::abs(v[i].x) < 0.1f && v[i].y > -0.1f) {
+      ++checked;
+      up += n[i].y > 0.9f;
+    }
+  EXPECT_GT(checked, 0);
+  EXPECT_EQ(up, checked);
+}
+
+}  // namespace
+}  // namespace game
