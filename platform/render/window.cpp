@@ -96,7 +96,11 @@ void Window::Attach(Engine& engine) {
 }
 
 void Window::Detach() {
-  if (!engine_) return;
+  // An engine that is gone (destroyed first, as it should be) has taken its systems with it.
+  if (!engine_ || Engine::Current() != engine_) {
+    engine_ = nullptr;
+    return;
+  }
   glfwMakeContextCurrent(window_);
   if (auto* r = engine_->FindSystem<RenderSystem>()) r->SetContextReady(false);
   if (auto* in = engine_->FindSystem<InputSystem>(); in && in->backend() == this)

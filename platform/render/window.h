@@ -7,7 +7,8 @@
 //
 // Attach(engine) plugs it in: the input backend, a WindowSystem (events first thing in
 // BeginFrame, buffer swap last thing in EndFrame) and the RenderSystem. Destroy the engine (or
-// call Detach) before the window: GL objects are freed while the context still exists.
+// call Detach) before the window: GL objects are freed while the context still exists. The
+// attached engine must be the current one (Engine::Current()) while both live.
 #pragma once
 
 #include <array>
