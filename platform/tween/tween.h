@@ -106,8 +106,13 @@ class Tween : public TweenHandle<Tween> {
 
 // A timeline of tweens, intervals and callbacks. Build it in the frame it was created (it starts
 // advancing the next frame; later additions are refused with a warning). Only tweens that have not
-// started yet and belong to no other sequence can be added. Nested tweens with infinite loops play
-// once. A sequence plays linearly; its eases are those of its tweens.
+// started yet and belong to no other sequence can be added; give them their delay and loops first
+// (their length is fixed when added). Nested tweens with infinite loops play once. A sequence
+// plays linearly; its eases are those of its tweens. A nested tween reads its start value when
+// the sequence first reaches it and keeps it for every loop; a Restart loop first rewinds the
+// nested tweens to their start values, a Yoyo loop plays the timeline backwards (completions and
+// callbacks fire on forward passes only), Incremental acts as Restart. A nested tween's completion
+// action runs every loop.
 class Sequence : public TweenHandle<Sequence> {
  public:
   Sequence() = default;
