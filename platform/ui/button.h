@@ -1,0 +1,36 @@
+// Button: a pressable UI element. It fires onClick when the primary pointer is pressed over it
+// and released over it again, both times with the button as the topmost element under the
+// pointer, while it is interactable (a button made non-interactable between press and release
+// does not fire). It is hit through a Graphic on its own object or on a child (the topmost
+// raycast target under the pointer, looked up through its parents). It tints its target graphic
+// (by default the Graphic on its own object) while pressed or non-interactable.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+
+namespace eng {
+
+class Graphic;
+
+class Button : public Component {
+ public:
+  bool interactable = true;
+  Event<> onClick;
+
+  Color normalColor{1.f, 1.f, 1.f, 1.f};
+  Color pressedColor{0.78f, 0.78f, 0.78f, 1.f};
+  Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  // The graphic that shows the button's state; null: the Graphic on the button's object.
+  Ref<Graphic> targetGraphic;
+
+  bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
+  // Fires onClick as a completed press would (when interactable).
+  void Click();
+  // Sets the target graphic's tint for the state; the UI system calls it every frame.
+  void UpdateTint(bool pressed);
+};
+
+}  // namespace eng

@@ -1,0 +1,38 @@
+// Canvas: the root of an overlay UI layer drawn over the 3D scene. Its object's world frame is
+// the screen in pixels (origin bottom-left); its layout units are pixels divided by a scale
+// factor that keeps the layout's proportions on any screen: the screen measured against a
+// reference resolution by width, by height, or between the two (logarithmically, by
+// matchWidthOrHeight: 0 width, 1 height). The canvas's RectTransform covers the whole screen.
+// Place a Canvas on a root object; the UI system keeps its pose and size in step with the screen.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+
+namespace eng {
+
+class RectTransform;
+
+class Canvas : public Component {
+ public:
+  Vec2 referenceResolution{1080.f, 1920.f};
+  float matchWidthOrHeight = 0.f;
+  int sortingOrder = 0;  // canvases draw in ascending order; equal orders in creation order
+
+  // Screen pixels per layout unit for the current screen size.
+  float scaleFactor() const;
+  // Places the canvas over the screen; the UI system calls it each frame.
+  void UpdateLayout();
+  RectTransform& rectTransform() const;
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  mutable Ref<RectTransform> rect_;
+};
+
+}  // namespace eng

@@ -1,0 +1,29 @@
+// Sprites: the UI's images, drawn from code into textures (no image files). White shapes are
+// meant to be coloured by an Image's colour; the coin and the hand carry their own colours.
+// Each shape is made once per set of arguments and then shared.
+#pragma once
+
+#include <memory>
+
+#include "platform/render/texture.h"
+
+namespace eng {
+
+namespace Sprites {
+// A white rectangle of w × h pixels with corners rounded by `radius` pixels.
+std::shared_ptr<Texture2D> RoundedRect(int w, int h, int radius);
+// A white disc.
+std::shared_ptr<Texture2D> Circle(int size = 128);
+// A white star with `points` tips; innerRatio is the inner radius over the outer one.
+std::shared_ptr<Texture2D> Star(int size = 128, int points = 5, float innerRatio = 0.45f);
+// A gold coin with a rim and a raised star.
+std::shared_ptr<Texture2D> Coin(int size = 128);
+// A white hand with a dark outline, index finger pointing up (its tip near the top centre).
+std::shared_ptr<Texture2D> Hand(int size = 128);
+// White rays around a soft centre, fading outward.
+std::shared_ptr<Texture2D> Burst(int size = 256, int rays = 12);
+// A plain white 1 × 1 texture.
+std::shared_ptr<Texture2D> White();
+}  // namespace Sprites
+
+}  // namespace eng

@@ -1,0 +1,48 @@
+// Text: a UTF-8 label drawn with a Font (the default system font unless one is given). Lines
+// break at '\n' only; text that does not fit runs past its rectangle. `fontSize` is the height
+// from the font's ascent to its descent, in layout units; `alignment` places the block of lines
+// inside the element's rectangle.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/font.h"
+#include "platform/ui/graphic.h"
+
+namespace eng {
+
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
+};
+
+class Text : public Graphic {
+ public:
+  Text() = default;
+  explicit Text(std::string t, float size = 40.f, Color c = Color(1.f))
+      : text(std::move(t)), fontSize(size) {
+    color = c;
+  }
+
+  std::string text;
+  float fontSize = 40.f;
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  float lineSpacing = 1.f;     // multiple of the font's line height
+  std::shared_ptr<Font> font;  // null: Font::Default()
+
+  // The font used: `font`, else the default one; null when no font exists.
+  const Font* resolvedFont() const;
+  // The size the lines take, in layout units.
+  Vec2 preferredSize() const;
+  void Populate(UiGeometry& out) const override;
+};
+
+}  // namespace eng
