@@ -1,0 +1,69 @@
+#include "water/rivulo_interactor.h"
+
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/rigidbody.h"
+#include "water/rivulo_utils.h"
+
+namespace water {
+
+void RivuloInteractor::Awake() {
+  _lastPosition = transform().position();
+  _lastRotation = transform().rotation();
+  UpdateRigidBodyStatus();
+  std::vector<eng::MeshCollider*> meshes;
+  gameObject().GetComponents(meshes);
+  for (eng::MeshCollider* m : meshes) {
+    if (m->convex()) continue;
+    m->SetEnabled(false);
+    eng::Log::Error("Rivulo - (" + gameObject().name() +
+                    ") has a mesh collider that is not convex. Mesh colliders are slow in "
+                    "contact, but it will slow down any Rivulo surface it touches even more. "
+                    "Disabled!");
+  }
+}
+
+void RivuloInteractor::UpdateRigidBodyStatus() {
+  rb = GetComponent<eng::Rigidbody>();
+  usesRigidBody = rb && !rb->isKinematic();
+}
+
+void RivuloInteractor::UpdateVelocities() {
+  const eng::Vec3 old = linearVelocity_;
+  eng::Rigidbody* body = rb.get();
+  if (usesRigidBody && body) {
+    linearVelocity_ = body->velocity();
+    angularVelocity_ = body->angularVelocity();
+  } else {
+    const float dt = eng::Time::fixedDeltaTime();
+    const eng::Vec3 p = transform().position();
+    linearVelocity_ = eng::Vec3((p.x - _lastPosition.x) / dt, (p.y - _lastPosition.y) / dt,
+                                (p.z - _lastPosition.z) / dt);
+    _lastPosition = p;
+    const eng::Quat r = transform().rotation();
+    angularVelocity_ = RivuloUtils::GetAngularVelocity(_lastRotation, r);
+    _lastRotation = r;
+  }
+  if (speedDampening) {
+    const float f = eng::Clamp01(1.f - speedDampValue);
+    linearVelocity_ = old + (linearVelocity_ - old) * f;
+  }
+}
+
+eng::Vec3 RivuloInteractor::CenterOfMass() const {
+  eng::Rigidbody* body = rb.get();
+  if (usesRigidBody && body) return body->worldCenterOfMass();
+  return transform().position();
+}
+
+void RivuloInteractor::FixedUpdate() {
+  if (!showVelocities) return;
+  UpdateVelocities();
+  // The engine has no debug-line drawing yet; the measurement is what the lines would show.
+}
+
+}  // namespace water
