@@ -408,6 +408,37 @@ TEST_F(TweenTest, RestartLoopRewindsAndFiresNestedCompletionsEachLoop) {
   EXPECT_EQ(grows, 3);
 }
 
+TEST_F(TweenTest, NestedDelaysLoopsAndSequences) {
+  // Inner: a 0.1 s delay, then 2 loops of 0.2 s; then a nested sequence of one 0.3 s step.
+  float a = 0.f, b = 0.f;
+  double innerEnd = -1, nestedEnd = -1, outerEnd = -1;
+  Sequence nested = DOSequence();
+  nested.Append(To([&] { return b; }, [&](float x) { b = x; }, 3.f, 0.3f).SetEase(Ease::Linear))
+      .OnComplete([&] { nestedEnd = Time::time(); });
+  Sequence outer = DOSequence();
+  outer
+      .Append(To([&] { return a; }, [&](float x) { a = x; }, 1.f, 0.2f)
+                  .SetEase(Ease::Linear)
+                  .SetDelay(0.1f)
+                  .SetLoops(2)
+                  .OnComplete([&] { innerEnd = Time::time(); }))
+      .Append(nested)
+      .OnComplete([&] { outerEnd = Time::time(); });
+  EXPECT_FLOAT_EQ(outer.Duration(), 0.8f);
+  Run(0.2f);
+  EXPECT_NEAR(a, 0.5f, kEps);
+  Run(0.2f);  // 0.4 s: second loop, halfway
+  EXPECT_NEAR(a, 0.5f, kEps);
+  Run(0.25f);  // 0.65 s: nested step halfway
+  EXPECT_NEAR(b, 1.5f, kEps);
+  Run(0.15f);
+  EXPECT_NEAR(innerEnd, 0.5, 1e-5);
+  EXPECT_NEAR(nestedEnd, 0.8, 1e-5);
+  EXPECT_NEAR(outerEnd, 0.8, 1e-5);
+  EXPECT_EQ(b, 3.f);
+  EXPECT_FALSE(nested.IsActive());
+}
+
 TEST_F(TweenTest, YoyoSequencePlaysBackwards) {
   float v = 0.f;
   int done = 0;
