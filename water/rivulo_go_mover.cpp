@@ -31,7 +31,8 @@ void RivuloGOMover::FixedUpdate() {
       break;
     }
     case MovementType::Rotation: {
-      const eng::Vec3 d = transform().TransformDirection(rotationSpeed * eng::Time::fixedDeltaTime());
+      const eng::Vec3 d =
+          transform().TransformDirection(rotationSpeed * eng::Time::fixedDeltaTime());
       if (isRb) {
         if (body) body->AddTorque(d, eng::ForceMode::Force);
       } else {

@@ -156,7 +156,8 @@ void RivuloSurface::Update() {
 
 eng::Vec3 RivuloSurface::GetPositionFromSample(int sampleX, int sampleZ, bool worldSpace,
                                                bool includeHeight, bool includeGhostCells) const {
-  const eng::Vec3 p = GetLocalPositionFromSample(sampleX, sampleZ, includeHeight, includeGhostCells);
+  const eng::Vec3 p =
+      GetLocalPositionFromSample(sampleX, sampleZ, includeHeight, includeGhostCells);
   return worldSpace ? transform().TransformPoint(p) : p;
 }
 
@@ -268,7 +269,8 @@ void RivuloSurface::UpdateCollidingObjectsInteraction() {
                                          static_cast<float>(z) * _sampleSizeZ, 1.f));
         if (!RivuloUtils::IsPointInsideCollider(col, pw)) continue;
         const eng::Vec3 vb = RivuloUtils::VelocityAtPoint(pw, cb, bodyAngular, bodyLinear);
-        const eng::Vec3 vs = RivuloUtils::VelocityAtPoint(pw, cs, _angularVelocity, _linearVelocity);
+        const eng::Vec3 vs =
+            RivuloUtils::VelocityAtPoint(pw, cs, _angularVelocity, _linearVelocity);
         eng::Vec3 v = Q * (vb - vs);
         const float s = glm::length(v);
         if (s < _sleepThreshold) continue;
