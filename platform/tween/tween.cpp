@@ -152,6 +152,7 @@ template <class Self>
 Self& TweenHandle<Self>::OnUpdate(std::function<void()> action) {
   ENG_TWEEN_ENTRY_OR_RETURN;
   e->onUpdate = std::move(action);
+  e->hasOnUpdate = static_cast<bool>(e->onUpdate);
   return self();
 }
 

@@ -240,7 +240,7 @@ void TweenManager::ApplyAt(uint32_t slot, float frac, int64_t loop) {
     }
   }
   Entry& f = At(slot);
-  if (f.onUpdate && f.state == State::Playing && !f.killed) f.onUpdate();
+  if (f.hasOnUpdate && f.state == State::Playing && !f.killed) f.onUpdate();
 }
 
 bool TweenManager::Goto(uint32_t slot, double pos) {
@@ -435,6 +435,7 @@ void TweenManager::Reap() {
     e.setQ = nullptr;
     e.onComplete = nullptr;
     e.onUpdate = nullptr;
+    e.hasOnUpdate = false;
     e.children.clear();
     e.curve = AnimationCurve();
     e.target = {};

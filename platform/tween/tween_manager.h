@@ -69,6 +69,7 @@ class TweenManager : public EngineSystem {
     bool fired = false;  // callback: ran in the sequence's current loop
   };
 
+  // Hot fields first: one update of a transform tween reads the first two cache lines only.
   struct Entry {
     uint32_t generation = 1;
     State state = State::Free;
@@ -84,28 +85,28 @@ class TweenManager : public EngineSystem {
     bool locked = false;    // a sequence that has begun: no more additions
     bool loopDone = false;  // sequenced: completed in the sequence's current loop
     bool targetSet = false;
+    bool hasOnUpdate = false;
     int loops = 1;  // -1: forever
     int bornFrame = 0;
-    uint32_t parent = 0;   // the sequence holding it (when inSequence)
     float duration = 0.f;  // one loop
     float delay = 0.f;
     float overshoot = kDefaultOvershoot;
     double elapsed = 0.0;  // top level: time since creation's first update, delay included
-    double seqPos = 0.0;   // sequence: position reached within its current loop
-    int64_t seqLoop = 0;   // sequence: index of its current loop
-    Vec4 start{0.f}, end{0.f};
-    Quat qStart{1, 0, 0, 0}, qEnd{1, 0, 0, 0};
-    AnimationCurve curve;
     detail::TweenTarget target;
     Transform* transform = nullptr;  // valid while target.alive resolves
+    Vec4 start{0.f}, end{0.f};
+    Quat qStart{1, 0, 0, 0}, qEnd{1, 0, 0, 0};
+    double seqPos = 0.0;  // sequence: position reached within its current loop
+    int64_t seqLoop = 0;  // sequence: index of its current loop
+    uint32_t parent = 0;  // the sequence holding it (when inSequence)
+    AnimationCurve curve;
     std::function<Vec4()> get;
     std::function<void(Vec4)> set;
     std::function<Quat()> getQ;
     std::function<void(Quat)> setQ;
     std::function<void()> onComplete, onUpdate;
     std::vector<Child> children;  // sequence: in timeline order of addition
-    double lastEnd = 0.0;         // sequence: start of the last added item (for Join)
-    double lastStart = 0.0;
+    double lastStart = 0.0;       // sequence: start of the last added item (for Join)
   };
 
   static constexpr uint32_t kChunk = 1024;

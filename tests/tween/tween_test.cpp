@@ -473,6 +473,30 @@ TEST_F(TweenTest, KillingASequenceKillsItsTweensWithoutCompleting) {
   EXPECT_EQ(done, 0);
 }
 
+TEST_F(TweenTest, SequenceKilledFromItsOwnCallback) {
+  float v = 0.f;
+  int later = 0, seqDone = 0;
+  Sequence s = DOSequence();
+  s.Append(To([&] { return v; }, [&](float x) { v = x; }, 1.f, 0.2f).OnComplete([&] { Kill(s); }))
+      .Join(To([&] { return v; }, [&](float x) { v = x; }, 1.f, 0.2f).OnComplete([&] { ++later; }))
+      .AppendCallback([&] { ++later; })
+      .Append(To([&] { return v; }, [&](float x) { v = x; }, 5.f, 0.2f))
+      .OnComplete([&] { ++seqDone; });
+  Run(1.f);
+  EXPECT_EQ(v, 1.f);
+  EXPECT_EQ(later, 0);
+  EXPECT_EQ(seqDone, 0);
+  EXPECT_EQ(manager().activeCount(), 0u);
+}
+
+TEST_F(TweenTest, VirtualDelayTimesItsAction) {
+  double at = -1;
+  Tween d = DOVirtualDelay(0.3f, [&] { at = Time::time(); });
+  Run(0.5f);
+  EXPECT_NEAR(at, 0.3, 1e-5);
+  EXPECT_FALSE(d.IsActive());
+}
+
 TEST_F(TweenTest, KillTargetReachesIntoSequencesAndTheSequenceGoesOn) {
   GameObject* a = Make("a");
   GameObject* b = Make("b");
