@@ -42,9 +42,45 @@ GLuint Compile(GLenum type, const char* body, const char* name) {
   return s;
 }
 
+enum Uniform {
+  kPColor,
+  kPEmission,
+  kPFogColor,
+  kPGlossiness,
+  kPMainTex,
+  kUAmbientGround,
+  kUAmbientSky,
+  kUBalls,
+  kUBoxMax,
+  kUBoxMin,
+  kUCamPos,
+  kUHeader,
+  kUK,
+  kULightColor,
+  kULightDir,
+  kUList,
+  kUModel,
+  kUNaive,
+  kUNear,
+  kUNormalMat,
+  kUNumBalls,
+  kUSoftDot,
+  kUTileSize,
+  kUTilesX,
+  kUViewProj,
+  kUniformCount
+};
+const char* const kUniformNames[kUniformCount] = {
+    "_Color",         "_Emission",   "_FogColor", "_Glossiness", "_MainTex",
+    "uAmbientGround", "uAmbientSky", "uBalls",    "uBoxMax",     "uBoxMin",
+    "uCamPos",        "uHeader",     "uK",        "uLightColor", "uLightDir",
+    "uList",          "uModel",      "uNaive",    "uNear",       "uNormalMat",
+    "uNumBalls",      "uSoftDot",    "uTileSize", "uTilesX",     "uViewProj",
+};
+
 struct Program {
   GLuint id = 0;
-  std::unordered_map<std::string, GLint> locations;
+  GLint loc[kUniformCount];  // resolved once at link time; -1 where the program has none
 
   void Build(const char* vs, const char* fs, const char* name) {
     GLuint v = Compile(GL_VERTEX_SHADER, vs, name);
@@ -62,15 +98,9 @@ struct Program {
     }
     glDeleteShader(v);
     glDeleteShader(f);
+    for (int i = 0; i < kUniformCount; ++i) loc[i] = glGetUniformLocation(id, kUniformNames[i]);
   }
-  // Looked up once per name, then cached (the map only grows while programs are new).
-  GLint Loc(const char* n) {
-    auto it = locations.find(n);
-    if (it != locations.end()) return it->second;
-    GLint l = glGetUniformLocation(id, n);
-    locations.emplace(n, l);
-    return l;
-  }
+  GLint Loc(Uniform u) const { return loc[u]; }
 };
 
 struct GLMesh {
@@ -301,12 +331,12 @@ struct GLRenderer::Impl {
 
   void SetLighting(Program& p) {
     const RenderSettings& rs = RenderSettings::Get();
-    glUniform3fv(p.Loc("uCamPos"), 1, &camPos[0]);
+    glUniform3fv(p.Loc(kUCamPos), 1, &camPos[0]);
     Vec3 l = glm::normalize(rs.lightDirection);
-    glUniform3fv(p.Loc("uLightDir"), 1, &l[0]);
-    glUniform3fv(p.Loc("uLightColor"), 1, &rs.lightColor[0]);
-    glUniform3fv(p.Loc("uAmbientSky"), 1, &rs.ambientSky[0]);
-    glUniform3fv(p.Loc("uAmbientGround"), 1, &rs.ambientGround[0]);
+    glUniform3fv(p.Loc(kULightDir), 1, &l[0]);
+    glUniform3fv(p.Loc(kULightColor), 1, &rs.lightColor[0]);
+    glUniform3fv(p.Loc(kUAmbientSky), 1, &rs.ambientSky[0]);
+    glUniform3fv(p.Loc(kUAmbientGround), 1, &rs.ambientGround[0]);
   }
 
   Program& ProgramFor(ShaderKind k) {
@@ -398,22 +428,22 @@ struct GLRenderer::Impl {
     const Material& m = *it.material;
     Mat4 model = it.renderer->transform().localToWorldMatrix();
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
-    SetMat4(p.Loc("uModel"), model);
-    SetMat4(p.Loc("uViewProj"), viewProj);
-    glUniformMatrix3fv(p.Loc("uNormalMat"), 1, GL_FALSE, &nm[0][0]);
+    SetMat4(p.Loc(kUModel), model);
+    SetMat4(p.Loc(kUViewProj), viewProj);
+    glUniformMatrix3fv(p.Loc(kUNormalMat), 1, GL_FALSE, &nm[0][0]);
     SetLighting(p);
     Vec4 color = VecProp(m, b, idColor, Vec4(1.f));
-    glUniform4fv(p.Loc("_Color"), 1, &color[0]);
+    glUniform4fv(p.Loc(kPColor), 1, &color[0]);
     Vec4 fogc = VecProp(m, b, idFogColor, Vec4(1.f));
-    glUniform4fv(p.Loc("_FogColor"), 1, &fogc[0]);
+    glUniform4fv(p.Loc(kPFogColor), 1, &fogc[0]);
     float defGloss = m.shader == ShaderKind::Water ? 0.8f : 0.3f;
-    glUniform1f(p.Loc("_Glossiness"), FloatProp(m, b, idGloss, defGloss));
+    glUniform1f(p.Loc(kPGlossiness), FloatProp(m, b, idGloss, defGloss));
     Vec4 em = VecProp(m, b, idEmission, Vec4(0.f));
     if (!m.HasProperty(idEmission) && !(b && b->HasProperty(idEmission))) em = Vec4(0.f);
-    glUniform4fv(p.Loc("_Emission"), 1, &em[0]);
+    glUniform4fv(p.Loc(kPEmission), 1, &em[0]);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Texture(m.GetTexture(idMainTex).get()));
-    glUniform1i(p.Loc("_MainTex"), 0);
+    glUniform1i(p.Loc(kPMainTex), 0);
     GLMesh& g = Upload(*it.mesh);
     glBindVertexArray(g.vao);
     auto [offset, count] = g.subs[static_cast<size_t>(it.subMesh)];
@@ -474,15 +504,15 @@ struct GLRenderer::Impl {
                     scratch.data());
     Program& p = particle;
     glUseProgram(p.id);
-    SetMat4(p.Loc("uViewProj"), viewProj);
+    SetMat4(p.Loc(kUViewProj), viewProj);
     const Material& m = *it.material;
     Vec4 color = VecProp(m, it.renderer->propertyBlock(), idColor, Vec4(1.f));
-    glUniform4fv(p.Loc("_Color"), 1, &color[0]);
+    glUniform4fv(p.Loc(kPColor), 1, &color[0]);
     auto tex = m.GetTexture(idMainTex);
-    glUniform1i(p.Loc("uSoftDot"), tex ? 0 : 1);
+    glUniform1i(p.Loc(kUSoftDot), tex ? 0 : 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Texture(tex.get()));
-    glUniform1i(p.Loc("_MainTex"), 0);
+    glUniform1i(p.Loc(kPMainTex), 0);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(parts.size() * 6), GL_UNSIGNED_INT, nullptr);
   }
 
@@ -550,28 +580,28 @@ struct GLRenderer::Impl {
 
     Program& p = cream;
     glUseProgram(p.id);
-    SetMat4(p.Loc("uViewProj"), viewProj);
+    SetMat4(p.Loc(kUViewProj), viewProj);
     SetLighting(p);
     Vec3 lo = t.box.min(), hi = t.box.max();
-    glUniform3fv(p.Loc("uBoxMin"), 1, &lo[0]);
-    glUniform3fv(p.Loc("uBoxMax"), 1, &hi[0]);
+    glUniform3fv(p.Loc(kUBoxMin), 1, &lo[0]);
+    glUniform3fv(p.Loc(kUBoxMax), 1, &hi[0]);
     Vec4 color = VecProp(m, b, idColor, Vec4(1.f));
-    glUniform4fv(p.Loc("_Color"), 1, &color[0]);
-    glUniform1f(p.Loc("uK"), k);
-    glUniform1i(p.Loc("uNaive"), naive ? 1 : 0);
-    glUniform1i(p.Loc("uNumBalls"), static_cast<GLint>(t.balls.size()));
-    glUniform1i(p.Loc("uTilesX"), t.tilesX);
-    glUniform1i(p.Loc("uTileSize"), CreamTiles::kTileSize);
-    glUniform1f(p.Loc("uNear"), near);
+    glUniform4fv(p.Loc(kPColor), 1, &color[0]);
+    glUniform1f(p.Loc(kUK), k);
+    glUniform1i(p.Loc(kUNaive), naive ? 1 : 0);
+    glUniform1i(p.Loc(kUNumBalls), static_cast<GLint>(t.balls.size()));
+    glUniform1i(p.Loc(kUTilesX), t.tilesX);
+    glUniform1i(p.Loc(kUTileSize), CreamTiles::kTileSize);
+    glUniform1f(p.Loc(kUNear), near);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, c.balls);
-    glUniform1i(p.Loc("uBalls"), 0);
+    glUniform1i(p.Loc(kUBalls), 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, c.header);
-    glUniform1i(p.Loc("uHeader"), 1);
+    glUniform1i(p.Loc(kUHeader), 1);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, c.list);
-    glUniform1i(p.Loc("uList"), 2);
+    glUniform1i(p.Loc(kUList), 2);
     glActiveTexture(GL_TEXTURE0);
 
     // The box's far faces: they cover its whole picture even with the eye inside it.
