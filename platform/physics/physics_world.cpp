@@ -17,6 +17,12 @@ using namespace bt;
 
 namespace {
 
+// Requested rotations are used exactly as given unless they are visibly off unit length.
+Quat Unit(Quat q) {
+  float d = glm::dot(q, q);
+  return std::fabs(d - 1.f) < 1e-5f ? q : glm::normalize(q);
+}
+
 bool IsDynamicBody(const btCollisionObject* o) {
   return (o->getUserIndex() & kIsBody) && !o->isStaticOrKinematicObject();
 }
@@ -611,7 +617,7 @@ void PhysicsWorld::Sync(float dt, bool forStep) {
     if (forStep) {
       if (b->hasMovePosition_ || b->hasMoveRotation_) {
         if (b->hasMovePosition_) targetPos = b->movePosition_;
-        if (b->hasMoveRotation_) targetRot = glm::normalize(b->moveRotation_);
+        if (b->hasMoveRotation_) targetRot = Unit(b->moveRotation_);
         btTransform t = Pose(targetPos + targetRot * b->com_, targetRot);
         r->setWorldTransform(t);  // kinematic: Bullet derives the velocity that gets it there
         if (!b->kinematic_) {
@@ -670,7 +676,7 @@ void PhysicsWorld::WriteBack() {
     if (b->kinematic_) {
       if (!b->hasMovePosition_ && !b->hasMoveRotation_) continue;
       Vec3 p = b->hasMovePosition_ ? b->movePosition_ : b->lastPosition_;
-      Quat q = b->hasMoveRotation_ ? glm::normalize(b->moveRotation_) : b->lastRotation_;
+      Quat q = b->hasMoveRotation_ ? Unit(b->moveRotation_) : b->lastRotation_;
       b->hasMovePosition_ = b->hasMoveRotation_ = false;
       tr.SetPositionAndRotation(p, q);
     } else {
