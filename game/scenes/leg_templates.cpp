@@ -175,7 +175,7 @@ const std::vector<LegFieldValues>& LegFields() {
   // field stays well under the cream material's 256 balls.
   static const std::vector<LegFieldValues> fields = {
       {"LegLong", 5, 18, 1, 0.f, 0.18f, 0.5f, 0.5f},
-      {"LegStrips", 5, 14, 2, 0.5f, 0.18f, 0.55f, 0.4f},
+      {"LegStrips", 5, 12, 2, 0.5f, 0.17f, 0.55f, 0.3f},
       {"LegWide", 6, 12, 1, 0.f, 0.16f, 0.6f, 0.6f},
   };
   return fields;
@@ -184,8 +184,9 @@ const std::vector<LegFieldValues>& LegFields() {
 GameObject* LegLongTemplate(eng::Scene& scene) { return BuildLeg(scene, {0, true, {}}); }
 
 GameObject* LegStripsTemplate(eng::Scene& scene) {
-  // The hazard sits in the middle of the gap between the strips.
-  return BuildLeg(scene, {1, false, {{3.85f}}});
+  // The gap between the strips runs from at most z = 2.34 to at least 4.04 whatever the draws;
+  // the hazard sits in its middle.
+  return BuildLeg(scene, {1, false, {{3.2f}}});
 }
 
 GameObject* LegWideTemplate(eng::Scene& scene) { return BuildLeg(scene, {2, true, {{5.1f}}}); }

@@ -38,7 +38,7 @@ eng::GameObject* LegWideTemplate(eng::Scene& scene);
 const std::vector<eng::Template>& LegTemplates();
 
 // Piece layout, in the piece's frame.
-inline constexpr float kLegEndZ = 6.9f;     // centre of the end trigger
+inline constexpr float kLegEndZ = 7.1f;     // centre of the end trigger (0.6 deep)
 inline constexpr float kLegPassedZ = 9.4f;  // centre of the root trigger
 inline constexpr float kLegPieceLength = 10.f;
 

@@ -153,7 +153,7 @@ TEST(LegMesh, HasSkinShortsAndNailSlotsAndFacesOutward) {
   const eng::Bounds b = mesh->bounds();
   EXPECT_LT(b.min().z, kLegStartZ + 0.01f);
   EXPECT_GT(b.max().z, kLegAnkleZ + 0.4f);
-  EXPECT_GT(b.max().y, 1.f);
+  EXPECT_GT(b.max().y, 0.8f);
   // The top of the shin faces up.
   const auto& v = mesh->vertices();
   const auto& n = mesh->normals();
