@@ -129,7 +129,14 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
-  // Survivors of a scene load may still hold colliders registered here: let them go cleanly.
+  // What is still registered here survived a scene load (its objects now belong to the next
+  // scene): let it go cleanly, then have it join the world of its new scene.
+  std::vector<Rigidbody*> movedBodies;
+  std::vector<Collider*> movedColliders;
+  for (Rigidbody* b : bodies_)
+    if (&b->scene() != &scene_ && b->isActiveAndEnabled()) movedBodies.push_back(b);
+  for (Collider* c : colliders_)
+    if (&c->scene() != &scene_ && c->isActiveAndEnabled()) movedColliders.push_back(c);
   for (Rigidbody* b : bodies_) {
     if (b->inBullet_) world_->removeRigidBody(b->body_.get());
     b->inBullet_ = false;
@@ -146,6 +153,8 @@ PhysicsWorld::~PhysicsWorld() {
     c->world_ = nullptr;
   }
   world_.reset();
+  for (Rigidbody* b : movedBodies) b->scene().System<PhysicsWorld>().AddBody(b);
+  for (Collider* c : movedColliders) c->scene().System<PhysicsWorld>().AddCollider(c);
 }
 
 size_t PhysicsWorld::contactCount() const { return previous_.size(); }

@@ -225,6 +225,73 @@ TEST_F(RigidbodyTest, TeleportedByItsTransform) {
   EXPECT_EQ(rb->position().y, 5.f);
 }
 
+TEST_F(RigidbodyTest, ColliderThatWasThereFirstJoinsTheBody) {
+  StaticBox("ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+  GameObject* go = Object("ball", Vec3(0, 2, 0));
+  auto* sphere = go->AddComponent<SphereCollider>();
+  sphere->SetRadius(0.25f);
+  engine.Step();
+  EXPECT_EQ(sphere->attachedRigidbody(), nullptr);
+  auto* rb = go->AddComponent<Rigidbody>();
+  EXPECT_EQ(sphere->attachedRigidbody(), rb);
+  engine.Step(150);
+  EXPECT_NEAR(go->transform().position().y, 0.25f, 0.02f);
+}
+
+TEST_F(RigidbodyTest, BodyLeavingMakesItsCollidersStatic) {
+  Rigidbody* rb = Ball("ball", Vec3(0, 5, 0), 0.25f);
+  auto* sphere = rb->GetComponent<SphereCollider>();
+  engine.Step(20);
+  rb->SetEnabled(false);
+  EXPECT_EQ(sphere->attachedRigidbody(), nullptr);
+  EXPECT_TRUE(sphere->inWorld());
+  Vec3 stopped = rb->transform().position();
+  engine.Step(20);
+  EXPECT_EQ(rb->transform().position(), stopped);
+  RaycastHit hit;
+  ASSERT_TRUE(
+      Physics::Raycast(stopped + Vec3(0, 2, 0), Vec3(0, -1, 0), 5.f, Physics::kAllLayers, hit));
+  EXPECT_EQ(hit.collider, sphere);
+  rb->SetEnabled(true);
+  engine.Step(5);
+  EXPECT_LT(rb->transform().position().y, stopped.y);
+  // Removing the component for good does the same.
+  scene->Destroy(rb);
+  engine.Step();
+  EXPECT_EQ(sphere->attachedRigidbody(), nullptr);
+  EXPECT_EQ(world().bodyCount(), 0u);
+  EXPECT_EQ(world().colliderCount(), 1u);
+}
+
+TEST_F(RigidbodyTest, ColliderParentedUnderABodyMovesWithIt) {
+  Physics::SetGravity(Vec3(0));
+  Rigidbody* rb = Ball("body", Vec3(0, 0, 0), 0.25f);
+  BoxCollider* box = StaticBox("part", Vec3(2, 0, 0), Vec3(0.5f, 0.5f, 0.5f));
+  box->transform().SetParent(&rb->transform());
+  rb->SetVelocity(Vec3(0, 1, 0));
+  engine.Step(50);
+  EXPECT_EQ(box->attachedRigidbody(), rb);
+  EXPECT_NEAR(box->transform().position().y, 1.f, 0.01f);
+  EXPECT_NEAR(box->transform().position().x, 2.f, 1e-4f);
+}
+
+TEST_F(RigidbodyTest, SurvivorOfASceneLoadJoinsTheNextWorld) {
+  BoxCollider* box = StaticBox("keeper", Vec3(0, 0, 0), Vec3(1, 1, 1), 11);
+  scene->DontDestroyOnLoad(&box->gameObject());
+  Rigidbody* rb = Ball("ball", Vec3(3, 0, 0), 0.5f, true, 11);
+  scene->DontDestroyOnLoad(&rb->gameObject());
+  Ball("local", Vec3(-3, 0, 0), 0.5f);
+  engine.Step();
+  Scene& next = engine.SetScene(std::make_unique<Scene>("next"));
+  EXPECT_TRUE(box->inWorld());
+  RaycastHit hit;
+  EXPECT_TRUE(Physics::Raycast(Vec3(0, 2, 0), Vec3(0, -1, 0), 10.f, 1u << 11, hit));
+  EXPECT_TRUE(Physics::Raycast(Vec3(3, 2, 0), Vec3(0, -1, 0), 10.f, 1u << 11, hit));
+  EXPECT_EQ(hit.rigidbody(), rb);
+  EXPECT_EQ(next.System<PhysicsWorld>().colliderCount(), 2u);
+  EXPECT_EQ(next.System<PhysicsWorld>().bodyCount(), 1u);
+}
+
 // The same scene twice gives bit-identical results.
 std::vector<Vec3> RunPile() {
   Engine engine;
