@@ -28,7 +28,7 @@ constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, uv 2, colour 4
 constexpr int kStaleFrames = 3;       // cached GL objects unused this long are freed
 
 GLuint Compile(GLenum type, const char* body, const char* name) {
-  const char* parts[2] = {glsl::Header(false), body};
+  const char* parts[2] = {glsl::Header(!epoxy_is_desktop_gl()), body};
   GLuint s = glCreateShader(type);
   glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
@@ -681,17 +681,28 @@ void GLRenderer::Draw(Scene* scene, Camera* camera, int width, int height) {
 }
 
 void GLRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& out) {
-  std::vector<uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  // RGBA is the one read format every GL and GL ES context must offer.
+  std::vector<uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
-  out.resize(raw.size());
-  const size_t row = static_cast<size_t>(width) * 3;
-  for (int y = 0; y < height; ++y)
-    std::copy_n(raw.data() + static_cast<size_t>(height - 1 - y) * row, row,
-                out.data() + static_cast<size_t>(y) * row);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  out.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* src = raw.data() + static_cast<size_t>(height - 1 - y) * width * 4;
+    uint8_t* dst = out.data() + static_cast<size_t>(y) * width * 3;
+    for (int x = 0; x < width; ++x) {
+      dst[x * 3] = src[x * 4];
+      dst[x * 3 + 1] = src[x * 4 + 1];
+      dst[x * 3 + 2] = src[x * 4 + 2];
+    }
+  }
 }
 
 void GLRenderer::Finish() { glFinish(); }
+
+std::string GLRenderer::ContextVersion() {
+  const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return v ? v : "";
+}
 
 }  // namespace eng

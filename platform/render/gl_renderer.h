@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace eng {
@@ -32,6 +33,8 @@ class GLRenderer {
 
   // The pixels of the current framebuffer as RGB rows from the top down.
   static void ReadPixels(int width, int height, std::vector<uint8_t>& rgbTopDown);
+  // The current context's GL_VERSION text ("OpenGL ES 3.0 ..." for GL ES).
+  static std::string ContextVersion();
   // Waits for every queued GL command (for timing).
   static void Finish();
 

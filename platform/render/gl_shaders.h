@@ -1,5 +1,5 @@
 // GLSL sources of the built-in shaders, written once for GL 3.3 core and GL ES 3.0: the sources
-// carry no version line; GlslHeader() gives the one for the running context.
+// carry no version line; Header() gives the one for the running context (GL ES when `es`).
 #pragma once
 
 namespace eng::glsl {

@@ -8,9 +8,9 @@ namespace eng {
 
 struct RenderSettings {
   Vec3 lightDirection = glm::normalize(Vec3(0.35f, -0.8f, 0.45f));  // the way the light travels
-  Color lightColor{1.f, 0.97f, 0.92f, 1.f};
-  Color ambientSky{0.55f, 0.6f, 0.7f, 1.f};
-  Color ambientGround{0.3f, 0.27f, 0.25f, 1.f};
+  Color lightColor{0.9f, 0.87f, 0.82f, 1.f};
+  Color ambientSky{0.42f, 0.46f, 0.54f, 1.f};
+  Color ambientGround{0.24f, 0.22f, 0.2f, 1.f};
 
   static RenderSettings& Get();
 };

@@ -29,6 +29,9 @@ struct WindowOptions {
   bool visible = true;
   bool vsync = true;
   bool resizable = true;
+  // A GL ES 3.0 context instead of GL 3.3 core (what a browser or phone build gets); the
+  // shaders are the same.
+  bool gles = false;
 };
 
 class Window : public InputBackend {

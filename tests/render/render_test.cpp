@@ -50,13 +50,27 @@ bool IsCream(glm::ivec3 c) {
   return lo > 120 && hi - lo < 60;
 }
 
-class RenderTest : public ::testing::Test {
+// Run with a GL 3.3 core context and with a GL ES 3.0 one: the shaders must serve both.
+class RenderTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     std::string why = testing::EnsureDisplay();
     if (!why.empty()) GTEST_SKIP() << "no X display could be made: " << why;
-    window = Window::Open(WindowOptions{540, 960, "render test", true, false, false});
-    if (!window) GTEST_SKIP() << "no GL 3.3 window could be opened on DISPLAY";
+    WindowOptions o{540, 960, "render test", true, false, false};
+    o.gles = GetParam();
+    std::string reasons;
+    {
+      LogCapture quiet;
+      window = Window::Open(o);
+      for (const LogLine& l : quiet.lines()) reasons += l.text + "; ";
+    }
+    if (!window)
+      GTEST_SKIP() << "no " << (o.gles ? "GL ES 3.0" : "GL 3.3")
+                   << " window on DISPLAY: " << reasons;
+    log = std::make_unique<LogCapture>(false);
+    // The context is the kind asked for.
+    EXPECT_EQ(GLRenderer::ContextVersion().rfind("OpenGL ES", 0) == 0, o.gles)
+        << GLRenderer::ContextVersion();
     engine = std::make_unique<Engine>();
     window->Attach(*engine);
     engine->SetScene(std::make_unique<Scene>("render"));
@@ -65,6 +79,11 @@ class RenderTest : public ::testing::Test {
   void TearDown() override {
     engine.reset();  // GL objects go while the context exists
     window.reset();
+    // No shader failed to compile or link, and nothing else went wrong.
+    if (log) {
+      for (const LogLine& l : log->lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+    }
+    log.reset();
   }
 
   void BuildScene() {
@@ -117,9 +136,10 @@ class RenderTest : public ::testing::Test {
   }
 
   Image Capture(const std::string& name) {
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("eng_render_" + std::to_string(getpid()) + "_" + name + ".png"))
-                           .string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("eng_render_" + std::to_string(getpid()) + "_" +
+                                                   name + (GetParam() ? "_es" : "") + ".png"))
+            .string();
     EXPECT_TRUE(ScreenCapture::CaptureToFile(path));
     engine->Frame(1.f / 60.f);
     Image img;
@@ -134,6 +154,7 @@ class RenderTest : public ::testing::Test {
     return img;
   }
 
+  std::unique_ptr<LogCapture> log;
   std::unique_ptr<Window> window;
   std::unique_ptr<Engine> engine;
   Camera* camera = nullptr;
@@ -144,7 +165,7 @@ class RenderTest : public ::testing::Test {
   Vec3 centers[5];
 };
 
-TEST_F(RenderTest, CreamBallsMergeFarBallStandsAloneStaleEntriesAreNotDrawn) {
+TEST_P(RenderTest, CreamBallsMergeFarBallStandsAloneStaleEntriesAreNotDrawn) {
   Image img = Capture("cream");
   ASSERT_EQ(img.w, 540);
   ASSERT_EQ(img.h, 960);
@@ -170,7 +191,7 @@ TEST_F(RenderTest, CreamBallsMergeFarBallStandsAloneStaleEntriesAreNotDrawn) {
   EXPECT_TRUE(IsBackground(img.At(2, 957)));
 }
 
-TEST_F(RenderTest, CountChangesAndRemovedBlocksShowAtOnce) {
+TEST_P(RenderTest, CountChangesAndRemovedBlocksShowAtOnce) {
   Upload(5);  // now the stale entry counts
   Image five = Capture("five");
   EXPECT_TRUE(IsCream(five.At(camera->WorldToScreenPoint(centers[4]))));
@@ -184,7 +205,7 @@ TEST_F(RenderTest, CountChangesAndRemovedBlocksShowAtOnce) {
   EXPECT_FALSE(IsCream(none.At(camera->WorldToScreenPoint(centers[0]))));
 }
 
-TEST_F(RenderTest, TiledAndNaiveMarchesDrawTheSamePicture) {
+TEST_P(RenderTest, TiledAndNaiveMarchesDrawTheSamePicture) {
   // A denser random field so that many tiles hold many balls.
   eng::Random r(7);
   for (int i = 0; i < 200; ++i) {
@@ -209,7 +230,7 @@ TEST_F(RenderTest, TiledAndNaiveMarchesDrawTheSamePicture) {
   EXPECT_LT(differ, cream / 100) << differ << " of " << cream;
 }
 
-TEST_F(RenderTest, SkinnedMeshDrawsItsBlendShapeAndParticlesShow) {
+TEST_P(RenderTest, SkinnedMeshDrawsItsBlendShapeAndParticlesShow) {
   Scene& s = *engine->activeScene();
   cream->gameObject().SetActive(false);
   auto quad = Primitives::Quad(Vec2(0.5f, 0.5f));
@@ -245,6 +266,9 @@ TEST_F(RenderTest, SkinnedMeshDrawsItsBlendShapeAndParticlesShow) {
   EXPECT_GT(sprite.y, 200);
   EXPECT_LT(sprite.z, 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Contexts, RenderTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "GLES3" : "GL33"; });
 
 }  // namespace
 }  // namespace eng

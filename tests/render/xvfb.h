@@ -1,6 +1,7 @@
 // A display for GL tests and benchmarks: when DISPLAY names no reachable X server, starts a
 // private Xvfb (which picks a free display number itself) and points DISPLAY at it. The server
-// is stopped when the process exits. Header-only so tests and benchmarks share it.
+// is stopped when the process exits; it never resets between clients (a reset races the next
+// window). Header-only so tests and benchmarks share it.
 #pragma once
 
 #include <poll.h>
@@ -50,7 +51,7 @@ inline std::string EnsureDisplay() {
     std::string fd = std::to_string(fds[1]);
     freopen("/dev/null", "w", stderr);
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
+           "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
