@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/scenes/registry.h"
+#include "game/shaving/auto_player.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   bool seeded = false;
   std::string sceneName = game::kLevelScene;
   std::string screenshot;
+  bool autoplay = false;
   auto* headlessOpt = cli.add_flag("--headless", headless, "Run without a window or drawing");
   auto* framesOpt = cli.add_option("--frames", frames, "Run this many frames, then exit")
                         ->check(CLI::NonNegativeNumber);
@@ -35,6 +37,8 @@ int main(int argc, char** argv) {
                  "Directory for the progress file, settings and screenshots");
   auto* seedOpt = cli.add_option("--seed", seed, "Seed for every random draw");
   cli.add_option("--scene", sceneName, "Scene to start in");
+  cli.add_flag("--autoplay", autoplay,
+               "A scripted player holds and lifts the pointer (the window's mouse is ignored)");
   CLI11_PARSE(cli, argc, argv);
   seeded = seedOpt->count() > 0;
 
@@ -56,6 +60,10 @@ int main(int argc, char** argv) {
   auto& input = engine.System<eng::InputSystem>();
   if (headless) input.Scripted();
   if (window) window->Attach(engine);
+  if (autoplay) {
+    // The scripted player presses through the same input path a finger takes.
+    engine.System<game::AutoPlayer>().Use(&input.Scripted());
+  }
   game::RegisterScenes(engine);
   if (!engine.HasScene(sceneName)) {
     std::fprintf(stderr, "unknown scene '%s'\n", sceneName.c_str());

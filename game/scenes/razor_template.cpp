@@ -35,9 +35,10 @@ constexpr float kRotationSpeed = 1.2f;
 constexpr float kFillSpeed = 1.6f;
 
 // The head: what pushes the cream (solid) and what notices volumes (trigger). The trigger is
-// narrower than any cream field so that it meets the fence's near box and never the side boxes.
+// narrower than any cream field so that it meets the fence's near box and never the side boxes,
+// and flat, so that a lifted head clears the hazards quickly.
 constexpr Vec3 kHeadBoxSize{1.1f, 0.3f, 0.4f};
-constexpr Vec3 kTriggerSize{0.6f, 0.5f, 1.f};
+constexpr Vec3 kTriggerSize{0.6f, 0.2f, 1.f};
 
 struct Palette {
   std::shared_ptr<eng::Material> handle, grip, head, blade, foam, hair, sparkle;

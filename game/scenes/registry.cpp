@@ -2,6 +2,7 @@
 
 #include "game/level/save_data.h"
 #include "game/scenes/lookdev_scene.h"
+#include "game/scenes/shaving_scene.h"
 
 namespace game {
 
@@ -11,6 +12,7 @@ void RegisterScenes(eng::Engine& engine) {
     // First, so that the progress record is loaded before anything else reads it.
     s.CreateObject("SaveData")->AddComponent<SaveData>();
   });
+  engine.RegisterScene(kShavingScene, BuildShavingScene);
 }
 
 }  // namespace game

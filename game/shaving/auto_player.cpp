@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/shaving/hair.h"
 #include "game/shaving/obstacle.h"
 #include "game/shaving/razor.h"
 #include "platform/core/game_object.h"
@@ -20,10 +21,18 @@ bool AutoPlayer::WantsPress(const eng::Scene& scene) const {
     const eng::GameObject& o = *owned;
     if (o.destroyed() || !o.activeInHierarchy()) continue;
     const eng::Vec3 q = o.transform().position();
-    if (o.CompareTag("Balls")) {
-      if (!cream && q.z >= p.z - creamBehind && q.z <= p.z + pressAhead &&
-          std::fabs(q.x - p.x) <= laneHalfWidth)
+    // Cream is where balls lie or hairs still stand (a freed field may slump off the razor's
+    // lane, but its hairs stay put).
+    const bool ball = o.CompareTag("Balls");
+    if (ball || o.CompareTag("Hair")) {
+      if (cream || q.z < p.z - creamBehind || q.z > p.z + pressAhead ||
+          std::fabs(q.x - p.x) > laneHalfWidth)
+        continue;
+      if (ball) {
         cream = true;
+      } else if (const Hair* h = o.GetComponent<Hair>(); h && !h->fell) {
+        cream = true;
+      }
       continue;
     }
     const Obstacle* hazard = o.GetComponent<Obstacle>();

@@ -29,7 +29,6 @@ constexpr float kRotationFactor = 10.f;
 eng::Transform& Razor::meshTransform() const { return mesh->transform(); }
 
 void Razor::Start() {
-  collidedIDs.clear();
   collidedIDs.reserve(
       1024);  // one entry per ball touched in a level; reserved so contacts never grow it mid-play
   rb = GetComponent<eng::Rigidbody>();

@@ -194,6 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RazorTest, SlopesTiltTheMeshTheSameWayUpOrDown) {
   float pitches[2];
   for (int i = 0; i < 2; ++i) {
+    Release();  // a fresh press for the fresh razor
+    Frames(1);
     SetUp();
     // Centred on the stretch the razor travels, so the surface stays inside the ray's band.
     Slab(-0.5f, kLegSurfaceLayer, i == 0 ? 25.f : -25.f, 4.f);
@@ -327,13 +329,16 @@ TEST_P(RazorTouchTest, TouchStartsOneShrinkAndOneSwitchOff) {
   EXPECT_EQ(razor->collidedIDs.size(), c.shrinks ? 1u : 0u) << c.name;
   Frames(55);  // 1.1 s: the shrink, 1 to 2 s long, is on its way
   if (rb) {
-    if (c.shrinks)
+    if (c.shrinks) {
       EXPECT_GT(rb->angularDrag(), c.drag) << c.name;
-    else
+    } else {
       EXPECT_EQ(rb->angularDrag(), c.drag) << c.name;
+    }
   }
   Frames(50);  // 2.1 s
-  if (rb && c.shrinks) EXPECT_FLOAT_EQ(rb->angularDrag(), Razor::kVanishedDrag);
+  if (rb && c.shrinks) {
+    EXPECT_FLOAT_EQ(rb->angularDrag(), Razor::kVanishedDrag);
+  }
   EXPECT_TRUE(ball->activeSelf());
   Frames(50);  // 3.1 s
   ASSERT_TRUE(handle);

@@ -1,0 +1,61 @@
+#include "game/scenes/shaving_scene.h"
+
+#include "game/presentation/reactions_manager.h"
+#include "game/scenes/cream_layers.h"
+#include "game/scenes/feedback_template.h"
+#include "game/scenes/leg_templates.h"
+#include "game/scenes/razor_template.h"
+#include "game/shaving/razor.h"
+#include "platform/core/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_settings.h"
+
+namespace game {
+
+namespace {
+using eng::Vec3;
+
+// Behind and above the razor, looking down the course: the head in the lower third, the next
+// leg filling the middle and the haze on the horizon.
+constexpr Vec3 kCameraOffset{0.f, 4.6f, -4.2f};
+constexpr float kCameraPitch = 38.f;
+constexpr float kCameraFov = 52.f;
+
+void Lighting() {
+  auto& light = eng::RenderSettings::Get();
+  light.lightDirection = glm::normalize(Vec3(0.3f, -0.85f, 0.42f));
+  light.lightColor = eng::Color(1.f, 0.96f, 0.92f, 1.f);
+  light.ambientSky = eng::Color(0.66f, 0.6f, 0.72f, 1.f);
+  light.ambientGround = eng::Color(0.42f, 0.32f, 0.36f, 1.f);
+}
+}  // namespace
+
+void BuildShavingScene(eng::Scene& scene) {
+  ConfigureShavingPhysicsLayers();
+  ConfigureCreamPhysicsLayers();
+  Lighting();
+  eng::Scene::BuildScope build(scene);
+
+  Razor* razor = CreateRazor(scene, Vec3(0.f, 0.f, kShavingRazorStartZ));
+  razor->SetActive(true);
+
+  eng::GameObject* camGo = scene.CreateObject("Main Camera");
+  camGo->SetTag("MainCamera");
+  camGo->transform().SetPosition(razor->transform().position() + kCameraOffset);
+  camGo->transform().SetRotation(eng::Euler(kCameraPitch, 0.f, 0.f));
+  auto* camera = camGo->AddComponent<eng::Camera>();
+  camera->fieldOfView = kCameraFov;
+  camera->farClipPlane = 200.f;
+
+  const eng::Template pieces[] = {LegLongTemplate, LegStripsTemplate, LegWideTemplate};
+  float z = kShavingFirstPieceZ;
+  for (const eng::Template& t : pieces) {
+    scene.Instantiate(t, Vec3(0.f, 0.f, z), eng::Identity());
+    z += kShavingPieceSpacing;
+  }
+
+  CreateFog(scene, *camera);
+  razor->reactionsManager = CreateReactions(scene);
+}
+
+}  // namespace game
