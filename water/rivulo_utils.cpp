@@ -19,14 +19,6 @@ eng::Bounds RivuloUtils::TransformBounds(const eng::Bounds& inBounds, const eng:
   return eng::Bounds::FromMinMax(t + ((lo[0] + lo[1]) + lo[2]), t + ((hi[0] + hi[1]) + hi[2]));
 }
 
-eng::Vec3 RivuloUtils::VelocityAtPoint(eng::Vec3 point, eng::Vec3 center, eng::Vec3 angularVelocity,
-                                       eng::Vec3 linearVelocity) {
-  const eng::Vec3 a = angularVelocity;
-  const eng::Vec3 b = point - center;
-  const eng::Vec3 cross(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-  return cross + linearVelocity;
-}
-
 eng::Vec3 RivuloUtils::GetAngularVelocity(eng::Quat oldQuat, eng::Quat newQuat) {
   return GetAngularVelocity(oldQuat, newQuat, eng::Time::fixedDeltaTime());
 }

@@ -20,7 +20,12 @@ class RivuloUtils {
   // True when the collider's nearest point to `point` is closer than sqrt(epsilon).
   static bool IsPointInsideCollider(const eng::Collider& collider, eng::Vec3 point);
   static eng::Vec3 VelocityAtPoint(eng::Vec3 point, eng::Vec3 center, eng::Vec3 angularVelocity,
-                                   eng::Vec3 linearVelocity);
+                                   eng::Vec3 linearVelocity) {
+    const eng::Vec3 a = angularVelocity;
+    const eng::Vec3 b = point - center;
+    const eng::Vec3 cross(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+    return cross + linearVelocity;
+  }
   // (2 / fixedDeltaTime) times the vector part of newQuat * conjugate(oldQuat); exact for small
   // turns only, and the sign of the turn's w is not corrected.
   static eng::Vec3 GetAngularVelocity(eng::Quat oldQuat, eng::Quat newQuat);

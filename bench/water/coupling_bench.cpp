@@ -1,0 +1,56 @@
+// The push step of one body covering about a tenth of a 128 x 128 surface: per fixed step, and
+// per covered sample (bounds transform, nearest-point query, relative velocity, three writes).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_filter.h"
+#include "water/rivulo_descriptor.h"
+#include "water/rivulo_interactor.h"
+#include "water/rivulo_surface.h"
+
+namespace {
+
+void BM_CouplingStep(benchmark::State& state) {
+  eng::Engine engine;
+  eng::Scene& scene = engine.SetScene(std::make_unique<eng::Scene>("bench"));
+  eng::GameObject* w = scene.CreateObject("Water");
+  w->AddComponent<eng::MeshFilter>();
+  w->AddComponent<eng::BoxCollider>()->SetIsTrigger(true);
+  auto* surface = w->AddComponent<water::RivuloSurface>();
+  auto d = std::make_shared<water::RivuloDescriptor>();
+  d->OnEnable();
+  d->SetResolution(128, 128);
+  surface->Descriptor = d;
+  surface->SetWidth(127);
+  surface->SetDepth(127);
+  engine.Step(1);
+  surface->substeps = 0;  // the push step alone
+
+  // 40.5 x 40.5 units over a spacing of 1: 40 x 40 = 1600 samples, about 128 * 128 / 10.
+  eng::GameObject* b = scene.CreateObject("Body");
+  b->transform().SetPosition(eng::Vec3(63.5f, 0, 63.5f));
+  b->AddComponent<eng::BoxCollider>()->SetSize(eng::Vec3(40.5f, 1, 40.5f));
+  auto* rb = b->AddComponent<eng::Rigidbody>();
+  rb->SetUseGravity(false);
+  auto* body = b->AddComponent<water::RivuloInteractor>();
+  rb->SetVelocity(eng::Vec3(1.f, -0.5f, 0.5f));
+  surface->OnTriggerEnter(*b->GetComponent<eng::Collider>());
+  const double covered = 1600.0;
+  for (auto _ : state) {
+    surface->FixedUpdate();
+    benchmark::DoNotOptimize(surface->Heights().data());
+  }
+  (void)body;
+  state.counters["ns_per_covered_sample"] = benchmark::Counter(
+      covered, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["covered_samples"] = covered;
+}
+BENCHMARK(BM_CouplingStep);
+
+}  // namespace
