@@ -12,12 +12,14 @@ CreamTiles::CreamTiles() {
   header.reserve(68 * 120 * 2);
   cursor_.reserve(68 * 120);
   list.reserve(64 * 1024);
+  listBalls.reserve(64 * 1024);
 }
 
 void CreamTiles::Build(Vec3 origin, std::span<const Vec4> pos, std::span<const float> size,
                        int count, float smoothness, const Mat4& vp, int width, int height) {
   balls.clear();
   list.clear();
+  listBalls.clear();
   maxPerTile = 0;
   empty = true;
   tilesX = std::max(1, (width + kTileSize - 1) / kTileSize);
@@ -107,12 +109,15 @@ void CreamTiles::Build(Vec3 origin, std::span<const Vec4> pos, std::span<const f
     maxPerTile = std::max(maxPerTile, c);
   }
   list.assign(static_cast<size_t>(total), 0.f);
+  listBalls.assign(static_cast<size_t>(total), Vec4(0.f));
   for (size_t i = 0; i < balls.size(); ++i) {
     const int* r = &ballRect_[i * 4];
     for (int y = r[1]; y <= r[3]; ++y)
-      for (int x = r[0]; x <= r[2]; ++x)
-        list[static_cast<size_t>(cursor_[static_cast<size_t>(y * tilesX + x)]++)] =
-            static_cast<float>(i);
+      for (int x = r[0]; x <= r[2]; ++x) {
+        size_t e = static_cast<size_t>(cursor_[static_cast<size_t>(y * tilesX + x)]++);
+        list[e] = static_cast<float>(i);
+        listBalls[e] = balls[i];
+      }
   }
 }
 

@@ -23,9 +23,10 @@ struct CreamTiles {
   static constexpr int kTileSize = 16;     // pixels
   static constexpr int kListWidth = 1024;  // texels per row of the list texture
 
-  std::vector<Vec4> balls;    // xyz centre (world), w radius
-  std::vector<float> header;  // per tile (row-major from the bottom-left): first entry, count
-  std::vector<float> list;    // ball indices, tile after tile
+  std::vector<Vec4> balls;      // xyz centre (world), w radius
+  std::vector<float> header;    // per tile (row-major from the bottom-left): first entry, count
+  std::vector<float> list;      // ball indices, tile after tile
+  std::vector<Vec4> listBalls;  // the same entries as the balls themselves (one fetch each)
   int tilesX = 0, tilesY = 0;
   int maxPerTile = 0;
   Bounds box;  // world box around every ball's reach

@@ -566,17 +566,17 @@ struct GLRenderer::Impl {
     const int n = static_cast<int>(t.list.size());
     const int rows = std::max(1, (n + CreamTiles::kListWidth - 1) / CreamTiles::kListWidth);
     if (rows > c.listRows) {
-      FloatTexture(c.list, GL_R32F, GL_RED, CreamTiles::kListWidth, rows);
+      FloatTexture(c.list, GL_RGBA32F, GL_RGBA, CreamTiles::kListWidth, rows);
       c.listRows = rows;
     }
     glBindTexture(GL_TEXTURE_2D, c.list);
     const int full = n / CreamTiles::kListWidth, rest = n % CreamTiles::kListWidth;
     if (full > 0)
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, CreamTiles::kListWidth, full, GL_RED, GL_FLOAT,
-                      t.list.data());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, CreamTiles::kListWidth, full, GL_RGBA, GL_FLOAT,
+                      t.listBalls.data());
     if (rest > 0)
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, full, rest, 1, GL_RED, GL_FLOAT,
-                      t.list.data() + static_cast<size_t>(full) * CreamTiles::kListWidth);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, full, rest, 1, GL_RGBA, GL_FLOAT,
+                      t.listBalls.data() + static_cast<size_t>(full) * CreamTiles::kListWidth);
 
     Program& p = cream;
     glUseProgram(p.id);

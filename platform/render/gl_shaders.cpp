@@ -183,7 +183,7 @@ uniform int uTileSize;
 uniform float uNear;
 uniform sampler2D uBalls;   // RGBA32F, 256 x 1: centre, radius
 uniform sampler2D uHeader;  // RG32F, tilesX x tilesY: first entry, count
-uniform sampler2D uList;    // R32F, 1024 wide: ball indices
+uniform sampler2D uList;    // RGBA32F, 1024 wide: the tiles' balls (centre, radius)
 layout(location = 0) out vec4 fragColor;
 
 const int MAX_RAY_BALLS = 48;
@@ -242,8 +242,7 @@ void main() {
     float lo = 1e9, hi = -1e9;
     for (int i = 0; i < count && rayCount < MAX_RAY_BALLS; ++i) {
       int e = first + i;
-      int bi = int(texelFetch(uList, ivec2(e % 1024, e / 1024), 0).r);
-      vec4 b = texelFetch(uBalls, ivec2(bi, 0), 0);
+      vec4 b = texelFetch(uList, ivec2(e % 1024, e / 1024), 0);
       float reach = b.w + uK;
       vec3 oc = ro - b.xyz;
       float bq = dot(oc, rd);
