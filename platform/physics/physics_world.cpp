@@ -23,6 +23,11 @@ Quat Unit(Quat q) {
   return std::fabs(d - 1.f) < 1e-5f ? q : glm::normalize(q);
 }
 
+bool FinitePose(Vec3 p, Quat q) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(q.x) &&
+         std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
 bool IsDynamicBody(const btCollisionObject* o) {
   return (o->getUserIndex() & kIsBody) && !o->isStaticOrKinematicObject();
 }
@@ -581,7 +586,8 @@ void PhysicsWorld::Sync(float dt, bool forStep) {
       continue;
     }
     if (c->object_ && !c->body_ &&
-        (p.position != c->lastPosition_ || p.rotation != c->lastRotation_)) {
+        (p.position != c->lastPosition_ || p.rotation != c->lastRotation_) &&
+        FinitePose(p.position, p.rotation)) {
       c->object_->setWorldTransform(Pose(p.position + p.rotation * c->centerOffset_, p.rotation));
       world_->updateSingleAabb(c->object_.get());
       c->object_->forceActivationState(ACTIVE_TAG);
@@ -608,7 +614,7 @@ void PhysicsWorld::Sync(float dt, bool forStep) {
     btRigidBody* r = b->body_.get();
     Vec3 pos = go.transform().position();
     Quat rot = go.transform().rotation();
-    if (pos != b->lastPosition_ || rot != b->lastRotation_) {
+    if ((pos != b->lastPosition_ || rot != b->lastRotation_) && FinitePose(pos, rot)) {
       btTransform t = Pose(pos + rot * b->com_, rot);
       r->setWorldTransform(t);
       r->setInterpolationWorldTransform(t);

@@ -1,6 +1,10 @@
 #include "platform/physics/rigidbody.h"
 
+#include <cmath>
+#include <string>
+
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/physics/bullet_util.h"
 #include "platform/physics/collider.h"
@@ -11,6 +15,17 @@ namespace eng {
 
 using bt::ToBt;
 using bt::ToVec;
+
+namespace {
+
+// A NaN or infinity handed to Bullet spreads through the broadphase; such requests are refused.
+bool Finite(Vec3 v, const char* what) {
+  if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) return true;
+  Log::Error(std::string("Rigidbody: ignored a non-finite ") + what);
+  return false;
+}
+
+}  // namespace
 
 Rigidbody::Rigidbody() = default;
 
@@ -71,6 +86,7 @@ void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode m) {
 Vec3 Rigidbody::velocity() const { return body_ ? ToVec(body_->getLinearVelocity()) : velocity_; }
 
 void Rigidbody::SetVelocity(Vec3 v) {
+  if (!Finite(v, "velocity")) return;
   velocity_ = v;
   if (body_ && !kinematic_) {
     body_->setLinearVelocity(ToBt(v));
@@ -83,6 +99,7 @@ Vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(Vec3 w) {
+  if (!Finite(w, "angular velocity")) return;
   angularVelocity_ = w;
   if (body_ && !kinematic_) {
     body_->setAngularVelocity(ToBt(w));
@@ -91,6 +108,7 @@ void Rigidbody::SetAngularVelocity(Vec3 w) {
 }
 
 void Rigidbody::AddForce(Vec3 f, ForceMode mode) {
+  if (!Finite(f, "force")) return;
   switch (mode) {
     case ForceMode::Force:
       force_ += f;
@@ -108,6 +126,7 @@ void Rigidbody::AddForce(Vec3 f, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(Vec3 t, ForceMode mode) {
+  if (!Finite(t, "torque")) return;
   switch (mode) {
     case ForceMode::Force:
       torque_ += t;
@@ -158,11 +177,20 @@ Vec3 Rigidbody::position() const { return body_ ? lastPosition_ : transform().po
 Quat Rigidbody::rotation() const { return body_ ? lastRotation_ : transform().rotation(); }
 
 void Rigidbody::MovePosition(Vec3 p) {
+  if (!Finite(p, "position request")) return;
   movePosition_ = p;
   hasMovePosition_ = true;
 }
 
 void Rigidbody::MoveRotation(Quat q) {
+  float d = glm::dot(q, q);
+  if (!Finite(Vec3(q.x, q.y, q.w), "rotation request") ||
+      !Finite(Vec3(q.z, d, 0.f), "rotation request"))
+    return;
+  if (d < 1e-12f) {
+    Log::Error("Rigidbody: ignored a zero rotation request");
+    return;
+  }
   moveRotation_ = q;
   hasMoveRotation_ = true;
 }

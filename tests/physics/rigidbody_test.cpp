@@ -2,6 +2,8 @@
 // drag, forces, centre of mass, kinematic switching and determinism.
 #include <cmath>
 
+#include "platform/core/log.h"
+
 #include "tests/physics/physics_fixture.h"
 
 namespace eng::test {
@@ -290,6 +292,24 @@ TEST_F(RigidbodyTest, SurvivorOfASceneLoadJoinsTheNextWorld) {
   EXPECT_EQ(hit.rigidbody(), rb);
   EXPECT_EQ(next.System<PhysicsWorld>().colliderCount(), 2u);
   EXPECT_EQ(next.System<PhysicsWorld>().bodyCount(), 1u);
+}
+
+TEST_F(RigidbodyTest, NonFiniteRequestsAreRefused) {
+  LogCapture log;
+  Physics::SetGravity(Vec3(0));
+  Rigidbody* rb = Ball("ball", Vec3(1, 2, 3), 0.5f, true);
+  engine.Step();
+  float nan = std::nanf("");
+  rb->MovePosition(Vec3(nan, 0, 0));
+  rb->MoveRotation(Quat(nan, 0, 0, 0));
+  rb->SetVelocity(Vec3(0, INFINITY, 0));
+  rb->AddForce(Vec3(nan));
+  engine.Step();
+  EXPECT_EQ(rb->position(), Vec3(1, 2, 3));
+  EXPECT_EQ(rb->velocity(), Vec3(0));
+  EXPECT_EQ(log.Count("non-finite"), 4);
+  RaycastHit hit;
+  EXPECT_TRUE(Physics::Raycast(Vec3(1, 5, 3), Vec3(0, -1, 0), 10.f, Physics::kAllLayers, hit));
 }
 
 // The same scene twice gives bit-identical results.
