@@ -38,11 +38,10 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out) const {
     out.Clear();
     return;
   }
-  std::vector<Vec3> p, n;
-  mesh_->ApplyBlendShapes(weights_, p, n);
-  out.ClearBlendShapes();
-  out.SetVertices(p);
-  out.SetNormals(n);
+  mesh_->ApplyBlendShapes(weights_, bakePositions_, bakeNormals_);
+  if (out.blendShapeCount() > 0) out.ClearBlendShapes();
+  out.SetVertices(bakePositions_);
+  out.SetNormals(bakeNormals_);
   out.SetUVs(mesh_->uv());
   out.SetColors(mesh_->colors());
   out.SetSubMeshCount(mesh_->subMeshCount());

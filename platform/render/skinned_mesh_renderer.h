@@ -37,6 +37,7 @@ class SkinnedMeshRenderer : public Renderer {
   std::shared_ptr<Mesh> mesh_;
   std::vector<float> weights_;
   uint64_t weightsVersion_ = 1;
+  mutable std::vector<Vec3> bakePositions_, bakeNormals_;  // reused by every bake
 };
 
 }  // namespace eng

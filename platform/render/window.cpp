@@ -84,6 +84,7 @@ Window::Window(GLFWwindow* w) : window_(w) {
   glfwSetMouseButtonCallback(window_, OnMouseButton);
   glfwSetCursorPosCallback(window_, OnCursor);
   glfwSetKeyCallback(window_, OnKey);
+  glfwSetWindowFocusCallback(window_, OnFocus);
   UpdateSize();
 }
 
@@ -127,16 +128,34 @@ void Window::UpdateSize() {
   if (fbWidth_ > 0 && fbHeight_ > 0) Screen::SetSize(fbWidth_, fbHeight_);
 }
 
+Vec2 WindowToFramebuffer(double x, double y, int ww, int wh, int fbw, int fbh) {
+  double sx = ww > 0 ? static_cast<double>(fbw) / ww : 1.0;
+  double sy = wh > 0 ? static_cast<double>(fbh) / wh : 1.0;
+  return Vec2(static_cast<float>(x * sx), static_cast<float>(fbh - y * sy));
+}
+
 Vec2 Window::ToPixels(double x, double y) const {
   int ww = 1, wh = 1;
   glfwGetWindowSize(window_, &ww, &wh);
-  double sx = ww > 0 ? static_cast<double>(fbWidth_) / ww : 1.0;
-  double sy = wh > 0 ? static_cast<double>(fbHeight_) / wh : 1.0;
-  return Vec2(static_cast<float>(x * sx), static_cast<float>(fbHeight_ - y * sy));
+  return WindowToFramebuffer(x, y, ww, wh, fbWidth_, fbHeight_);
 }
 
 void Window::Push(Change c) {
+  size_t slot = c.channel >= 0 ? static_cast<size_t>(c.channel)
+                               : static_cast<size_t>(kPointerButtonCount - 1 - c.channel);
+  down_[slot] = c.down;
   if (pendingCount_ < static_cast<int>(pending_.size())) pending_[pendingCount_++] = c;
+}
+
+// A window that loses the focus never hears of the releases that follow: release now whatever
+// is held, so that no button or key stays stuck down.
+void Window::OnFocus(GLFWwindow* w, int focused) {
+  auto* self = static_cast<Window*>(glfwGetWindowUserPointer(w));
+  if (focused) return;
+  for (int b = 0; b < kPointerButtonCount; ++b)
+    if (self->down_[static_cast<size_t>(b)]) self->Push({b, false});
+  for (int k = 0; k < kKeyCount; ++k)
+    if (self->down_[static_cast<size_t>(kPointerButtonCount + k)]) self->Push({-1 - k, false});
 }
 
 void Window::OnMouseButton(GLFWwindow* w, int button, int action, int) {

@@ -34,6 +34,11 @@ struct WindowOptions {
   bool gles = false;
 };
 
+// A cursor position in window coordinates (top-left origin, screen units) as framebuffer pixels
+// from the bottom-left corner; the two sizes differ on high-DPI screens.
+Vec2 WindowToFramebuffer(double x, double y, int windowWidth, int windowHeight, int fbWidth,
+                         int fbHeight);
+
 class Window : public InputBackend {
  public:
   // Null (with an error logged) when no window can be opened, e.g. without a display.
@@ -67,6 +72,7 @@ class Window : public InputBackend {
   static void OnMouseButton(GLFWwindow* w, int button, int action, int mods);
   static void OnCursor(GLFWwindow* w, double x, double y);
   static void OnKey(GLFWwindow* w, int key, int scancode, int action, int mods);
+  static void OnFocus(GLFWwindow* w, int focused);
 
   GLFWwindow* window_;
   Engine* engine_ = nullptr;
@@ -75,6 +81,7 @@ class Window : public InputBackend {
   int pendingCount_ = 0;
   Vec2 pointer_{0.f};
   bool pointerMoved_ = false;
+  std::array<bool, kPointerButtonCount + kKeyCount> down_{};  // as last reported
 };
 
 // Reads the attached window's events first thing in the frame (before input latches, -1000).
