@@ -179,7 +179,7 @@ std::shared_ptr<eng::Mesh> MakeLegMesh() {
   // Shorts: a cuff round the top of the thigh.
   {
     const Station st = Sample(kLegStartZ);
-    const float grow = 0.06f;
+    const float grow = 0.03f;
     const Vec3 c0(0.f, st.top - st.halfHeight, kLegStartZ - 0.25f);
     const Vec3 c1(0.f, st.top - st.halfHeight, kLegStartZ + 0.45f);
     const uint32_t r0 =
@@ -211,7 +211,8 @@ std::shared_ptr<eng::Mesh> MakeHairMesh() {
   std::vector<Vec3> centres;
   for (int i = 0; i <= kSteps; ++i) {
     const float t = static_cast<float>(i) / kSteps;
-    const Vec3 c(0.f, t, 0.18f * t * t);  // a slight curl
+    // Taller than the cream's blanket (about 0.15 at the hairs' scale), with a slight curl.
+    const Vec3 c(0.f, 1.8f * t, 0.3f * t * t);
     centres.push_back(c);
     const float r = 0.32f * (1.f - 0.8f * t);
     rings.push_back(Ring(b, c, Vec3(1, 0, 0), Vec3(0, 0, 1), r, r, kSeg, t));

@@ -24,7 +24,8 @@ float LegTopY(float z);
 float LegHalfWidth(float z);
 
 std::shared_ptr<eng::Mesh> MakeLegMesh();
-// A tapered strand standing on the origin along +Y, one unit tall; hairs scale it down.
+// A tapered strand standing on the origin along +Y, 1.8 units tall; hairs scale it down (to
+// about 0.27 at their full scale, so their tips stand out of the cream).
 std::shared_ptr<eng::Mesh> MakeHairMesh();
 
 }  // namespace game

@@ -12,7 +12,9 @@ std::shared_ptr<eng::Material> Lit(const char* name, eng::Color c, float gloss) 
 
 std::shared_ptr<eng::Material> Cream(const char* name, eng::Color c) {
   auto m = eng::Material::Create(eng::ShaderKind::Cream, name, c);
-  m->SetFloat("_Smoothness", 0.08f);  // blobs merge into one foam
+  // Wide enough to bridge the gaps the layout leaves between neighbours (about 0.7 of a ball
+  // across a row and 0.5 to 1 between rows), so the balls merge into one foam.
+  m->SetFloat("_Smoothness", 0.25f);
   return m;
 }
 
@@ -30,8 +32,8 @@ const std::vector<std::shared_ptr<eng::Material>>& CreamMaterials() {
 
 const std::vector<std::shared_ptr<eng::Material>>& SkinMaterials() {
   static const std::vector<std::shared_ptr<eng::Material>> m = {
-      Lit("SkinLight", eng::Color(0.98f, 0.8f, 0.68f, 1.f), 0.35f),
-      Lit("SkinTan", eng::Color(0.87f, 0.64f, 0.48f, 1.f), 0.35f),
+      Lit("SkinTan", eng::Color(0.87f, 0.6f, 0.45f, 1.f), 0.35f),
+      Lit("SkinLight", eng::Color(0.95f, 0.74f, 0.6f, 1.f), 0.35f),
       Lit("SkinBrown", eng::Color(0.62f, 0.42f, 0.3f, 1.f), 0.35f),
       Lit("SkinDeep", eng::Color(0.42f, 0.27f, 0.19f, 1.f), 0.35f),
   };
