@@ -122,5 +122,19 @@ void BM_SurfaceRays1000(benchmark::State& state) {
 }
 BENCHMARK(BM_SurfaceRays1000)->Unit(benchmark::kMicrosecond);
 
+// The razor going down and up: every ball of the field freed, a step, every ball frozen, a step.
+void BM_PressAndRelease768(benchmark::State& state) {
+  Field f(32, 24);
+  std::vector<Rigidbody*> balls = f.scene->FindObjectsOfType<Rigidbody>();
+  std::erase_if(balls, [](Rigidbody* b) { return b->gameObject().name() != "ball"; });
+  for (auto _ : state) {
+    for (Rigidbody* b : balls) b->SetIsKinematic(false);
+    f.engine.Step();
+    for (Rigidbody* b : balls) b->SetIsKinematic(true);
+    f.engine.Step();
+  }
+}
+BENCHMARK(BM_PressAndRelease768)->Unit(benchmark::kMicrosecond)->Iterations(50);
+
 }  // namespace
 }  // namespace eng

@@ -1,7 +1,8 @@
 // MeshCollider: a triangle mesh given as plain vertex and index arrays (CollisionMesh, shared
 // between colliders), used either as its convex hull (`convex`) or as the triangles themselves.
 // Non-convex meshes suit static and kinematic colliders; on a physics-driven body or as a trigger
-// the hull is used instead (with a warning), as the triangles enclose no volume.
+// the hull is used instead (with a warning), as the triangles enclose no volume. ClosestPoint of a
+// non-convex mesh is the nearest point of its surface (there is no inside).
 #pragma once
 
 #include <cstdint>

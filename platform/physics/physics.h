@@ -35,7 +35,9 @@ constexpr uint32_t kAllLayers = 0xffffffffu;
 constexpr float kInfinity = 3.4028235e38f;
 
 // Closest hit of the ray from origin along direction (normalised here) within maxDistance, on
-// colliders whose layer is in layerMask. A zero direction hits nothing.
+// colliders whose layer is in layerMask. A zero direction hits nothing. Mesh triangles are hit
+// from both sides. Queries use the active scene's world; with no engine or world they find
+// nothing (PhysicsWorld has the same queries for an explicit world).
 bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, RaycastHit& hit,
              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = kInfinity,

@@ -2,8 +2,12 @@
 // PhysicsWorld. Physics-driven bodies are moved by the simulation, which writes their transforms
 // after every step; kinematic bodies follow their transforms, or MovePosition / MoveRotation
 // requests, which they reach within the next step while pushing the free bodies in the way.
-// Angular drag is kept exactly as written (games use its value as state) and damps rotation.
-// Depends on core and Bullet (privately).
+// Angular drag is kept exactly as written (games use its value as state) and damps rotation:
+// each step the angular velocity is divided by (1 + dt * drag); drag does the same to velocity.
+// Continuous collision detection (both continuous modes) applies to bodies whose only solid
+// collider is a convex shape centred on the body; Bullet sweeps them against everything.
+// A body's own colliders keep the offsets they had when it was last built (a change of scale,
+// layer, parent or shape parameter rebuilds it). Depends on core and Bullet (privately).
 #pragma once
 
 #include <memory>
