@@ -253,4 +253,32 @@ bool DescriptorFile::ReadFile(const std::string& path, std::string& text, std::s
   return true;
 }
 
+bool DescriptorFile::LoadDescriptorFile(const std::string& path, RivuloDescriptor& out,
+                                        std::string& error) {
+  std::string text;
+  if (!ReadFile(path, text, error)) return false;
+  if (Load(text, out, error)) return true;
+  error = path + ": " + error;
+  return false;
+}
+
+bool DescriptorFile::SaveDescriptorFile(const std::string& path, const RivuloDescriptor& d,
+                                        std::string& error) {
+  return SaveToFile(path, Save(d), error);
+}
+
+bool DescriptorFile::LoadSettingsFile(const std::string& path, SurfaceSettings& out,
+                                      std::string& error) {
+  std::string text;
+  if (!ReadFile(path, text, error)) return false;
+  if (LoadSettings(text, out, error)) return true;
+  error = path + ": " + error;
+  return false;
+}
+
+bool DescriptorFile::SaveSettingsFile(const std::string& path, const SurfaceSettings& s,
+                                      std::string& error) {
+  return SaveToFile(path, SaveSettings(s), error);
+}
+
 }  // namespace water

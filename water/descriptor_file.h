@@ -29,6 +29,14 @@ class DescriptorFile {
   // File forms: the file is replaced atomically (temporary file, then rename).
   static bool SaveToFile(const std::string& path, const std::string& text, std::string& error);
   static bool ReadFile(const std::string& path, std::string& text, std::string& error);
+  // A descriptor asset on disk; the error names the file.
+  static bool LoadDescriptorFile(const std::string& path, RivuloDescriptor& out,
+                                 std::string& error);
+  static bool SaveDescriptorFile(const std::string& path, const RivuloDescriptor& d,
+                                 std::string& error);
+  static bool LoadSettingsFile(const std::string& path, SurfaceSettings& out, std::string& error);
+  static bool SaveSettingsFile(const std::string& path, const SurfaceSettings& s,
+                               std::string& error);
 };
 
 }  // namespace water

@@ -160,8 +160,11 @@ __attribute__((target("avx2"))) double LaneSum(__m256 v) {
   return static_cast<double>(((l[0] + l[1]) + (l[2] + l[3])) + ((l[4] + l[5]) + (l[6] + l[7])));
 }
 
-__attribute__((target("avx2"))) void IntegrateAvx2(const WaveGridView& g, const WaveStepParams& p,
-                                                   BlockResult& result) {
+__attribute__((target("avx2"))) void IntegrateAvx2(const WaveGridView& shared,
+                                                   const WaveStepParams& p, BlockResult& result) {
+  // A local copy: the vector stores may alias anything reachable from memory, which would have
+  // every field reloaded after every store.
+  const WaveGridView g = shared;
   const int resX = g.resolutionX, resZ = g.resolutionZ;
   Avx2Consts c;
   c.L = _mm256_set1_ps(p.L);

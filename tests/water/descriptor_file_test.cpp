@@ -143,3 +143,27 @@ TEST(SurfaceSettingsFile, ApplyingValidatesTheSettings) {
   EXPECT_EQ(g.damping, -1.f);
   EXPECT_EQ(g.Settings().width, 0.001f);
 }
+
+TEST(DescriptorFile, FilesOnDiskRoundTripAndNameTheFileInErrors) {
+  const std::string dir = testing::TempDir();
+  RivuloDescriptor d;
+  d.OnEnable();
+  d.SetResolution(3, 4);
+  d.FixBorders();
+  std::string error;
+  ASSERT_TRUE(DescriptorFile::SaveDescriptorFile(dir + "pond.json", d, error)) << error;
+  RivuloDescriptor back;
+  ASSERT_TRUE(DescriptorFile::LoadDescriptorFile(dir + "pond.json", back, error)) << error;
+  EXPECT_EQ(*back.FixedGridRef(), *d.FixedGridRef());
+  SurfaceSettings s;
+  s.damping = 4;
+  ASSERT_TRUE(DescriptorFile::SaveSettingsFile(dir + "pond-surface.json", s, error)) << error;
+  // The wrong kind of file, and a missing one, are refused with the path in the message.
+  EXPECT_FALSE(DescriptorFile::LoadDescriptorFile(dir + "pond-surface.json", back, error));
+  EXPECT_NE(error.find("pond-surface.json: this is a \"rivulo-surface\" file"), std::string::npos)
+      << error;
+  EXPECT_FALSE(DescriptorFile::LoadSettingsFile(dir + "missing.json", s, error));
+  EXPECT_NE(error.find("missing.json"), std::string::npos);
+  EXPECT_EQ(s.damping, 4.f);
+  EXPECT_FALSE(DescriptorFile::SaveDescriptorFile("/nonexistent-dir/x.json", d, error));
+}
