@@ -1,5 +1,6 @@
 #include "game/scenes/feedback_template.h"
 
+#include <cmath>
 #include <string>
 
 #include "game/presentation/fog_controller.h"
@@ -25,14 +26,19 @@ using eng::Color;
 using eng::Vec2;
 using eng::Vec3;
 
-// Far enough that every leg in view stands in front of the haze.
+// Far enough that every leg in view stands in front of the fog.
 constexpr float kFogDistance = 90.f;
 
+// A backdrop across the whole view, behind every leg: opaque at the bottom of the picture and
+// fading out toward `top` (a fraction of the view's height), over the background colour.
 void FogPlane(eng::Scene& s, eng::Transform& camera, const char* name,
-              const std::shared_ptr<eng::Material>& mat, float lift) {
+              const std::shared_ptr<eng::Material>& mat, float fieldOfView, float top) {
   eng::GameObject* go = s.CreateObject(name, &camera);
-  go->transform().SetLocalPosition(Vec3(0.f, lift, kFogDistance));
-  go->transform().SetLocalScale(Vec3(260.f, 80.f, 1.f));
+  const float half = kFogDistance * std::tan(0.5f * fieldOfView * eng::kDeg2Rad);
+  const float bottom = -1.1f * half;
+  const float height = (2.f * top - 1.f) * half - bottom;
+  go->transform().SetLocalPosition(Vec3(0.f, bottom + 0.5f * height, kFogDistance));
+  go->transform().SetLocalScale(Vec3(4.f * half, height, 1.f));
   go->AddComponent<eng::MeshFilter>(eng::Primitives::Quad());
   go->AddComponent<eng::MeshRenderer>(mat);
 }
@@ -77,8 +83,9 @@ const std::shared_ptr<eng::Material>& FogRainbowMaterial() {
 FogController* CreateFog(eng::Scene& scene, eng::Camera& camera) {
   eng::Scene::BuildScope build(scene);
   camera.backgroundColor = kSkyColor;
-  FogPlane(scene, camera.transform(), "FogSimple", FogSimpleMaterial(), -14.f);
-  FogPlane(scene, camera.transform(), "FogRainbow", FogRainbowMaterial(), -10.f);
+  FogPlane(scene, camera.transform(), "FogSimple", FogSimpleMaterial(), camera.fieldOfView, 0.8f);
+  FogPlane(scene, camera.transform(), "FogRainbow", FogRainbowMaterial(), camera.fieldOfView,
+           0.65f);
   eng::GameObject* go = scene.CreateObject("Fog");
   auto* fog = go->AddComponent<FogController>();
   fog->fogSimple = FogSimpleMaterial();

@@ -167,14 +167,14 @@ Razor* CreateRazor(eng::Scene& scene, Vec3 position) {
        Vec3(0.06f, 0.38f, 0.2f));
   Part(scene, "CapRight", a, eng::Primitives::Box(), pal.grip, Vec3(0.62f, 0.f, 0.f), Vec3(0.f),
        Vec3(0.06f, 0.38f, 0.2f));
-  // Handle: up and back from the head (a capsule's axis is its Y; turned 60 degrees about X).
-  const float tilt = 60.f;
+  // Handle: back toward the player and a little up (a capsule's axis is its Y; turned about X).
+  const float tilt = 28.f;
   const Vec3 dir(0.f, std::cos(tilt * eng::kDeg2Rad), std::sin(tilt * eng::kDeg2Rad));
   Part(scene, "Neck", a, eng::Primitives::Cylinder(0.06f, 0.3f, 16), pal.grip, dir * 0.2f,
        Vec3(tilt, 0.f, 0.f));
-  Part(scene, "Handle", a, eng::Primitives::Capsule(0.09f, 1.9f, 20, 8), pal.handle, dir * 1.25f,
+  Part(scene, "Handle", a, eng::Primitives::Capsule(0.085f, 1.5f, 20, 8), pal.handle, dir * 1.05f,
        Vec3(tilt, 0.f, 0.f));
-  Part(scene, "Grip", a, eng::Primitives::Cylinder(0.1f, 0.5f, 20), pal.grip, dir * 1.55f,
+  Part(scene, "Grip", a, eng::Primitives::Cylinder(0.095f, 0.4f, 20), pal.grip, dir * 1.3f,
        Vec3(tilt, 0.f, 0.f));
 
   GameObject* foamObj = scene.CreateObject("Foam", a);

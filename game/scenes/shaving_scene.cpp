@@ -1,5 +1,6 @@
 #include "game/scenes/shaving_scene.h"
 
+#include "game/level/camera_follow.h"
 #include "game/presentation/reactions_manager.h"
 #include "game/scenes/cream_layers.h"
 #include "game/scenes/feedback_template.h"
@@ -16,10 +17,11 @@ namespace {
 using eng::Vec3;
 
 // Behind and above the razor, looking down the course: the head in the lower third, the next
-// leg filling the middle and the haze on the horizon.
-constexpr Vec3 kCameraOffset{0.f, 4.6f, -4.2f};
-constexpr float kCameraPitch = 38.f;
-constexpr float kCameraFov = 52.f;
+// legs filling the middle, the fog glowing up from below behind them.
+constexpr Vec3 kCameraOffset{0.f, 3.3f, -3.5f};
+constexpr float kCameraPitch = 30.f;
+constexpr float kCameraFov = 55.f;
+constexpr float kCameraFollowSpeed = 6.f;
 
 void Lighting() {
   auto& light = eng::RenderSettings::Get();
@@ -46,6 +48,9 @@ void BuildShavingScene(eng::Scene& scene) {
   auto* camera = camGo->AddComponent<eng::Camera>();
   camera->fieldOfView = kCameraFov;
   camera->farClipPlane = 200.f;
+  auto* follow = camGo->AddComponent<CameraFollow>();
+  follow->toFollow = &razor->gameObject();
+  follow->speed = kCameraFollowSpeed;
 
   const eng::Template pieces[] = {LegLongTemplate, LegStripsTemplate, LegWideTemplate};
   float z = kShavingFirstPieceZ;
