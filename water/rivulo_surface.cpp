@@ -227,8 +227,9 @@ void RivuloSurface::DropLostInteractors() {
   while (i < _interactorsDetected.size()) {
     RivuloInteractor* body = _interactorsDetected[i].get();
     eng::Collider* col = _interactorsDetectedColliders[i].get();
+    // Destroyed or deactivated objects end their contacts without telling anyone.
     const bool lost = !body || !col || !body->gameObject().activeInHierarchy() ||
-                      body->gameObject().destroyed() || !body->enabled() || !col->enabled();
+                      body->gameObject().destroyed();
     if (lost) {
       _interactorsDetected.erase(_interactorsDetected.begin() + static_cast<ptrdiff_t>(i));
       _interactorsDetectedColliders.erase(_interactorsDetectedColliders.begin() +

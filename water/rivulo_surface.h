@@ -87,8 +87,8 @@ class RivuloSurface : public eng::Component, public eng::ContactReceiver, public
   void DetectCollisionEnd(eng::Collider& other);
   void UpdateVelocities();
   void UpdateCollidingObjectsInteraction();
-  // Drops listed bodies whose object or collider was destroyed or switched off without a
-  // contact end.
+  // Drops listed bodies whose object was destroyed or deactivated (or whose sampled collider
+  // was destroyed) without a contact end.
   void DropLostInteractors();
   void GenerateMesh();
   void UpdateMesh();

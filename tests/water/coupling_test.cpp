@@ -201,11 +201,14 @@ TEST_F(Coupling, LostBodiesAreDroppedBeforeTheNextPush) {
   water::RivuloInteractor* gone = Body(Vec3(2, 0, 2), Vec3(0.5f, 1, 0.5f), "Gone");
   water::RivuloInteractor* off = Body(Vec3(6, 0, 6), Vec3(0.5f, 1, 0.5f), "Off");
   water::RivuloInteractor* stays = Body(Vec3(4, 0, 4), Vec3(0.5f, 1, 0.5f), "Stays");
+  water::RivuloInteractor* bare = Body(Vec3(2, 0, 6), Vec3(0.5f, 1, 0.5f), "Bare");
   Touch(gone);
   Touch(off);
   Touch(stays);
+  Touch(bare);
   scene->Destroy(&gone->gameObject());
   off->gameObject().SetActive(false);
+  scene->Destroy(&ColliderOf(bare));  // the collider it is sampled through
   engine.Step(1);  // the destroyed object is freed at the end of the frame
   Move(stays, Vec3(0, -0.02f, 0));
   surface->FixedUpdate();
