@@ -297,7 +297,11 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
   b->compound_.reset();
   for (Collider* c : owned) {
     if (c->world_ != this) continue;
-    if (c->isActiveAndEnabled())
+    bool staying = c->isActiveAndEnabled();
+    // A parent being switched off reaches its own components before its children's.
+    for (Transform* t = c->transform().parent(); staying && t; t = t->parent())
+      staying = t->gameObject().activeInHierarchy() && !t->gameObject().destroyed();
+    if (staying)
       Attach(c);  // to a body further up, or static
     else
       RemoveCollider(c);  // its own OnDisable is on the way

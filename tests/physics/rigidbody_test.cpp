@@ -312,6 +312,23 @@ TEST_F(RigidbodyTest, NonFiniteRequestsAreRefused) {
   EXPECT_TRUE(Physics::Raycast(Vec3(1, 5, 3), Vec3(0, -1, 0), 10.f, Physics::kAllLayers, hit));
 }
 
+TEST_F(RigidbodyTest, BodyHierarchySwitchedOffAndOnComesBackWhole) {
+  StaticBox("ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+  GameObject* parent = Object("body", Vec3(0, 2, 0));
+  auto* rb = parent->AddComponent<Rigidbody>();
+  GameObject* child = scene->CreateObject("part", &parent->transform());
+  auto* sphere = child->AddComponent<SphereCollider>();
+  sphere->SetRadius(0.25f);
+  engine.Step(5);
+  parent->SetActive(false);
+  EXPECT_FALSE(sphere->inWorld());
+  EXPECT_EQ(world().colliderCount(), 1u);  // the ground only: no stray static left behind
+  parent->SetActive(true);
+  EXPECT_EQ(sphere->attachedRigidbody(), rb);
+  engine.Step(150);
+  EXPECT_NEAR(child->transform().position().y, 0.25f, 0.02f);
+}
+
 // The same scene twice gives bit-identical results.
 std::vector<Vec3> RunPile() {
   Engine engine;
