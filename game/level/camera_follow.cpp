@@ -8,19 +8,22 @@ namespace game {
 
 void CameraFollow::Start() {
   eng::Camera* cam = eng::Camera::main();
-  if (!cam || !toFollow) return;
-  offset = cam->transform().position() - toFollow->transform().position();
+  eng::GameObject* t = toFollow.get();
+  if (!cam || !t) return;  // the scene sets both; nothing to keep otherwise
+  offset = cam->transform().position() - t->transform().position();
 }
 
-void CameraFollow::LateUpdate() {
-  eng::GameObject* target = toFollow.get();
-  if (!target) return;
+void CameraFollow::Update() {
+  eng::GameObject* t = toFollow.get();
+  if (!t || t->destroyed()) return;
   eng::Camera* cam = eng::Camera::main();
   if (!cam) return;
-  eng::Transform& t = cam->transform();
+  eng::Transform& ct = cam->transform();
   const float k = eng::Clamp01(eng::Time::deltaTime() * speed);
-  const eng::Vec3 p = t.position();
-  t.SetPosition(p + (target->transform().position() + offset - p) * k);
+  const eng::Vec3 goal = t->transform().position() + offset;
+  const eng::Vec3 p = ct.position();
+  // A full step lands exactly on the goal (p + (goal - p) can miss it by a rounding error).
+  ct.SetPosition(k >= 1.f ? goal : p + (goal - p) * k);
 }
 
 }  // namespace game

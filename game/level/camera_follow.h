@@ -1,7 +1,7 @@
-// CameraFollow: keeps the scene's main camera at a fixed offset from a target object while play
-// runs, trailing it with a lag (each frame it closes the share clamp01(dt × speed) of the gap on
-// all three axes). The camera's rotation is left alone. It moves the main camera whichever object
-// it sits on. Depends on render's Camera::main().
+// CameraFollow: keeps the scene's main camera at the offset it has from a target before the first
+// frame, trailing the target with a lag: each frame it closes clamp01(dt * speed) of the gap.
+// It moves the main camera whichever object it sits on and never turns it; once the target is
+// destroyed the camera is left alone. Depends on render (Camera::main).
 #pragma once
 
 #include "platform/core/component.h"
@@ -16,13 +16,11 @@ namespace game {
 
 class CameraFollow : public eng::Component {
  public:
-  eng::Ref<eng::GameObject>
-      toFollow;           // the target; the frame leaves the camera alone once it is gone
-  eng::Vec3 offset{0.f};  // camera position minus target position, taken at the start
-  float speed = 5.f;      // follow rate per second
+  eng::Ref<eng::GameObject> toFollow;
+  eng::Vec3 offset{0.f};  // camera position minus target position, taken at start
+  float speed = 5.f;      // per second
 
-  // After every Update, so the camera sees where the target ended up this frame.
-  void LateUpdate();
+  void Update();
 
  protected:
   void Start() override;

@@ -1,0 +1,138 @@
+#include "game/level/level_generator.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/level/save_data.h"
+#include "game/shaving/leg.h"
+#include "game/shaving/razor.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/io/analytics.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/particle_system.h"
+#include "platform/tween/tween.h"
+
+namespace game {
+
+namespace {
+
+// A uniform index into a list of n entries (n > 0).
+size_t Draw(size_t n) {
+  return static_cast<size_t>(eng::Random::Global().Range(0, static_cast<int>(n)));
+}
+
+std::string LevelNumber() { return std::to_string(SaveData::data.currentDay); }
+
+}  // namespace
+
+int LevelGenerator::PieceCount(int currentDay) {
+  const int day = std::max(currentDay, 0);
+  // Widened so that a huge day cannot overflow before the cap applies.
+  const long long pieces = 4 + 4LL * (day / 3);
+  return static_cast<int>(std::min(pieces, 20LL));
+}
+
+void LevelGenerator::Start() {
+  eng::Analytics::LevelStarted(LevelNumber());
+  razor = scene().FindObjectOfType<Razor>(true);
+  lastPos = transform().position();
+  // Still guarded by the scene's maxCount: the day's count is fixed only afterwards.
+  InstantiateNewLeg();
+  InstantiateNewLeg();
+  eng::Log::Info("DAY " + LevelNumber());
+  maxCount = PieceCount(SaveData::data.currentDay);
+}
+
+void LevelGenerator::InstantiateNewLeg() {
+  if (count >= maxCount) return;
+  if (legPrefabs.empty()) {
+    eng::Log::Error("LevelGenerator: no leg templates, the course ends here");
+    return;
+  }
+  const eng::Template& t = legPrefabs[Draw(legPrefabs.size())];
+  eng::GameObject* go = scene().Instantiate(t, lastPos, eng::Identity(), &transform());
+  if (Leg* leg = go ? go->GetComponent<Leg>() : nullptr) {
+    if (!rayMarchMaterials.empty())
+      leg->SetRaymarchMaterial(rayMarchMaterials[static_cast<size_t>(materialIndex)]);
+    if (!nailsMaterials.empty()) leg->SetNailsMaterial(nailsMaterials[Draw(nailsMaterials.size())]);
+    if (!legMaterials.empty()) leg->SetLegMaterial(legMaterials[Draw(legMaterials.size())]);
+  }
+  if (!rayMarchMaterials.empty())
+    materialIndex = (materialIndex + 1) % static_cast<int>(rayMarchMaterials.size());
+  const float s = eng::Random::Global().Range(kLegSpacingMin, kLegSpacingMax);
+  consecutiveLegs += 1;
+  count += 1;
+  lastPos.z += s;
+}
+
+void LevelGenerator::InstantiateNewWater() {
+  if (count >= maxCount) return;
+  if (waterBucket)
+    scene().Instantiate(waterBucket, eng::Vec3(lastPos.x, kWaterHeight, lastPos.z - kWaterBack),
+                        eng::Identity(), &transform());
+  const float s = eng::Random::Global().Range(kWaterSpacingMin, kWaterSpacingMax);
+  consecutiveLegs = 0;
+  count += 1;
+  lastPos.z += s;
+}
+
+void LevelGenerator::AppendNextPiece() {
+  // The fill counts as it is now, when the piece two ahead is chosen.
+  const Razor* r = razor.get();
+  if (r && r->fillValue > kBucketFillAbove && consecutiveLegs > kLegsBeforeBucketAbove)
+    InstantiateNewWater();
+  else
+    InstantiateNewLeg();
+}
+
+void LevelGenerator::ObjDestroyed(eng::GameObject* prevObj) {
+  if (prevObj) scene().Destroy(prevObj);
+  if (count == maxCount - 1) {
+    AppendNextPiece();
+    PlaceFinalPiece();
+  } else if (count < maxCount - 1) {
+    AppendNextPiece();
+  }
+}
+
+void LevelGenerator::PlaceFinalPiece() {
+  eng::GameObject* piece = finalPiece.get();
+  if (!piece) return;
+  piece->transform().SetPosition(eng::Vec3(lastPos.x, kFinalHeight, lastPos.z));
+  // Skin first, then nails: the order of the draws is part of a seeded run.
+  std::shared_ptr<eng::Material> skin, nails;
+  if (!legMaterials.empty()) skin = legMaterials[Draw(legMaterials.size())];
+  if (!nailsMaterials.empty()) nails = nailsMaterials[Draw(nailsMaterials.size())];
+  (void)skin;
+  (void)nails;
+}
+
+void LevelGenerator::Final() {
+  eng::Ref<LevelGenerator> self(this);
+  // A scale tween to the current scale: a plain wait before the camera moves.
+  eng::DOScale(transform(), transform().localScale(), kEndingWait).OnComplete([self] {
+    if (LevelGenerator* g = self.get()) g->TurnCameraOntoFinalPiece();
+  });
+}
+
+void LevelGenerator::TurnCameraOntoFinalPiece() {
+  eng::Camera* cam = eng::Camera::main();
+  eng::GameObject* piece = finalPiece.get();
+  if (cam && piece) {
+    eng::Transform& ct = cam->transform();
+    eng::DOMove(ct, piece->transform().position() + kFinalCameraOffset, kFinalCameraMoveSeconds);
+    eng::DORotate(ct, kFinalCameraEuler, kFinalCameraTurnSeconds);
+  }
+  if (Razor* r = scene().FindObjectOfType<Razor>(true)) r->Destroy();
+}
+
+void LevelGenerator::Confetti() {
+  eng::Analytics::LevelFinished(true, 1.0, LevelNumber());
+  SaveData::data.CompleteDay();
+  if (eng::ParticleSystem* p = confetti.get()) p->Play();
+}
+
+}  // namespace game

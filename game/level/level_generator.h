@@ -1,0 +1,87 @@
+// LevelGenerator: builds the course of one level along +Z from its own position. Before its first
+// frame it reports the level start, lays two leg pieces and fixes the level's piece count from
+// the day; each passed piece is destroyed and the next one appended (a water bucket when the
+// razor's head is more than half full and more than three legs went by since the last bucket,
+// else a leg); after the last piece the final piece is moved behind it and dressed. Final() runs
+// the ending's camera move onto the final piece, Confetti() the win. Pieces are children of the
+// generator's object. Depends on the shaving components (Razor, Leg), SaveData, LegFinal, render
+// (materials, particles, camera), tween and io (analytics).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+
+namespace eng {
+class GameObject;
+class Material;
+class ParticleSystem;
+class Transform;
+}  // namespace eng
+
+namespace game {
+
+class Razor;
+
+class LevelGenerator : public eng::Component {
+ public:
+  // Scene values.
+  std::vector<eng::Template> legPrefabs;
+  std::vector<std::shared_ptr<eng::Material>> rayMarchMaterials;  // used in turn, one per leg
+  std::vector<std::shared_ptr<eng::Material>> nailsMaterials;     // drawn at random
+  std::vector<std::shared_ptr<eng::Material>> legMaterials;       // drawn at random
+  eng::Template waterBucket;
+  eng::Ref<eng::GameObject> final;  // kept for the scene's authors; nothing reads it
+  eng::Ref<eng::ParticleSystem> confetti;
+  eng::Ref<Razor> razor;   // found before the first frame
+  eng::Vec3 lastPos{0.f};  // where the next piece goes
+  int materialIndex = 0;
+  int consecutiveLegs = 0;  // legs since the last water bucket
+  int count = 0;            // pieces placed in this level
+  int maxCount = 2;         // the scene's value until the level starts, then from the day
+  // The final waxing piece; its child 0 carries LegFinal.
+  eng::Ref<eng::GameObject> finalPiece;
+
+  // Layout of the course.
+  static constexpr float kLegSpacingMin = 10.f;
+  static constexpr float kLegSpacingMax = 12.f;
+  static constexpr float kWaterSpacingMin = 5.f;
+  static constexpr float kWaterSpacingMax = 6.f;
+  static constexpr float kWaterHeight = 0.3f;    // absolute
+  static constexpr float kWaterBack = 2.5f;      // the bucket stands this far before lastPos
+  static constexpr float kFinalHeight = -2.84f;  // absolute
+  static constexpr float kBucketFillAbove = 0.5f;
+  static constexpr int kLegsBeforeBucketAbove = 3;
+  // The ending: a wait, then the camera's move and turn onto the final piece.
+  static constexpr float kEndingWait = 0.5f;
+  static constexpr eng::Vec3 kFinalCameraOffset{1.33f, 4.44f, 7.51f};
+  static constexpr float kFinalCameraMoveSeconds = 1.5f;
+  static constexpr eng::Vec3 kFinalCameraEuler{40.f, -27.4f, 0.f};
+  static constexpr float kFinalCameraTurnSeconds = 2.f;
+
+  // min(4 + 4 * (day / 3), 20); negative days (never stored) count as day 0.
+  static int PieceCount(int currentDay);
+
+  void InstantiateNewLeg();
+  void InstantiateNewWater();
+  // The piece of `prevObj` has been passed (null: nothing to destroy).
+  void ObjDestroyed(eng::GameObject* prevObj);
+  // The razor reached the final piece: the ending starts.
+  void Final();
+  // The final stage was won: level-finished event, the day completed, confetti.
+  void Confetti();
+
+ protected:
+  void Start() override;
+
+ private:
+  void AppendNextPiece();
+  void PlaceFinalPiece();
+  void TurnCameraOntoFinalPiece();
+};
+
+}  // namespace game

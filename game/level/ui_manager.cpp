@@ -1,0 +1,37 @@
+#include "game/level/ui_manager.h"
+
+#include <string>
+
+#include "game/level/save_data.h"
+#include "game/presentation/pulsate.h"
+#include "game/presentation/ui_line.h"
+#include "game/shaving/razor.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+
+namespace game {
+
+void UIManager::OnEnable() {
+  if (eng::Text* t = coinsText.get()) t->text = std::to_string(SaveData::data.coins);
+  if (eng::Text* t = levelText.get())
+    t->text = "LEVEL " + std::to_string(SaveData::data.currentDay);
+}
+
+void UIManager::PlayGame() {
+  for (UILine* line : scene().FindObjectsOfType<UILine>()) line->Close();
+  eng::Button* btn = tapToPlayBtn.get();
+  if (btn) {
+    if (Pulsate* p = btn->GetComponent<Pulsate>()) p->Stop();
+    btn->interactable = false;  // later taps do nothing
+    eng::DOScale(btn->transform(), eng::Vec3(0.f), kShrinkSeconds);
+  }
+  if (eng::Text* t = levelText.get()) eng::DOScale(t->transform(), eng::Vec3(0.f), kShrinkSeconds);
+  if (coinsImage) eng::DOScale(*coinsImage, eng::Vec3(0.f), kShrinkSeconds);
+  if (eng::Text* t = coinsText.get()) eng::DOScale(t->transform(), eng::Vec3(0.f), kShrinkSeconds);
+  if (Razor* r = scene().FindObjectOfType<Razor>(true)) r->SetActive(true);
+}
+
+}  // namespace game

@@ -1,0 +1,40 @@
+// UIManager: the main screen of a level: the tap-to-play button (which pulses), the level number,
+// the coin balance with its icon, and the win panel. Each time it becomes active it shows
+// "LEVEL <day>" and the balance from the progress record; PlayGame (the button's click action)
+// closes the decorative bars, stops the pulse, shrinks the screen away and switches the razor on.
+// ShowWinPanel opens the win panel at the end of the level. Depends on SaveData, Razor, the
+// ambient UI effects, the UI and the tweening library.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+
+namespace eng {
+class Button;
+class Text;
+class Transform;
+}  // namespace eng
+
+namespace game {
+
+class WinPanel;
+
+class UIManager : public eng::Component {
+ public:
+  // Scene values; the code never writes them.
+  eng::Ref<eng::Button> tapToPlayBtn;  // its object also carries a Pulsate
+  eng::Ref<eng::Text> coinsText;
+  eng::Ref<eng::Text> levelText;
+  eng::Transform* coinsImage = nullptr;  // the coin icon next to the balance
+  eng::Ref<WinPanel> winPanel;
+
+  static constexpr float kShrinkSeconds = 0.5f;
+
+  // The tap-to-play button's click action.
+  void PlayGame();
+
+ protected:
+  void OnEnable() override;
+};
+
+}  // namespace game
