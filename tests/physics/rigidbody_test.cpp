@@ -329,6 +329,49 @@ TEST_F(RigidbodyTest, BodyHierarchySwitchedOffAndOnComesBackWhole) {
   EXPECT_NEAR(child->transform().position().y, 0.25f, 0.02f);
 }
 
+struct RestCase {
+  const char* name;
+  int shape;  // 0 box, 1 capsule lying along Z, 2 convex mesh cube, 3 scaled sphere
+  float expectedY;
+};
+
+class RestingShapeTest : public PhysicsTest, public ::testing::WithParamInterface<RestCase> {};
+
+TEST_P(RestingShapeTest, ComesToRestOnItsSurface) {
+  StaticBox("ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+  GameObject* go = Object("body", Vec3(0, 1.5f, 0));
+  auto* rb = go->AddComponent<Rigidbody>();
+  switch (GetParam().shape) {
+    case 0:
+      go->AddComponent<BoxCollider>()->SetSize(Vec3(1, 0.4f, 1));
+      break;
+    case 1: {
+      auto* c = go->AddComponent<CapsuleCollider>();
+      c->SetDirection(2);
+      c->SetRadius(0.3f);
+      break;
+    }
+    case 2: {
+      auto* m = go->AddComponent<MeshCollider>();
+      m->SetSharedMesh(CubeMesh(0.5f));
+      m->SetConvex(true);
+      break;
+    }
+    default:
+      go->AddComponent<SphereCollider>();
+      go->transform().SetLocalScale(Vec3(0.4f));
+  }
+  engine.Step(200);
+  EXPECT_NEAR(rb->position().y, GetParam().expectedY, 0.015f);
+  EXPECT_LT(glm::length(rb->velocity()), 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, RestingShapeTest,
+                         ::testing::Values(RestCase{"Box", 0, 0.2f}, RestCase{"Capsule", 1, 0.3f},
+                                           RestCase{"ConvexMesh", 2, 0.5f},
+                                           RestCase{"ScaledSphere", 3, 0.2f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The same scene twice gives bit-identical results.
 std::vector<Vec3> RunPile() {
   Engine engine;
