@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "game/level/level_generator.h"
 #include "game/shaving/cream_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
+#include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -55,8 +57,8 @@ void Leg::OnAnimationEvent(std::string_view name) {
 
 void Leg::OnTriggerEnter(eng::Collider& other) {
   if (!other.gameObject().CompareTag("LegDestroyer")) return;
-  // The level generator that owns the course is told the piece has been passed.
-  (void)other;
+  if (LevelGenerator* generator = scene().FindObjectOfType<LevelGenerator>())
+    generator->ObjDestroyed(&gameObject());
 }
 
 }  // namespace game

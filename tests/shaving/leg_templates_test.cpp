@@ -3,10 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "game/level/level_generator.h"
 #include "game/scenes/cream_layers.h"
 #include "game/scenes/leg_mesh.h"
 #include "game/scenes/leg_templates.h"
 #include "game/scenes/razor_template.h"
+#include "game/scenes/shaving_materials.h"
 #include "game/shaving/cream_generator.h"
 #include "game/shaving/cream_manager.h"
 #include "game/shaving/hair.h"
@@ -18,6 +20,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
+#include "platform/io/analytics.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -129,6 +132,49 @@ TEST_P(LegTemplatesTest, AppearEventPopsTheHairsInAndOuchPlays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLeg, LegTemplatesTest, ::testing::Values(0, 1, 2));
+
+TEST(LegPassed, LegDestroyerEnteringTheRootTriggerHandsThePieceToTheGenerator) {
+  eng::Physics::ResetLayerCollisionMatrix();
+  ConfigureShavingPhysicsLayers();
+  ConfigureCreamPhysicsLayers();
+  eng::AnalyticsCapture analytics;
+  eng::Engine engine;
+  eng::Scene& scene = engine.SetScene(std::make_unique<eng::Scene>("course"));
+  CreateRazor(scene, Vec3(0.f, 0.f, -8.f));
+  auto* gen = scene.CreateObject("LevelGenerator")->AddComponent<LevelGenerator>();
+  gen->legPrefabs = {LegLongTemplate};
+  gen->rayMarchMaterials = CreamMaterials();
+  gen->nailsMaterials = NailMaterials();
+  gen->legMaterials = SkinMaterials();
+  engine.Step();  // the level start lays two legs
+  std::vector<Leg*> legs = scene.FindObjectsOfType<Leg>();
+  ASSERT_EQ(legs.size(), 2u);
+  ASSERT_EQ(gen->count, 2);
+  eng::Ref<GameObject> first = &legs[0]->gameObject();
+  const float passZ = first->transform().position().z + kLegPassedZ;
+
+  // Something else crossing the root trigger is ignored; the destroyer is not.
+  auto sweep = [&](const char* tag) {
+    GameObject* mover = scene.CreateObject("Mover");
+    mover->SetTag(tag);
+    mover->transform().SetPosition(Vec3(0.f, 0.5f, passZ - 2.f));
+    auto* body = mover->AddComponent<eng::Rigidbody>();
+    body->SetIsKinematic(true);
+    mover->AddComponent<eng::BoxCollider>()->SetSize(Vec3(0.5f));
+    for (int i = 1; i <= 20; ++i) {
+      body->MovePosition(Vec3(0.f, 0.5f, passZ - 2.f + 0.2f * static_cast<float>(i)));
+      engine.Step();
+    }
+    scene.Destroy(mover);
+    engine.Step();
+  };
+  sweep("Untagged");
+  EXPECT_TRUE(first);
+  EXPECT_EQ(gen->count, 2);
+  sweep("LegDestroyer");
+  EXPECT_FALSE(first);
+  EXPECT_EQ(gen->count, 3);
+}
 
 TEST(LegTemplates, FieldsDifferAndIncludeOneAndTwoStrips) {
   const auto& f = LegFields();
