@@ -179,6 +179,17 @@ __attribute__((target("avx2"))) void IntegrateAvx2(const WaveGridView& shared,
   __m256 awake = _mm256_setzero_ps();
   int z0 = 0;
   // Blocks of 16 rows use whole cache lines of each column per visit.
+  for (; z0 + 32 <= resZ; z0 += 32) {
+    __m256 e0 = _mm256_setzero_ps(), e1 = _mm256_setzero_ps();
+    __m256 e2 = _mm256_setzero_ps(), e3 = _mm256_setzero_ps();
+    for (int x = 0; x < resX; ++x) {
+      Integrate8(g, c, x, z0, e0, awake);
+      Integrate8(g, c, x, z0 + 8, e1, awake);
+      Integrate8(g, c, x, z0 + 16, e2, awake);
+      Integrate8(g, c, x, z0 + 24, e3, awake);
+    }
+    result.energy += (LaneSum(e0) + LaneSum(e1)) + (LaneSum(e2) + LaneSum(e3));
+  }
   for (; z0 + 16 <= resZ; z0 += 16) {
     __m256 e0 = _mm256_setzero_ps(), e1 = _mm256_setzero_ps();
     for (int x = 0; x < resX; ++x) {
