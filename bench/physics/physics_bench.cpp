@@ -136,5 +136,23 @@ void BM_PressAndRelease768(benchmark::State& state) {
 }
 BENCHMARK(BM_PressAndRelease768)->Unit(benchmark::kMicrosecond)->Iterations(50);
 
+// A passed leg piece going away with all 768 of its balls at the end of a frame.
+void BM_DestroyField768(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto f = std::make_unique<Field>(32, 24);
+    std::vector<GameObject*> balls;
+    for (auto& o : f->scene->objects())
+      if (o->name() == "ball") balls.push_back(o.get());
+    state.ResumeTiming();
+    for (GameObject* b : balls) f->scene->Destroy(b);
+    f->scene->FlushDestroyed(0.0);
+    state.PauseTiming();
+    f.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DestroyField768)->Unit(benchmark::kMicrosecond)->Iterations(5);
+
 }  // namespace
 }  // namespace eng
