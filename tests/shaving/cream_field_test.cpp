@@ -447,8 +447,9 @@ TEST_F(CreamFieldTest, RazorHeadTouchingAHairThroughPhysicsKnocksItOff) {
   Floor();
   MakeRazor(Vec3(0.f, 0.f, -30.f));
   Piece p = MakePiece(Vec3(0.f));
-  engine.Step();
+  engine.Step(200);  // long enough for resting bodies to fall asleep
   Hair* h = p.manager->hairs[0].get();
+  EXPECT_EQ(h->transform().position().y, p.manager->balls[1]->transform().position().y);
   // A driven box tagged "Razor" on the razor's layer sweeps through the hair.
   GameObject* head = scene().CreateObject("Head");
   head->SetTag("Razor");
