@@ -65,4 +65,28 @@ void BM_StreamCopySameBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_StreamCopySameBytes)->Arg(64)->Arg(128)->Arg(256);
 
+// Bytes the sub-step moves in practice: the vertices are 12-byte positions, so writing their
+// heights reads and writes whole vertices (12 + 12 bytes a sample instead of 4).
+size_t SubStepBytesWithVertices(int n) {
+  const size_t samples = static_cast<size_t>(n) * static_cast<size_t>(n);
+  return SubStepBytes(n) + samples * (12 + 12 - 4);
+}
+
+void BM_StreamCopyWithWholeVertices(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const size_t half = SubStepBytesWithVertices(n) / 2;
+  std::vector<char> src(half, 1), dst(half, 0);
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), half);
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  const double samples = static_cast<double>(n) * n;
+  state.counters["ns_per_sample"] = benchmark::Counter(
+      samples, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(SubStepBytesWithVertices(n)));
+}
+BENCHMARK(BM_StreamCopyWithWholeVertices)->Arg(64)->Arg(128)->Arg(256);
+
 }  // namespace
