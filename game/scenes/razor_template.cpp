@@ -41,7 +41,7 @@ constexpr Vec3 kHeadBoxSize{1.1f, 0.3f, 0.4f};
 constexpr Vec3 kTriggerSize{0.6f, 0.2f, 1.f};
 
 struct Palette {
-  std::shared_ptr<eng::Material> handle, grip, head, blade, foam, hair, sparkle;
+  std::shared_ptr<eng::Material> handle, grip, head, blade, strip, foam, hair, sparkle;
 };
 
 Palette MakePalette() {
@@ -56,6 +56,8 @@ Palette MakePalette() {
   p.blade =
       eng::Material::Create(eng::ShaderKind::Lit, "RazorBlade", Color(0.62f, 0.68f, 0.76f, 1));
   p.blade->SetFloat("_Glossiness", 0.95f);
+  p.strip = eng::Material::Create(eng::ShaderKind::Lit, "RazorStrip", Color(0.45f, 0.9f, 0.78f, 1));
+  p.strip->SetFloat("_Glossiness", 0.5f);
   p.foam = eng::Material::Create(eng::ShaderKind::Lit, "RazorFoam", Color(1.f, 1.f, 1.f, 1));
   p.foam->SetFloat("_Glossiness", 0.2f);
   p.foam->SetColor("_Emission", Color(0.12f, 0.12f, 0.14f, 0));
@@ -163,18 +165,21 @@ Razor* CreateRazor(eng::Scene& scene, Vec3 position) {
        Vec3(0.f), Vec3(1.12f, 0.05f, 0.03f));
   Part(scene, "BladeBack", a, eng::Primitives::Box(), pal.blade, Vec3(0.f, 0.07f, -0.085f),
        Vec3(0.f), Vec3(1.12f, 0.05f, 0.03f));
+  // The aloe strip along the top edge of the cartridge.
+  Part(scene, "Strip", a, eng::Primitives::Box(), pal.strip, Vec3(0.f, 0.12f, 0.085f), Vec3(0.f),
+       Vec3(1.1f, 0.09f, 0.03f));
   Part(scene, "CapLeft", a, eng::Primitives::Box(), pal.grip, Vec3(-0.62f, 0.f, 0.f), Vec3(0.f),
        Vec3(0.06f, 0.38f, 0.2f));
   Part(scene, "CapRight", a, eng::Primitives::Box(), pal.grip, Vec3(0.62f, 0.f, 0.f), Vec3(0.f),
        Vec3(0.06f, 0.38f, 0.2f));
   // Handle: back toward the player and a little up (a capsule's axis is its Y; turned about X).
-  const float tilt = 28.f;
+  const float tilt = 26.f;
   const Vec3 dir(0.f, std::cos(tilt * eng::kDeg2Rad), std::sin(tilt * eng::kDeg2Rad));
   Part(scene, "Neck", a, eng::Primitives::Cylinder(0.06f, 0.3f, 16), pal.grip, dir * 0.2f,
        Vec3(tilt, 0.f, 0.f));
-  Part(scene, "Handle", a, eng::Primitives::Capsule(0.085f, 1.5f, 20, 8), pal.handle, dir * 1.05f,
+  Part(scene, "Handle", a, eng::Primitives::Capsule(0.085f, 1.8f, 20, 8), pal.handle, dir * 1.2f,
        Vec3(tilt, 0.f, 0.f));
-  Part(scene, "Grip", a, eng::Primitives::Cylinder(0.095f, 0.4f, 20), pal.grip, dir * 1.3f,
+  Part(scene, "Grip", a, eng::Primitives::Cylinder(0.095f, 0.45f, 20), pal.grip, dir * 1.55f,
        Vec3(tilt, 0.f, 0.f));
 
   GameObject* foamObj = scene.CreateObject("Foam", a);
