@@ -24,7 +24,10 @@ eng::GameObject* CreamBallTemplate(eng::Scene& scene) {
   body->SetIsKinematic(true);  // frozen until the razor is pressed
   body->SetAngularDrag(0.05f);
   body->SetMass(0.05f);
-  body->SetDrag(3.f);  // pushed cream slides a little and settles, it does not roll away
+  // Cream does not run down the curve of the leg: it stays where it was laid, slides when the
+  // razor pushes it and settles within a few tenths of a second.
+  body->SetUseGravity(false);
+  body->SetDrag(6.f);
   auto* shape = ball->AddComponent<eng::SphereCollider>();
   shape->SetRadius(0.5f);
   return ball;
