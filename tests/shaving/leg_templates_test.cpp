@@ -76,6 +76,21 @@ TEST_P(LegTemplatesTest, FieldFitsTheCapacityAndLiesOnTheLeg) {
   for (auto& b : m->balls) EXPECT_LT(b->transform().position().z, 4.f + kLegEndZ - 0.3f);
 }
 
+TEST_P(LegTemplatesTest, FreedCreamStaysOnTheLegUntilPushed) {
+  engine.Step();
+  CreamManager* m = leg->GetCreamManager();
+  std::vector<Vec3> laid;
+  for (auto& b : m->balls) laid.push_back(b->transform().position());
+  razor->RazorDown.Raise();
+  engine.Step(100);
+  ASSERT_EQ(m->balls.size(), laid.size());
+  for (size_t i = 0; i < laid.size(); ++i) {
+    EXPECT_FALSE(m->balls[i]->GetComponent<eng::Rigidbody>()->isKinematic());
+    EXPECT_LT(glm::length(m->balls[i]->transform().position() - laid[i]), 0.02f) << i;
+    EXPECT_EQ(m->balls[i]->GetComponent<eng::Rigidbody>()->angularDrag(), 0.05f) << i;
+  }
+}
+
 TEST_P(LegTemplatesTest, PieceCarriesItsTriggersAndReferences) {
   std::vector<eng::BoxCollider*> rootBoxes;
   root->GetComponents(rootBoxes);
