@@ -111,9 +111,14 @@ bool RivuloDescriptor::SatisfiesInvariants() const {
 bool RivuloDescriptor::Repair(const char* ownerName) {
   if (SatisfiesInvariants()) return false;
   std::string who = ownerName ? std::string("(") + ownerName + ") " : std::string();
-  eng::Log::Warning("Rivulo - " + who + "Descriptor resolution " + std::to_string(ResolutionX) +
-                    " x " + std::to_string(ResolutionZ) +
-                    " was not set through SetResolution. Rebuilding its fixed samples.");
+  if (!fixedGrid)
+    eng::Log::Warning("Rivulo - " + who +
+                      "Descriptor has no fixed samples yet (it was never enabled). All samples "
+                      "start free.");
+  else
+    eng::Log::Warning("Rivulo - " + who + "Descriptor resolution " + std::to_string(ResolutionX) +
+                      " x " + std::to_string(ResolutionZ) +
+                      " was not set through SetResolution. Rebuilding its fixed samples.");
   // The flags keep their positions when the array still matches the last resolution it was
   // built for; otherwise all samples start free.
   const int wantX = ResolutionX;

@@ -228,8 +228,8 @@ void RivuloSurface::DropLostInteractors() {
     RivuloInteractor* body = _interactorsDetected[i].get();
     eng::Collider* col = _interactorsDetectedColliders[i].get();
     // Destroyed or deactivated objects end their contacts without telling anyone.
-    const bool lost = !body || !col || !body->gameObject().activeInHierarchy() ||
-                      body->gameObject().destroyed();
+    const bool lost =
+        !body || !col || !body->gameObject().activeInHierarchy() || body->gameObject().destroyed();
     if (lost) {
       _interactorsDetected.erase(_interactorsDetected.begin() + static_cast<ptrdiff_t>(i));
       _interactorsDetectedColliders.erase(_interactorsDetectedColliders.begin() +

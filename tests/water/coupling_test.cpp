@@ -209,7 +209,7 @@ TEST_F(Coupling, LostBodiesAreDroppedBeforeTheNextPush) {
   scene->Destroy(&gone->gameObject());
   off->gameObject().SetActive(false);
   scene->Destroy(&ColliderOf(bare));  // the collider it is sampled through
-  engine.Step(1);  // the destroyed object is freed at the end of the frame
+  engine.Step(1);                     // the destroyed object is freed at the end of the frame
   Move(stays, Vec3(0, -0.02f, 0));
   surface->FixedUpdate();
   ASSERT_EQ(surface->interactorCount(), 1u);

@@ -158,3 +158,16 @@ TEST(RivuloDescriptor, RepairBringsADirectlyWrittenResolutionBack) {
   EXPECT_FALSE(d.Repair("Pool"));
   EXPECT_TRUE(log.lines().empty());
 }
+
+TEST(RivuloDescriptor, RepairGivesANeverEnabledDescriptorFreeFlags) {
+  RivuloDescriptor d;
+  d.ResolutionX = 3;
+  d.ResolutionZ = 4;
+  LogCapture log;
+  EXPECT_TRUE(d.Repair("Pool"));
+  ASSERT_NE(d.FixedGridRef(), nullptr);
+  EXPECT_EQ(d.FixedGridRef()->size(), 12u);
+  EXPECT_TRUE(
+      log.Contains("Rivulo - (Pool) Descriptor has no fixed samples yet", LogLevel::Warning));
+  EXPECT_FALSE(log.Contains("Clamping."));
+}
