@@ -547,7 +547,14 @@ struct GLRenderer::Impl {
 
     CreamGL& c = creams[r->GetInstanceID()];
     c.lastFrame = frame;
-    c.tiles.Build(r->transform().position(), pos, size, count, k, viewProj, width, height);
+    // Offsets are from the renderer's object; a world-space particle effect reports world
+    // positions already.
+    Vec3 origin = r->transform().position();
+    if (r->kind() == RendererKind::Particles)
+      if (auto* ps = static_cast<ParticleSystemRenderer*>(r)->particleSystem();
+          ps && ps->simulationSpace == SimulationSpace::World)
+        origin = Vec3(0.f);
+    c.tiles.Build(origin, pos, size, count, k, viewProj, width, height);
     if (c.tiles.empty) return;
     const CreamTiles& t = c.tiles;
 

@@ -14,6 +14,8 @@
 //              "_ParticlesSize" (float array, ball diameter, 0 = gone), capacity 256; plus
 //              "_Color" (1,1,1,1), "_Smoothness" (blend distance, 0.06 world units).
 //              Drawn by ray marching one merged surface; the renderer's own mesh is not drawn.
+//              On a ParticleSystemRenderer whose system simulates in world space the positions
+//              are taken as world positions.
 //   Particle   "_Color" tint, "_MainTex" (soft round dot when unset); alpha blended sprites.
 #pragma once
 

@@ -267,6 +267,42 @@ TEST_P(RenderTest, SkinnedMeshDrawsItsBlendShapeAndParticlesShow) {
   EXPECT_LT(sprite.z, 100);
 }
 
+// A particle effect whose renderer carries the cream material draws the uploaded particles as
+// blobs; a world-space effect's positions are world positions, a local one's follow its object.
+TEST_P(RenderTest, ParticleRendererWithCreamMaterialDrawsMetaballs) {
+  cream->gameObject().SetActive(false);
+  Scene& s = *engine->activeScene();
+  struct Case {
+    SimulationSpace space;
+    Vec3 drawnAt, notAt;
+  };
+  const Vec3 world(-0.6f, 0.6f, 0), local(0.4f, 0.6f, 0);
+  for (const Case& c :
+       {Case{SimulationSpace::World, world, local}, Case{SimulationSpace::Local, local, world}}) {
+    GameObject* fx = s.CreateObject("blobs");
+    fx->transform().SetPosition(Vec3(1.f, 0, 0));
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->simulationSpace = c.space;
+    auto* r = fx->GetComponent<ParticleSystemRenderer>();
+    r->SetSharedMaterial(creamMat);
+    std::vector<Vec4> p(256, Vec4(0.f));
+    std::vector<float> sz(256, 0.f);
+    p[0] = Vec4(-0.6f, 0.6f, 0, 0);
+    sz[0] = 0.4f;
+    MaterialPropertyBlock block;
+    block.SetVectorArray(Shader::PropertyToID("_ParticlesPos"), p);
+    block.SetFloatArray(Shader::PropertyToID("_ParticlesSize"), sz);
+    block.SetInt(Shader::PropertyToID("_NumParticles"), 1);
+    r->SetPropertyBlock(block);
+    Image img = Capture("blobs");
+    EXPECT_TRUE(IsCream(img.At(camera->WorldToScreenPoint(c.drawnAt))));
+    EXPECT_FALSE(IsCream(img.At(camera->WorldToScreenPoint(c.notAt))));
+    s.Destroy(fx);
+    engine->Frame(1.f / 60.f);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "GLES3" : "GL33"; });
 
