@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "game/level/auto_starter.h"
 #include "game/scenes/registry.h"
 #include "game/shaving/auto_player.h"
 #include "platform/core/engine.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   if (autoplay) {
     // The scripted player presses through the same input path a finger takes.
     engine.System<game::AutoPlayer>().Use(&input.Scripted());
+    engine.System<game::AutoStarter>().Use(&input.Scripted());  // taps the start screen
   }
   game::RegisterScenes(engine);
   if (!engine.HasScene(sceneName)) {

@@ -1,6 +1,6 @@
 #include "game/scenes/registry.h"
 
-#include "game/level/save_data.h"
+#include "game/scenes/level_scene.h"
 #include "game/scenes/lookdev_scene.h"
 #include "game/scenes/shaving_scene.h"
 
@@ -8,10 +8,7 @@ namespace game {
 
 void RegisterScenes(eng::Engine& engine) {
   engine.RegisterScene(kLookdevScene, BuildLookdevScene);
-  engine.RegisterScene(kLevelScene, [](eng::Scene& s) {
-    // First, so that the progress record is loaded before anything else reads it.
-    s.CreateObject("SaveData")->AddComponent<SaveData>();
-  });
+  engine.RegisterScene(kLevelScene, BuildLevelScene);
   engine.RegisterScene(kShavingScene, BuildShavingScene);
 }
 

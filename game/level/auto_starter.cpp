@@ -1,0 +1,42 @@
+#include "game/level/auto_starter.h"
+
+#include "game/level/ui_manager.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/io/scripted_input.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+
+namespace game {
+
+bool AutoStarter::WaitingButton(const eng::Scene& scene, eng::Vec2& pixels) {
+  const UIManager* ui = scene.FindObjectOfType<UIManager>();
+  eng::Button* btn = ui ? ui->tapToPlayBtn.get() : nullptr;
+  if (!btn || !btn->IsInteractable()) return false;
+  const eng::RectTransform* rt = btn->GetComponent<eng::RectTransform>();
+  if (!rt) return false;
+  eng::Vec3 corners[4];
+  rt->GetWorldCorners(corners);  // under a canvas, world positions are screen pixels
+  pixels = eng::Vec2((corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f);
+  return true;
+}
+
+void AutoStarter::Run(eng::Stage stage, float) {
+  if (stage != eng::Stage::BeginFrame || !script_) return;
+  eng::Engine* engine = eng::Engine::Current();
+  const eng::Scene* scene = engine ? engine->activeScene() : nullptr;
+  const UIManager* ui = scene ? scene->FindObjectOfType<UIManager>() : nullptr;
+  if (!ui) return;
+  const double now = engine->clock().time;
+  if (ui->GetInstanceID() != screen_) {  // a new (or reloaded) level: let it show first
+    screen_ = ui->GetInstanceID();
+    nextTap_ = now + delay;
+  }
+  eng::Vec2 at;
+  if (now < nextTap_ || !WaitingButton(*scene, at)) return;
+  script_->Tap(at);
+  ++taps_;
+  nextTap_ = now + retryAfter;
+}
+
+}  // namespace game

@@ -1,0 +1,41 @@
+// AutoStarter: the scripted player's finger on the start screen, for --autoplay runs and tests.
+// Once a level scene has been shown for `delay` seconds, it taps the middle of the main screen's
+// tap-to-play button through a ScriptedInput backend, the same path a finger takes, and taps
+// again only if the button is still waiting a second later. Runs before the input is latched.
+// Depends on io (ScriptedInput), ui (Button, RectTransform) and UIManager.
+#pragma once
+
+#include "platform/core/engine.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+
+namespace eng {
+class Scene;
+class ScriptedInput;
+}  // namespace eng
+
+namespace game {
+
+class AutoStarter : public eng::EngineSystem {
+ public:
+  float delay = 1.f;       // seconds of a scene before the first tap (the white fade-in)
+  float retryAfter = 1.f;  // seconds before tapping a button that is still waiting
+
+  // The backend the taps go through; not owned. Without one nothing is tapped.
+  void Use(eng::ScriptedInput* script) { script_ = script; }
+  int taps() const { return taps_; }
+
+  // The pixel at the middle of the scene's waiting tap-to-play button, if there is one.
+  static bool WaitingButton(const eng::Scene& scene, eng::Vec2& pixels);
+
+  void Run(eng::Stage stage, float dt) override;
+  int order() const override { return -2001; }  // before the input system latches the frame
+
+ private:
+  eng::ScriptedInput* script_ = nullptr;
+  eng::InstanceId screen_ = 0;  // the main screen last seen
+  double nextTap_ = 0.0;
+  int taps_ = 0;
+};
+
+}  // namespace game

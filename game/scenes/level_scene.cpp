@@ -1,0 +1,233 @@
+#include "game/scenes/level_scene.h"
+
+#include <string>
+
+#include "game/level/camera_follow.h"
+#include "game/level/leg_destroyer.h"
+#include "game/level/level_generator.h"
+#include "game/level/save_data.h"
+#include "game/level/ui_manager.h"
+#include "game/presentation/pulsate.h"
+#include "game/presentation/reactions_manager.h"
+#include "game/presentation/screenshot_maker.h"
+#include "game/presentation/ui_line.h"
+#include "game/presentation/white_screen.h"
+#include "game/scenes/cream_layers.h"
+#include "game/scenes/feedback_template.h"
+#include "game/scenes/leg_templates.h"
+#include "game/scenes/razor_template.h"
+#include "game/scenes/shaving_materials.h"
+#include "game/scenes/water_bucket_template.h"
+#include "game/shaving/razor.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/render_settings.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/sprites.h"
+#include "platform/ui/text.h"
+#include "water/rivulo_interactor.h"
+
+namespace game {
+
+namespace {
+
+using eng::Color;
+using eng::GameObject;
+using eng::Vec2;
+using eng::Vec3;
+
+constexpr Color kInk{0.42f, 0.13f, 0.4f, 1.f};
+constexpr Color kButtonPink{0.96f, 0.36f, 0.62f, 1.f};
+
+void Lighting() {
+  auto& light = eng::RenderSettings::Get();
+  light.lightDirection = glm::normalize(Vec3(0.3f, -0.85f, 0.42f));
+  light.lightColor = Color(1.f, 0.96f, 0.92f, 1.f);
+  light.ambientSky = Color(0.66f, 0.6f, 0.72f, 1.f);
+  light.ambientGround = Color(0.42f, 0.32f, 0.36f, 1.f);
+}
+
+eng::Canvas* MakeCanvas(eng::Scene& s, const char* name, int order) {
+  GameObject* go = s.CreateObject(name);
+  auto* canvas = go->AddComponent<eng::Canvas>();
+  canvas->referenceResolution = Vec2(1080.f, 1920.f);
+  canvas->matchWidthOrHeight = 0.5f;
+  canvas->sortingOrder = order;
+  return canvas;
+}
+
+eng::RectTransform* TopAnchored(eng::Scene& s, const char* name, eng::Transform* parent,
+                                Vec2 anchor, Vec2 at, Vec2 size) {
+  eng::RectTransform* rt = eng::CreateUiObject(s, name, parent, size);
+  rt->SetAnchors(anchor, anchor);
+  rt->SetAnchoredPosition(at);
+  return rt;
+}
+
+eng::Text* Label(eng::Scene& s, const char* name, eng::Transform* parent, Vec2 anchor, Vec2 at,
+                 const std::string& text, float size, Color color,
+                 eng::TextAnchor align = eng::TextAnchor::MiddleCenter) {
+  eng::RectTransform* rt = TopAnchored(s, name, parent, anchor, at, Vec2(900.f, size * 1.4f));
+  auto* t = rt->gameObject().AddComponent<eng::Text>(text, size, color);
+  t->alignment = align;
+  t->raycastTarget = false;
+  return t;
+}
+
+UILine* Bar(eng::Scene& s, eng::Transform* parent, const char* name, Vec2 at, float minW,
+            float maxW) {
+  eng::RectTransform* rt = TopAnchored(s, name, parent, Vec2(0.5f, 1.f), at, Vec2(maxW, 14.f));
+  auto* img = rt->gameObject().AddComponent<eng::Image>(eng::Sprites::RoundedRect(128, 16, 7),
+                                                        Color(1.f, 1.f, 1.f, 0.85f));
+  img->raycastTarget = false;
+  auto* line = rt->gameObject().AddComponent<UILine>();
+  line->minWidth = minW;
+  line->maxWidth = maxW;
+  return line;
+}
+
+// The start screen and the UIManager that runs it.
+void StartScreen(eng::Scene& s) {
+  eng::Transform* c = &MakeCanvas(s, "MainCanvas", 0)->transform();
+  const Vec2 top(0.5f, 1.f), topRight(1.f, 1.f), centre(0.5f, 0.5f);
+
+  eng::Text* level = Label(s, "LevelText", c, top, Vec2(0.f, -250.f), "LEVEL 0", 120.f, kInk);
+  Bar(s, c, "LineUpper", Vec2(0.f, -345.f), 120.f, 520.f);
+  Bar(s, c, "LineLower", Vec2(0.f, -375.f), 60.f, 340.f);
+
+  eng::RectTransform* coin =
+      TopAnchored(s, "CoinsImage", c, topRight, Vec2(-230.f, -90.f), Vec2(92.f));
+  coin->gameObject().AddComponent<eng::Image>(eng::Sprites::Coin(128))->raycastTarget = false;
+  eng::Text* coins = Label(s, "CoinsText", c, topRight, Vec2(-95.f, -90.f), "0", 72.f, kInk,
+                           eng::TextAnchor::MiddleLeft);
+  coins->rectTransform().SetSizeDelta(Vec2(170.f, 100.f));  // starts just right of the coin
+
+  eng::RectTransform* btnRt =
+      TopAnchored(s, "TapToPlay", c, centre, Vec2(0.f, -560.f), Vec2(640.f, 180.f));
+  btnRt->gameObject().AddComponent<eng::Image>(eng::Sprites::RoundedRect(256, 72, 36), kButtonPink);
+  auto* btn = btnRt->gameObject().AddComponent<eng::Button>();
+  Label(s, "Label", &btnRt->transform(), centre, Vec2(0.f, 4.f), "TAP TO PLAY", 84.f,
+        Color(1.f, 1.f, 1.f, 1.f));
+  auto* pulse = btnRt->gameObject().AddComponent<Pulsate>();
+  pulse->percentageGrow = 1.08f;
+  pulse->growTime = 0.35f;
+  pulse->waitTime = 0.45f;
+
+  GameObject* go = s.CreateObject("UIManager");
+  auto* ui = go->AddComponent<UIManager>();
+  ui->tapToPlayBtn = btn;
+  ui->coinsText = coins;
+  ui->levelText = level;
+  ui->coinsImage = &coin->transform();
+  btn->onClick.Add(ui, &UIManager::PlayGame);
+
+  // The white flash the level opens with; it never catches the pointer.
+  eng::Transform* fc = &MakeCanvas(s, "FadeCanvas", 100)->transform();
+  eng::RectTransform* white = eng::CreateUiObject(s, "WhiteScreen", fc, Vec2(0.f));
+  white->SetAnchors(Vec2(0.f), Vec2(1.f));
+  white->SetSizeDelta(Vec2(0.f));
+  white->gameObject().AddComponent<eng::Image>(nullptr, Color(1.f))->raycastTarget = false;
+  white->gameObject().AddComponent<WhiteScreen>();
+}
+
+eng::ParticleSystem* Confetti(eng::Scene& s, eng::Transform& camera) {
+  GameObject* go = s.CreateObject("Confetti", &camera);
+  go->transform().SetLocalPosition(Vec3(0.f, -1.2f, 5.f));
+  auto* psr = go->AddComponent<eng::ParticleSystemRenderer>();
+  psr->SetSharedMaterial(
+      eng::Material::Create(eng::ShaderKind::Particle, "Confetti", Color(1.f, 1.f, 1.f, 1.f)));
+  auto* p = go->AddComponent<eng::ParticleSystem>();
+  p->playOnAwake = false;
+  p->looping = false;
+  p->duration = 1.f;
+  p->rateOverTime = 0.f;
+  p->bursts = {{0.f, 90}, {0.25f, 60}};
+  p->shape = eng::ParticleShape::Cone;
+  p->shapeRadius = 0.6f;
+  p->shapeAngle = 35.f;
+  p->startSpeedMin = 4.f;
+  p->startSpeedMax = 7.f;
+  p->startLifetimeMin = 1.4f;
+  p->startLifetimeMax = 2.2f;
+  p->startSizeMin = 0.08f;
+  p->startSizeMax = 0.16f;
+  p->startColorA = Color(1.f, 0.4f, 0.7f, 1.f);
+  p->startColorB = Color(0.4f, 0.85f, 1.f, 1.f);
+  p->angularVelocityMin = -360.f;
+  p->angularVelocityMax = 360.f;
+  p->gravityModifier = 0.5f;
+  p->drag = 0.6f;
+  p->maxParticles = 200;
+  p->simulationSpace = eng::SimulationSpace::World;
+  return p;
+}
+
+}  // namespace
+
+void BuildLevelScene(eng::Scene& scene) {
+  ConfigureShavingPhysicsLayers();
+  ConfigureCreamPhysicsLayers();
+  for (int layer = 0; layer < eng::Physics::kLayerCount; ++layer)
+    eng::Physics::IgnoreLayerCollision(kLegDestroyerLayer, layer, layer != 0);
+  Lighting();
+  eng::Scene::BuildScope build(scene);
+
+  // First, so that the progress record is loaded before anything else reads it.
+  scene.CreateObject("SaveData")->AddComponent<SaveData>();
+
+  Razor* razor = CreateRazor(scene, Vec3(0.f, 0.f, kLevelRazorStartZ));
+  // The razor's body stirs the water of the buckets.
+  razor->gameObject().AddComponent<water::RivuloInteractor>();
+
+  GameObject* camGo = scene.CreateObject("Main Camera");
+  camGo->SetTag("MainCamera");
+  camGo->transform().SetPosition(razor->transform().position() + kLevelCameraOffset);
+  camGo->transform().SetRotation(eng::Euler(kLevelCameraPitch, 0.f, 0.f));
+  auto* camera = camGo->AddComponent<eng::Camera>();
+  camera->fieldOfView = kLevelCameraFov;
+  camera->farClipPlane = 200.f;
+  auto* follow = camGo->AddComponent<CameraFollow>();
+  follow->toFollow = &razor->gameObject();
+  follow->speed = kLevelCameraSpeed;
+
+  GameObject* sweeper = scene.CreateObject("LegDestroyer");
+  sweeper->SetTag("LegDestroyer");
+  sweeper->SetLayer(kLegDestroyerLayer);
+  sweeper->transform().SetPosition(
+      Vec3(0.f, 0.5f, razor->transform().position().z - kLegDestroyerDistance));
+  sweeper->AddComponent<eng::Rigidbody>()->SetIsKinematic(true);
+  auto* sweep = sweeper->AddComponent<eng::BoxCollider>();
+  sweep->SetIsTrigger(true);
+  sweep->SetSize(Vec3(2.f, 2.f, 0.4f));
+  auto* destroyer = sweeper->AddComponent<LegDestroyer>();
+  destroyer->target = &razor->gameObject();
+  destroyer->distance = kLegDestroyerDistance;
+
+  StartScreen(scene);
+  scene.CreateObject("ScreenshotMaker")->AddComponent<ScreenshotMaker>();
+
+  GameObject* genGo = scene.CreateObject("LevelGenerator");
+  genGo->transform().SetPosition(Vec3(0.f, 0.f, kLevelCourseStartZ));
+  auto* gen = genGo->AddComponent<LevelGenerator>();
+  gen->legPrefabs = LegTemplates();
+  gen->rayMarchMaterials = CreamMaterials();
+  gen->nailsMaterials = NailMaterials();
+  gen->legMaterials = SkinMaterials();
+  gen->waterBucket = WaterBucketTemplate;
+  gen->confetti = Confetti(scene, camGo->transform());
+  gen->maxCount = kLevelInitialMaxCount;
+
+  CreateFog(scene, *camera);
+  razor->reactionsManager = CreateReactions(scene);
+}
+
+}  // namespace game

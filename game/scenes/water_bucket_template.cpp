@@ -1,0 +1,131 @@
+#include "game/scenes/water_bucket_template.h"
+
+#include <memory>
+
+#include "game/level/water.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/physics/box_collider.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/primitives.h"
+#include "water/rivulo_descriptor.h"
+#include "water/rivulo_interactor.h"
+#include "water/rivulo_surface.h"
+
+namespace game {
+
+namespace {
+
+using eng::Color;
+using eng::GameObject;
+using eng::Vec3;
+
+constexpr float kWall = 0.2f;
+constexpr float kWallTop = 0.2f;  // just under a lifted razor's head
+constexpr float kWallBottom = -1.7f;
+constexpr int kSamplesPerUnit = 10;
+
+struct TubLook {
+  std::shared_ptr<eng::Material> shell, rim, inside, water;
+};
+
+const TubLook& Look() {
+  static const TubLook look = [] {
+    TubLook l;
+    l.shell = eng::Material::Create(eng::ShaderKind::Lit, "TubShell", Color(0.4f, 0.74f, 0.9f, 1));
+    l.shell->SetFloat("_Glossiness", 0.55f);
+    l.rim = eng::Material::Create(eng::ShaderKind::Lit, "TubRim", Color(0.97f, 0.97f, 1.f, 1));
+    l.rim->SetFloat("_Glossiness", 0.7f);
+    l.inside =
+        eng::Material::Create(eng::ShaderKind::Lit, "TubInside", Color(0.2f, 0.5f, 0.72f, 1));
+    l.water = eng::Material::Create(eng::ShaderKind::Water, "BucketWater",
+                                    Color(0.42f, 0.78f, 0.95f, 0.72f));
+    return l;
+  }();
+  return look;
+}
+
+// One grid definition for every bucket: 36 x 50 samples, free everywhere.
+const std::shared_ptr<water::RivuloDescriptor>& Descriptor() {
+  static const auto d = [] {
+    auto desc = std::make_shared<water::RivuloDescriptor>();
+    desc->OnEnable();
+    desc->SetResolution(static_cast<int>(kBucketInnerWidth * kSamplesPerUnit),
+                        static_cast<int>(kBucketInnerLength * kSamplesPerUnit));
+    return desc;
+  }();
+  return d;
+}
+
+void Block(eng::Scene& s, const char* name, eng::Transform* parent, Vec3 centre, Vec3 size,
+           const std::shared_ptr<eng::Material>& mat) {
+  static const auto box = eng::Primitives::Box();
+  GameObject* go = s.CreateObject(name, parent);
+  go->transform().SetLocalPosition(centre);
+  go->transform().SetLocalScale(size);
+  go->AddComponent<eng::MeshFilter>(box);
+  go->AddComponent<eng::MeshRenderer>(mat);
+}
+
+}  // namespace
+
+GameObject* WaterBucketTemplate(eng::Scene& scene) {
+  eng::Scene::BuildScope build(scene);
+  const TubLook& look = Look();
+  const float halfW = kBucketInnerWidth * 0.5f;
+  const float z0 = kBucketInnerStartZ, z1 = kBucketInnerStartZ + kBucketInnerLength;
+  const float zc = (z0 + z1) * 0.5f;
+
+  GameObject* root = scene.CreateObject("WaterBucket");
+  auto* passed = root->AddComponent<eng::BoxCollider>();
+  passed->SetIsTrigger(true);
+  passed->SetCenter(Vec3(0.f, 0.5f, kBucketPassedZ));
+  passed->SetSize(Vec3(4.f, 4.f, 0.5f));
+  root->AddComponent<Water>();
+  eng::Transform* r = &root->transform();
+
+  // The tub: four walls, a floor, a white rim.
+  const float h = kWallTop - kWallBottom, yc = (kWallTop + kWallBottom) * 0.5f;
+  const float outerW = kBucketInnerWidth + 2.f * kWall, outerL = kBucketInnerLength + 2.f * kWall;
+  Block(scene, "WallLeft", r, Vec3(-halfW - kWall * 0.5f, yc, zc), Vec3(kWall, h, outerL),
+        look.shell);
+  Block(scene, "WallRight", r, Vec3(halfW + kWall * 0.5f, yc, zc), Vec3(kWall, h, outerL),
+        look.shell);
+  Block(scene, "WallNear", r, Vec3(0.f, yc, z0 - kWall * 0.5f), Vec3(outerW, h, kWall), look.shell);
+  Block(scene, "WallFar", r, Vec3(0.f, yc, z1 + kWall * 0.5f), Vec3(outerW, h, kWall), look.shell);
+  Block(scene, "Floor", r, Vec3(0.f, kWallBottom + 0.6f, zc),
+        Vec3(kBucketInnerWidth, 0.1f, kBucketInnerLength), look.inside);
+  const float rimY = kWallTop + 0.04f, rim = kWall + 0.08f;
+  Block(scene, "RimLeft", r, Vec3(-halfW - kWall * 0.5f, rimY, zc),
+        Vec3(rim, 0.08f, outerL + 0.08f), look.rim);
+  Block(scene, "RimRight", r, Vec3(halfW + kWall * 0.5f, rimY, zc),
+        Vec3(rim, 0.08f, outerL + 0.08f), look.rim);
+  Block(scene, "RimNear", r, Vec3(0.f, rimY, z0 - kWall * 0.5f), Vec3(outerW + 0.08f, 0.08f, rim),
+        look.rim);
+  Block(scene, "RimFar", r, Vec3(0.f, rimY, z1 + kWall * 0.5f), Vec3(outerW + 0.08f, 0.08f, rim),
+        look.rim);
+
+  // Where the foam drains: from the floor to above a lifted razor.
+  GameObject* volume = scene.CreateObject("WaterVolume", r);
+  volume->SetTag("Water");
+  volume->transform().SetLocalPosition(Vec3(0.f, -0.3f, zc));
+  auto* v = volume->AddComponent<eng::BoxCollider>();
+  v->SetIsTrigger(true);
+  v->SetSize(Vec3(kBucketInnerWidth, 2.2f, kBucketInnerLength));
+
+  // The surface grid starts at its object's position (a corner) and runs along +X and +Z.
+  GameObject* surface = scene.CreateObject("WaterSurface", r);
+  surface->transform().SetLocalPosition(Vec3(-halfW, kBucketWaterY, z0));
+  surface->AddComponent<eng::MeshFilter>();
+  surface->AddComponent<eng::MeshRenderer>(look.water);
+  surface->AddComponent<eng::BoxCollider>()->SetIsTrigger(true);
+  auto* water = surface->AddComponent<water::RivuloSurface>();
+  water->Descriptor = Descriptor();
+  water->SetWidth(kBucketInnerWidth);
+  water->SetDepth(kBucketInnerLength);
+  return root;
+}
+
+}  // namespace game

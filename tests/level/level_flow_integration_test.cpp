@@ -1,0 +1,98 @@
+// The level scene as the executable runs it, headless, on real physics: the scripted player taps
+// the start screen and shaves; the course is extended as pieces are passed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "game/level/auto_starter.h"
+#include "game/level/level_generator.h"
+#include "game/level/save_data.h"
+#include "game/level/ui_manager.h"
+#include "game/scenes/registry.h"
+#include "game/shaving/auto_player.h"
+#include "game/shaving/leg.h"
+#include "game/shaving/razor.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/io/analytics.h"
+#include "platform/io/input_system.h"
+#include "platform/io/storage.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "tests/io/temp_dir.h"
+
+namespace game {
+namespace {
+
+class LevelSceneRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::Storage::SetDataDir(dir / "data");
+    eng::Random::Global().Seed(11);
+    eng::Physics::ResetLayerCollisionMatrix();
+    auto& input = engine.System<eng::InputSystem>();
+    engine.System<AutoPlayer>().Use(&input.Scripted());
+    engine.System<AutoStarter>().Use(&input.Scripted());
+    RegisterScenes(engine);
+  }
+  void TearDown() override { eng::Storage::SetDataDir(""); }
+
+  eng::Scene& scene() { return *engine.activeScene(); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(1.f / 60.f);
+  }
+
+  testutil::TempDir dir;
+  eng::LogCapture log;
+  eng::AnalyticsCapture analytics;
+  eng::Engine engine;
+};
+
+TEST_F(LevelSceneRun, TheAutoplayTapsToPlayAndShavesPastSeveralPieces) {
+  SaveData::data = PlayerData(3, 120);  // replaced by the file the scene loads
+  engine.LoadScene(kLevelScene);
+  auto* ui = scene().FindObjectOfType<UIManager>();
+  auto* gen = scene().FindObjectOfType<LevelGenerator>();
+  Razor* razor = scene().FindObjectOfType<Razor>(true);
+  ASSERT_TRUE(ui && gen && razor);
+  Frames(2);
+  // A fresh store: level 0, four pieces, two of them laid.
+  EXPECT_EQ(ui->levelText->text, "LEVEL 0");
+  EXPECT_EQ(ui->coinsText->text, "0");
+  EXPECT_EQ(gen->count, 2);
+  EXPECT_EQ(gen->maxCount, 4);
+  ASSERT_EQ(analytics.events().size(), 1u);
+  EXPECT_EQ(analytics.events()[0].name, "level-started");
+  EXPECT_EQ(analytics.events()[0].level, "0");
+  EXPECT_FALSE(razor->active);
+
+  // The start screen waits for its tap.
+  Frames(30);
+  EXPECT_FALSE(razor->active);
+  Frames(60);
+  ASSERT_TRUE(razor->active) << "the scripted finger never started the level";
+  EXPECT_FALSE(ui->tapToPlayBtn->interactable);
+  Frames(40);
+  EXPECT_NEAR(ui->levelText->transform().localScale().x, 0.f, 1e-4f);
+
+  std::set<eng::InstanceId> legsSeen;
+  const float startZ = razor->transform().position().z;
+  for (int i = 0; i < 60 * 60 && gen->count < gen->maxCount; ++i) {
+    Frames(1);
+    for (Leg* leg : scene().FindObjectsOfType<Leg>()) legsSeen.insert(leg->GetInstanceID());
+  }
+  EXPECT_EQ(gen->count, gen->maxCount) << "the course was not extended to its end";
+  EXPECT_GE(legsSeen.size(), 4u);
+  EXPECT_GT(razor->transform().position().z, startZ + 20.f);
+  // Passed pieces are gone: never more than the piece being played and the next one (and the
+  // one being destroyed this frame).
+  EXPECT_LE(scene().FindObjectsOfType<Leg>().size(), 3u);
+}
+
+}  // namespace
+}  // namespace game
