@@ -103,9 +103,14 @@ std::shared_ptr<eng::Mesh> FoamMesh() {
 
 std::shared_ptr<eng::AnimatorController> PressController() {
   auto clip = std::make_shared<eng::AnimationClip>("Down");
-  clip->SetLocalScale("", {{0.f, Vec3(1.f)}, {0.08f, Vec3(1.08f, 1.f, 0.82f)}, {0.2f, Vec3(1.f)}});
+  // The press plays on the "Rig" child: the press delay is a tween on the animated part's own
+  // scale, which would hide a clip keyed there.
+  clip->SetLocalScale("Rig",
+                      {{0.f, Vec3(1.f)}, {0.08f, Vec3(1.08f, 1.f, 0.8f)}, {0.22f, Vec3(1.f)}});
+  clip->SetLocalPosition("Rig",
+                         {{0.f, Vec3(0.f)}, {0.08f, Vec3(0.f, 0.f, -0.06f)}, {0.22f, Vec3(0.f)}});
   auto idle = std::make_shared<eng::AnimationClip>("Idle");
-  idle->SetLocalScale("", {{0.f, Vec3(1.f)}});
+  idle->SetLocalScale("Rig", {{0.f, Vec3(1.f)}});
   auto c = std::make_shared<eng::AnimatorController>();
   c->AddState("Idle", idle);
   c->AddState("Down", clip);
@@ -157,7 +162,7 @@ Razor* CreateRazor(eng::Scene& scene, Vec3 position) {
   mesh->transform().SetRotation(eng::Euler(Razor::kRestPitch, 0.f, 0.f));
   GameObject* animated = scene.CreateObject("Animated", &mesh->transform());
   auto* animator = animated->AddComponent<eng::Animator>(PressController());
-  eng::Transform* a = &animated->transform();
+  eng::Transform* a = &scene.CreateObject("Rig", &animated->transform())->transform();
 
   Part(scene, "Head", a, eng::Primitives::Box(), pal.head, Vec3(0.f, 0.f, 0.f), Vec3(0.f),
        Vec3(1.2f, 0.34f, 0.16f));

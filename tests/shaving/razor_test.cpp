@@ -105,7 +105,13 @@ TEST_F(RazorTest, ShortPressPlaysTheAnimationButRaisesNoEvent) {
   Press();
   Frames(1);
   EXPECT_TRUE(razor->meshAnimator->IsInState("Down"));
-  Frames(4);  // 0.1 s held
+  Frames(3);
+  // The press shows on the head even while the press delay holds the animated part's scale.
+  eng::Transform* rig = razor->meshAnimator->transform().Find("Rig");
+  ASSERT_NE(rig, nullptr);
+  EXPECT_LT(rig->localScale().z, 0.95f);
+  EXPECT_EQ(razor->meshAnimator->transform().localScale(), Vec3(1.f));
+  Frames(1);  // 0.1 s held
   Release();
   Frames(30);
   EXPECT_EQ(downs, 0);
