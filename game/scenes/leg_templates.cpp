@@ -94,12 +94,12 @@ GameObject* Hazard(eng::Scene& scene, eng::Transform* parent, float z, Leg* leg)
   hazard->transform().SetLocalPosition(Vec3(0.f, top + 0.15f, z));
   auto* trigger = hazard->AddComponent<eng::BoxCollider>();
   trigger->SetIsTrigger(true);
-  trigger->SetSize(Vec3(1.f, 0.4f, 0.35f));
+  trigger->SetSize(Vec3(1.f, 0.4f, 0.45f));
   hazard->AddComponent<Obstacle>()->leg = leg;
   // A red, sore bump the razor must be lifted over.
   GameObject* look = scene.CreateObject("Bump", &hazard->transform());
-  look->transform().SetLocalPosition(Vec3(0.f, -0.14f, 0.f));
-  look->transform().SetLocalScale(Vec3(0.34f, 0.12f, 0.3f));
+  look->transform().SetLocalPosition(Vec3(0.f, -0.15f, 0.f));
+  look->transform().SetLocalScale(Vec3(0.5f, 0.2f, 0.42f));
   look->AddComponent<eng::MeshFilter>(bump);
   look->AddComponent<eng::MeshRenderer>(HazardMaterial());
   return hazard;
