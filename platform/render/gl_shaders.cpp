@@ -213,7 +213,23 @@ float fieldAll(vec3 p) {
   return d;
 }
 
-float field(vec3 p) { return uNaive != 0 ? fieldAll(p) : fieldLocal(p); }
+// The whole list of this pixel's tile: for the rare ray that crosses more balls than it keeps.
+int tileFirst, tileCount;
+float fieldTile(vec3 p) {
+  float d = 1e9;
+  for (int i = 0; i < tileCount; ++i) {
+    int e = tileFirst + i;
+    vec4 b = texelFetch(uList, ivec2(e % 1024, e / 1024), 0);
+    d = smin(d, length(p - b.xyz) - b.w, uK);
+  }
+  return d;
+}
+
+bool overflow;
+float field(vec3 p) {
+  if (uNaive != 0) return fieldAll(p);
+  return overflow ? fieldTile(p) : fieldLocal(p);
+}
 
 vec3 fieldNormal(vec3 p) {
   const vec2 e = vec2(1.0, -1.0) * 0.0015;
@@ -237,11 +253,13 @@ void main() {
     // stretch of the ray where one of them is.
     ivec2 tile = ivec2(gl_FragCoord.xy) / uTileSize;
     vec2 hc = texelFetch(uHeader, tile, 0).rg;
-    int first = int(hc.r), count = int(hc.g);
+    tileFirst = int(hc.r);
+    tileCount = int(hc.g);
     rayCount = 0;
+    int crossing = 0;
     float lo = 1e9, hi = -1e9;
-    for (int i = 0; i < count && rayCount < MAX_RAY_BALLS; ++i) {
-      int e = first + i;
+    for (int i = 0; i < tileCount; ++i) {
+      int e = tileFirst + i;
       vec4 b = texelFetch(uList, ivec2(e % 1024, e / 1024), 0);
       float reach = b.w + uK;
       vec3 oc = ro - b.xyz;
@@ -252,14 +270,17 @@ void main() {
       float s = sqrt(disc);
       lo = min(lo, -bq - s);
       hi = max(hi, -bq + s);
-      rayBalls[rayCount++] = b;
+      if (rayCount < MAX_RAY_BALLS) rayBalls[rayCount++] = b;
+      ++crossing;
     }
+    overflow = crossing > MAX_RAY_BALLS;
     if (rayCount == 0) discard;
     tn = max(tn, lo);
     tf = min(tf, hi);
     if (tn >= tf) discard;
   }
 
+  if (uNaive != 0) overflow = false;
   float t = tn;
   bool hit = false;
   for (int step = 0; step < 96; ++step) {

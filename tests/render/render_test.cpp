@@ -267,6 +267,34 @@ TEST_P(RenderTest, SkinnedMeshDrawsItsBlendShapeAndParticlesShow) {
   EXPECT_LT(sprite.z, 100);
 }
 
+// Sixty balls strung along one eye ray, the near ones last in the upload, with a red card
+// between the near and the far ones: a ray that crosses more balls than it keeps must still find
+// the near ones, in front of the card.
+TEST_P(RenderTest, RaysCrossingManyBallsStillSeeTheNearest) {
+  const Vec3 eye = camera->transform().position();
+  const Vec3 dir = glm::normalize(Vec3(0) - eye);
+  for (int i = 0; i < 60; ++i) {
+    bool nearBall = i >= 48;
+    float d = nearBall ? 2.2f + 0.03f * static_cast<float>(59 - i) : 3.5f + 0.03f * i;
+    pos[i] = Vec4(eye + dir * d, 0);
+    size[i] = nearBall ? 0.3f : 0.06f;
+  }
+  creamMat->SetFloat("_Smoothness", 0.02f);
+  Upload(60);
+  Scene& s = *engine->activeScene();
+  GameObject* card = s.CreateObject("card");
+  card->transform().SetPosition(eye + dir * 3.f);
+  card->transform().SetRotation(LookRotation(dir));
+  card->AddComponent<MeshFilter>(Primitives::Quad(Vec2(1.f, 1.f)));
+  card->AddComponent<MeshRenderer>(Material::Create(ShaderKind::Unlit, "card", Color(1, 0, 0, 1)));
+  Vec3 centre = camera->WorldToScreenPoint(eye + dir * 3.f);
+  for (auto mode : {GLRenderer::CreamMode::Tiled, GLRenderer::CreamMode::Naive}) {
+    engine->System<RenderSystem>().SetCreamMode(mode);
+    Image img = Capture("string");
+    EXPECT_TRUE(IsCream(img.At(centre))) << "mode " << static_cast<int>(mode);
+  }
+}
+
 // A particle effect whose renderer carries the cream material draws the uploaded particles as
 // blobs; a world-space effect's positions are world positions, a local one's follow its object.
 TEST_P(RenderTest, ParticleRendererWithCreamMaterialDrawsMetaballs) {
