@@ -78,6 +78,21 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
+// Inertia of a shape about its origin; triangle meshes (kinematic only) get their box's.
+btVector3 LocalInertia(const btCollisionShape* shape, float mass) {
+  btVector3 inertia(0, 0, 0);
+  if (shape->isConvex() || shape->isCompound()) {
+    shape->calculateLocalInertia(mass, inertia);
+    return inertia;
+  }
+  btVector3 lo, hi;
+  shape->getAabb(btTransform::getIdentity(), lo, hi);
+  btVector3 e = hi - lo;
+  float k = mass / 12.f;
+  return btVector3(k * (e.y() * e.y() + e.z() * e.z()), k * (e.x() * e.x() + e.z() * e.z()),
+                   k * (e.x() * e.x() + e.y() * e.y()));
+}
+
 uint64_t PairKey(InstanceId lo, InstanceId hi) {
   return (static_cast<uint64_t>(static_cast<uint32_t>(lo)) << 32) | static_cast<uint32_t>(hi);
 }
@@ -449,7 +464,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
     shape = kids[0].c->shape_.get();
     b->direct_ = true;
     b->convexDirect_ = shape->isConvex();
-    shape->calculateLocalInertia(mass, inertia);
+    inertia = LocalInertia(shape, mass);
     b->inscribedRadius_ = kids[0].c->InscribedRadius(kids[0].c->builtScale_);
   } else if (!kids.empty()) {
     b->compound_ = std::make_unique<btCompoundShape>(false, static_cast<int>(kids.size()));
@@ -458,8 +473,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
       Vec3 off = k.pos - com;
       b->compound_->addChildShape(Pose(off, k.rot), k.c->shape_.get());
       float m = mass * k.volume / total;
-      btVector3 li(0, 0, 0);
-      k.c->shape_->calculateLocalInertia(m, li);
+      btVector3 li = LocalInertia(k.c->shape_.get(), m);
       glm::mat3 r = glm::mat3_cast(k.rot);
       glm::mat3 local(0.f);
       local[0][0] = li.x();

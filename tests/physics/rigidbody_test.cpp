@@ -372,6 +372,32 @@ INSTANTIATE_TEST_SUITE_P(Physics, RestingShapeTest,
                                            RestCase{"ScaledSphere", 3, 0.2f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(RigidbodyTest, NonConvexMeshOnKinematicAndOnFreeBodies) {
+  LogCapture log;
+  GameObject* plate = Object("plate", Vec3(0, 0, 0), 11);
+  auto* rb = plate->AddComponent<Rigidbody>();
+  rb->SetIsKinematic(true);
+  plate->AddComponent<MeshCollider>()->SetSharedMesh(GridMesh(4, 4.f));
+  Rigidbody* ball = Ball("ball", Vec3(0, 0.5f, 0), 0.2f);
+  engine.Step(60);
+  EXPECT_NEAR(ball->position().y, 0.2f, 0.02f);
+  rb->MovePosition(Vec3(0, -1, 0));
+  engine.Step();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vec3(1, 2, 1), Vec3(0, -1, 0), 10.f, 1u << 11, hit));
+  EXPECT_NEAR(hit.point.y, -1.f, 1e-4f);
+  EXPECT_TRUE(log.lines().empty());
+  // Freed, the triangles enclose nothing: its hull stands in, with a warning.
+  Physics::SetGravity(Vec3(0));
+  GameObject* crate = Object("crate", Vec3(5, 0, 0));
+  crate->AddComponent<Rigidbody>();
+  crate->AddComponent<MeshCollider>()->SetSharedMesh(CubeMesh(0.5f));
+  engine.Step();
+  EXPECT_TRUE(log.Contains("using the hull", LogLevel::Warning));
+  ASSERT_TRUE(Physics::Raycast(Vec3(5, 2, 0), Vec3(0, -1, 0), 10.f, Physics::kAllLayers, hit));
+  EXPECT_NEAR(hit.point.y, 0.5f, 0.02f);
+}
+
 // The same scene twice gives bit-identical results.
 std::vector<Vec3> RunPile() {
   Engine engine;
