@@ -6,6 +6,8 @@
 // camera, else null.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/component.h"
 #include "platform/core/geometry.h"
 #include "platform/core/math.h"
@@ -45,6 +47,10 @@ class Camera : public Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  friend class RenderWorld;
+  uint64_t worldId_ = 0;  // the RenderWorld that lists this, 0 for none
 };
 
 }  // namespace eng

@@ -382,8 +382,8 @@ struct GLRenderer::Impl {
     opaque.clear();
     creamItems.clear();
     blended.clear();
-    RenderWorld* world = scene.FindSystem<RenderWorld>();
-    if (!world) return;
+    // Made here if no renderer has enabled in this scene yet: it adopts survivors of the load.
+    RenderWorld* world = &scene.System<RenderWorld>();
     for (Renderer* r : world->renderers()) {
       if (!r->isActiveAndEnabled()) continue;
       const auto& mats = r->sharedMaterials();

@@ -5,6 +5,8 @@
 // objects are drawn.
 #pragma once
 
+#include <cstdint>
+
 #include <memory>
 #include <vector>
 
@@ -49,6 +51,10 @@ class Renderer : public Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  friend class RenderWorld;
+  uint64_t worldId_ = 0;  // the RenderWorld that lists this, 0 for none
 
  private:
   RendererKind kind_;

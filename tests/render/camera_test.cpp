@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_world.h"
 
 namespace eng {
 namespace {
@@ -85,6 +86,22 @@ TEST_F(CameraTest, MainPrefersTheTaggedCameraAndForgetsDisabledOnes) {
   EXPECT_EQ(Camera::main(), plain);
   other->SetActive(false);
   EXPECT_EQ(Camera::main(), nullptr);
+}
+
+// Objects kept across a scene load do not enable again; the next scene's lists still hold them.
+TEST_F(CameraTest, SurvivorsOfASceneLoadStayListed) {
+  engine.RegisterScene("next", [](Scene&) {});
+  engine.activeScene()->DontDestroyOnLoad(go);
+  engine.LoadScene("next");
+  EXPECT_EQ(Camera::main(), nullptr);  // no list made yet: nothing has asked for one
+  Scene& next = *engine.activeScene();
+  ASSERT_EQ(next.System<RenderWorld>().cameras().size(), 1u);
+  EXPECT_EQ(Camera::main(), cam);
+  // And a survivor that enables later is not listed twice.
+  go->SetActive(false);
+  EXPECT_EQ(Camera::main(), nullptr);
+  go->SetActive(true);
+  EXPECT_EQ(next.System<RenderWorld>().cameras().size(), 1u);
 }
 
 TEST_F(CameraTest, ScreenPointToRayPassesThroughThePixel) {
