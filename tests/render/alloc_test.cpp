@@ -1,0 +1,104 @@
+// Per-frame work of the drawing data allocates nothing once warmed up. Every allocation of this
+// test binary is counted.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
+#include "platform/render/camera.h"
+#include "platform/render/cream_tiles.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/primitives.h"
+#include "platform/render/skinned_mesh_renderer.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+void* operator new(std::size_t n) {
+  ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options() { return "alloc_dealloc_mismatch=0"; }
+#endif
+
+namespace eng {
+namespace {
+
+class AllocationTest : public ::testing::Test {
+ protected:
+  void SetUp() override { engine.SetScene(std::make_unique<Scene>("alloc")); }
+  Scene& scene() { return *engine.activeScene(); }
+  Engine engine;
+};
+
+TEST_F(AllocationTest, FrameWorkOnTheDrawingDataAllocatesNothing) {
+  // The cream upload: a property block filled and applied every frame.
+  GameObject* creamGo = scene().CreateObject("cream");
+  auto* cream = creamGo->AddComponent<MeshRenderer>(Material::Create(ShaderKind::Cream));
+  const int kNum = Shader::PropertyToID("_NumParticles");
+  const int kPos = Shader::PropertyToID("_ParticlesPos");
+  const int kSize = Shader::PropertyToID("_ParticlesSize");
+  std::vector<Vec4> pos(256, Vec4(0.f));
+  std::vector<float> size(256, 0.2f);
+  MaterialPropertyBlock block;
+  // A skinned mesh whose blend shape moves every frame.
+  auto sphere = Primitives::Sphere();
+  std::vector<Vec3> bulge(sphere->normals());
+  sphere->AddBlendShapeFrame("bulge", bulge);
+  auto* skin = scene().CreateObject("skin")->AddComponent<SkinnedMeshRenderer>(sphere);
+  Mesh baked;
+  // A water-like grid whose heights change every frame.
+  auto grid = Primitives::Plane(Vec2(4.f), 32, 32);
+  std::vector<Vec3> heights = grid->vertices();
+  // A particle effect in steady emission.
+  GameObject* fx = scene().CreateObject("fx");
+  auto* ps = fx->AddComponent<ParticleSystem>();
+  ps->rateOverTime = 200.f;
+  ps->startLifetimeMin = ps->startLifetimeMax = 0.5f;
+  ps->maxParticles = 256;
+  ps->bursts = {{0.25f, 20}};
+  ps->duration = 0.5f;
+  ps->colorOverLifetime = Gradient{{0, Color(1)}, {1, Color(1, 1, 1, 0)}};
+  ps->sizeOverLifetime = AnimationCurve::Linear(0, 1, 1, 0);
+  GameObject* camGo = scene().CreateObject("cam");
+  auto* cam = camGo->AddComponent<Camera>();
+  camGo->transform().SetPosition(Vec3(0, 3, -4));
+  CreamTiles tiles;
+  Random rnd(3);
+  Mat4 vp = cam->projectionMatrix() * cam->worldToCameraMatrix();
+
+  auto frame = [&](int f) {
+    for (auto& p : pos) p = Vec4(rnd.Range(-1.f, 1.f), 0.f, rnd.Range(-1.f, 1.f), 0.f);
+    block.SetVectorArray(kPos, pos);
+    block.SetFloatArray(kSize, size);
+    block.SetInt(kNum, 200);
+    cream->SetPropertyBlock(block);
+    skin->SetBlendShapeWeight(0, static_cast<float>(f % 100));
+    skin->BakeMesh(baked);
+    for (auto& v : heights) v.y = 0.01f * static_cast<float>(f % 7);
+    grid->SetVertices(heights);
+    grid->RecalculateNormals();
+    tiles.Build(Vec3(0), pos, size, 200, 0.08f, vp, 540, 960);
+    (void)Camera::main()->WorldToScreenPoint(Vec3(1, 2, 3));
+    engine.Step();
+  };
+  for (int f = 0; f < 60; ++f) frame(f);  // warm up: every buffer reaches its size
+  long before = g_allocations.load();
+  for (int f = 60; f < 180; ++f) frame(f);
+  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_GT(ps->particleCount(), 50);
+}
+
+}  // namespace
+}  // namespace eng
