@@ -149,11 +149,12 @@ std::shared_ptr<eng::Mesh> MakeLegMesh() {
     const Vec3 c = ankleC + Vec3(0.f, bendR * (1.f - std::cos(ang)) + t * t * 0.55f,
                                  bendR * std::sin(ang) + t * 0.05f);
     const Vec3 tangent = glm::normalize(Vec3(0.f, std::sin(ang), std::cos(ang)));
-    const Vec3 w = glm::normalize(glm::cross(tangent, across));  // top of the foot
+    // The section's second axis: up along the shin, turning to -Z (the top of the foot).
+    const Vec3 w = glm::normalize(glm::cross(tangent, across));
     const float halfW = ankle.halfWidth + (0.5f - ankle.halfWidth) * t;
     const float halfT = ankle.halfHeight + (0.2f - ankle.halfHeight) * t;
     centres.push_back(c);
-    rings.push_back(Ring(b, c, across, -w, halfW, halfT, kSeg, 1.f + t));
+    rings.push_back(Ring(b, c, across, w, halfW, halfT, kSeg, 1.f + t));
     toeTip = c;
     toeHalfWidth = halfW;
   }
