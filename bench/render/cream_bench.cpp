@@ -12,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/render/camera.h"
+#include "platform/render/cream_tiles.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/primitives.h"
 #include "platform/render/render_system.h"
@@ -118,9 +119,31 @@ void BM_CreamTiled(benchmark::State& s) { Run(s, true, false, GLRenderer::CreamM
 void BM_CreamNaive(benchmark::State& s) { Run(s, true, false, GLRenderer::CreamMode::Naive); }
 void BM_SphereMeshes768(benchmark::State& s) { Run(s, false, true, GLRenderer::CreamMode::Tiled); }
 
+// The CPU half of the tiled march alone: binning one 256-ball field into 16-pixel tiles.
+void BM_CreamTileBinning(benchmark::State& state) {
+  World& w = GetWorld();
+  if (!w.ok) {
+    state.SkipWithError("no GL window");
+    return;
+  }
+  Camera* cam = Camera::main();
+  Mat4 vp = cam->projectionMatrix() * cam->worldToCameraMatrix();
+  const MaterialPropertyBlock* b = w.creams[0]->propertyBlock();
+  auto pos = b->GetVectorArray(Shader::PropertyToID("_ParticlesPos"));
+  auto size = b->GetFloatArray(Shader::PropertyToID("_ParticlesSize"));
+  CreamTiles tiles;
+  for (auto _ : state) {
+    tiles.Build(Vec3(0), pos, size, kBalls, 0.08f, vp, 540, 960);
+    benchmark::DoNotOptimize(tiles.list.data());
+  }
+  state.counters["entries"] = static_cast<double>(tiles.list.size());
+  state.counters["maxPerTile"] = tiles.maxPerTile;
+}
+
 BENCHMARK(BM_CreamTiled)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_CreamNaive)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_SphereMeshes768)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_CreamTileBinning)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace eng
