@@ -91,14 +91,15 @@ GameObject* Hazard(eng::Scene& scene, eng::Transform* parent, float z, Leg* leg)
   static const auto bump = eng::Primitives::Sphere(0.5f, 16, 10);
   const float top = LegTopY(z);
   GameObject* hazard = scene.CreateObject("Obstacle", parent);
-  hazard->transform().SetLocalPosition(Vec3(0.f, top + 0.15f, z));
+  // Low enough that a lifted razor (its trigger's bottom at 0.41) clears it by a margin.
+  hazard->transform().SetLocalPosition(Vec3(0.f, top + 0.1f, z));
   auto* trigger = hazard->AddComponent<eng::BoxCollider>();
   trigger->SetIsTrigger(true);
-  trigger->SetSize(Vec3(1.f, 0.4f, 0.45f));
+  trigger->SetSize(Vec3(1.f, 0.3f, 0.45f));
   hazard->AddComponent<Obstacle>()->leg = leg;
   // A red, sore bump the razor must be lifted over.
   GameObject* look = scene.CreateObject("Bump", &hazard->transform());
-  look->transform().SetLocalPosition(Vec3(0.f, -0.15f, 0.f));
+  look->transform().SetLocalPosition(Vec3(0.f, -0.1f, 0.f));
   look->transform().SetLocalScale(Vec3(0.5f, 0.2f, 0.42f));
   look->AddComponent<eng::MeshFilter>(bump);
   look->AddComponent<eng::MeshRenderer>(HazardMaterial());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/level/level_generator.h"
+#include "game/presentation/reactions_manager.h"
 #include "game/scenes/cream_layers.h"
 #include "game/scenes/leg_mesh.h"
 #include "game/scenes/leg_templates.h"
@@ -21,6 +22,8 @@
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/io/analytics.h"
+#include "platform/io/input_system.h"
+#include "platform/io/scripted_input.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -89,6 +92,37 @@ TEST_P(LegTemplatesTest, FreedCreamStaysOnTheLegUntilPushed) {
     EXPECT_LT(glm::length(m->balls[i]->transform().position() - laid[i]), 0.02f) << i;
     EXPECT_EQ(m->balls[i]->GetComponent<eng::Rigidbody>()->angularDrag(), 0.05f) << i;
   }
+}
+
+TEST_P(LegTemplatesTest, LiftedRazorClearsTheHazardsAndEndsTheLegOnce) {
+  std::vector<Obstacle*> hazards;
+  root->GetComponentsInChildren(hazards);
+  std::vector<LegEnd*> ends;
+  root->GetComponentsInChildren(ends);
+  ASSERT_EQ(ends.size(), 1u);
+  razor->SetActive(true);  // never pressed: it travels lifted
+  const float past = ends[0]->transform().position().z + 1.f;
+  for (int i = 0; i < 2000 && razor->transform().position().z < past; ++i) engine.Step();
+  ASSERT_GT(razor->transform().position().z, past);
+  for (Obstacle* o : hazards) EXPECT_FALSE(o->triggered);
+  EXPECT_TRUE(ends[0]->razorReachedEndOfLeg);
+}
+
+TEST_P(LegTemplatesTest, PressedRazorHurtsOnEveryHazard) {
+  std::vector<Obstacle*> hazards;
+  root->GetComponentsInChildren(hazards);
+  auto* reactions = scene().CreateObject("Reactions")->AddComponent<ReactionsManager>();
+  engine.System<eng::InputSystem>().Scripted().SetPointer(true, eng::Vec2(270.f, 480.f));
+  razor->SetActive(true);
+  const float past = 4.f + kLegEndZ + 1.f;
+  for (int i = 0; i < 2000 && razor->transform().position().z < past; ++i) engine.Step();
+  ASSERT_GT(razor->transform().position().z, past);
+  for (Obstacle* o : hazards) EXPECT_TRUE(o->triggered);
+  // One negative reaction per hazard and none from the judgement: a razor held down over the
+  // whole leg reaches enough of its hairs.
+  EXPECT_EQ(reactions->negativeCount, static_cast<int>(hazards.size()));
+  CreamManager* m = leg->GetCreamManager();
+  EXPECT_LT(m->RemainingHairs() * 2, m->hairCount);
 }
 
 TEST_P(LegTemplatesTest, PieceCarriesItsTriggersAndReferences) {
