@@ -138,6 +138,8 @@ struct Item {
   float distance;
 };
 
+// A value as the shader sees it: the property block's, else the material's (its defaults for
+// well-known names included), else `def`.
 Vec4 VecProp(const Material& m, const MaterialPropertyBlock* b, int id, Vec4 def) {
   bool found = false;
   if (b) {
@@ -145,8 +147,8 @@ Vec4 VecProp(const Material& m, const MaterialPropertyBlock* b, int id, Vec4 def
     if (found) return v;
   }
   if (m.HasProperty(id)) return m.GetColor(id);
-  Vec4 d = m.GetColor(id);  // the material's default for well-known names
-  return (d == Vec4(0.f) && !m.HasProperty(id)) ? def : d;
+  Vec4 d = m.GetColor(id);  // a default, or zero for a name the material does not know
+  return d != Vec4(0.f) ? d : def;
 }
 
 float FloatProp(const Material& m, const MaterialPropertyBlock* b, int id, float def) {
@@ -439,7 +441,6 @@ struct GLRenderer::Impl {
     float defGloss = m.shader == ShaderKind::Water ? 0.8f : 0.3f;
     glUniform1f(p.Loc(kPGlossiness), FloatProp(m, b, idGloss, defGloss));
     Vec4 em = VecProp(m, b, idEmission, Vec4(0.f));
-    if (!m.HasProperty(idEmission) && !(b && b->HasProperty(idEmission))) em = Vec4(0.f);
     glUniform4fv(p.Loc(kPEmission), 1, &em[0]);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Texture(m.GetTexture(idMainTex).get()));

@@ -295,6 +295,32 @@ TEST_P(RenderTest, RaysCrossingManyBallsStillSeeTheNearest) {
   }
 }
 
+// Two cards share one unlit material; a block recolours one of them only, and a colour written
+// to the shared material shows on the other at once.
+TEST_P(RenderTest, SharedMaterialColourAndPerRendererOverride) {
+  cream->gameObject().SetActive(false);
+  Scene& s = *engine->activeScene();
+  auto shared = Material::Create(ShaderKind::Unlit, "shared", Color(0, 0, 1, 1));
+  MeshRenderer* cards[2];
+  const Vec3 at[2] = {{-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}};
+  for (int i = 0; i < 2; ++i) {
+    GameObject* g = s.CreateObject("card");
+    g->transform().SetPosition(at[i]);
+    g->AddComponent<MeshFilter>(Primitives::Quad(Vec2(0.6f, 0.6f)));
+    cards[i] = g->AddComponent<MeshRenderer>(shared);
+  }
+  MaterialPropertyBlock block;
+  block.SetColor(Shader::PropertyToID("_Color"), Color(0, 1, 0, 1));
+  cards[1]->SetPropertyBlock(block);
+  shared->SetColor(Color(1, 0, 1, 1));
+  Image img = Capture("cards");
+  EXPECT_EQ(img.At(camera->WorldToScreenPoint(at[0])), glm::ivec3(255, 0, 255));
+  EXPECT_EQ(img.At(camera->WorldToScreenPoint(at[1])), glm::ivec3(0, 255, 0));
+  cards[1]->RemovePropertyBlock();
+  Image back = Capture("cards_back");
+  EXPECT_EQ(back.At(camera->WorldToScreenPoint(at[1])), glm::ivec3(255, 0, 255));
+}
+
 // A particle effect whose renderer carries the cream material draws the uploaded particles as
 // blobs; a world-space effect's positions are world positions, a local one's follow its object.
 TEST_P(RenderTest, ParticleRendererWithCreamMaterialDrawsMetaballs) {
