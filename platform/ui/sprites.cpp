@@ -71,7 +71,10 @@ std::shared_ptr<Texture2D> Cached(const std::string& key,
 
 std::string Key(const char* name, std::initializer_list<float> args) {
   std::string k = name;
-  for (float a : args) k += ":" + std::to_string(a);
+  for (float a : args) {
+    k.push_back(':');
+    k.append(std::to_string(a));
+  }
   return k;
 }
 
