@@ -32,8 +32,9 @@ void CreamTiles::Build(Vec3 origin, std::span<const Vec4> pos, std::span<const f
   Vec3 lo(0.f), hi(0.f);
   for (int i = 0; i < n; ++i) {
     const float s = size[static_cast<size_t>(i)];
-    if (!(s > 0.f)) continue;  // gone (or not a number)
+    if (!(s > 0.f) || !std::isfinite(s)) continue;  // gone, or not a size at all
     Vec3 c = origin + Vec3(pos[static_cast<size_t>(i)]);
+    if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) continue;
     float r = s * 0.5f;
     balls.emplace_back(c, r);
     Vec3 reach(r + k);
@@ -85,10 +86,14 @@ void CreamTiles::Build(Vec3 origin, std::span<const Vec4> pos, std::span<const f
         ballRect_.insert(ballRect_.end(), {1, 1, 0, 0});
         continue;
       }
-      tx0 = std::clamp(static_cast<int>(std::floor(x0)) / kTileSize, 0, tilesX - 1);
-      ty0 = std::clamp(static_cast<int>(std::floor(y0)) / kTileSize, 0, tilesY - 1);
-      tx1 = std::clamp(static_cast<int>(std::floor(x1)) / kTileSize, 0, tilesX - 1);
-      ty1 = std::clamp(static_cast<int>(std::floor(y1)) / kTileSize, 0, tilesY - 1);
+      // Clamped while still floats: a far-off corner must not overflow the integer.
+      auto tile = [](float v, float limit, int count) {
+        return std::clamp(static_cast<int>(std::clamp(v, 0.f, limit)) / kTileSize, 0, count - 1);
+      };
+      tx0 = tile(x0, fw, tilesX);
+      ty0 = tile(y0, fh, tilesY);
+      tx1 = tile(x1, fw, tilesX);
+      ty1 = tile(y1, fh, tilesY);
     }
     ballRect_.insert(ballRect_.end(), {tx0, ty0, tx1, ty1});
   }

@@ -291,8 +291,15 @@ struct GLRenderer::Impl {
     g.subs.clear();
     for (int s = 0; s < mesh.subMeshCount(); ++s) {
       const auto& t = mesh.triangles(s);
-      g.subs.emplace_back(scratchIdx.size() * sizeof(uint32_t), static_cast<GLsizei>(t.size()));
-      scratchIdx.insert(scratchIdx.end(), t.begin(), t.end());
+      // Triangles set before the vertices shrank would make the GL read past the buffer: such a
+      // sub-mesh is not drawn.
+      bool inRange = true;
+      for (uint32_t i : t) inRange &= i < n;
+      if (!inRange)
+        Log::Error("mesh '" + mesh.name + "': triangles index past the vertices; not drawn");
+      g.subs.emplace_back(scratchIdx.size() * sizeof(uint32_t),
+                          inRange ? static_cast<GLsizei>(t.size()) : 0);
+      if (inRange) scratchIdx.insert(scratchIdx.end(), t.begin(), t.end());
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);

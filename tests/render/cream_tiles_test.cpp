@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 
 #include "platform/render/cream_tiles.h"
 
@@ -97,6 +98,26 @@ TEST_F(CreamTilesTest, EachBallIsListedInExactlyTheTilesItsReachCovers) {
     }
   }
   EXPECT_GE(t.maxPerTile, 1);
+}
+
+TEST_F(CreamTilesTest, NonFiniteAndFarOffValuesAreSafe) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  pos[0] = Vec4(nan, 0, 5, 0);
+  size[0] = 0.3f;
+  pos[1] = Vec4(0, 0, 5, 0);
+  size[1] = nan;
+  pos[2] = Vec4(0, 0, 5, 0);
+  size[2] = inf;
+  pos[3] = Vec4(1e7f, 1e7f, 5, 0);  // projects billions of pixels away
+  size[3] = 0.3f;
+  pos[4] = Vec4(0, 0, 5, 0);
+  size[4] = 0.3f;
+  t.Build(Vec3(0), pos, size, 5, 0.05f, vp, 540, 960);
+  ASSERT_EQ(t.balls.size(), 2u);  // the far-off one and the plain one
+  EXPECT_TRUE(TilesOf(0).empty());
+  EXPECT_FALSE(TilesOf(1).empty());
+  EXPECT_TRUE(std::isfinite(t.box.center.x));
 }
 
 TEST_F(CreamTilesTest, BallsBehindTheEyeGoEverywhereAndOffScreenBallsNowhere) {

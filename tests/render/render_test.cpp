@@ -321,6 +321,22 @@ TEST_P(RenderTest, SharedMaterialColourAndPerRendererOverride) {
   EXPECT_EQ(back.At(camera->WorldToScreenPoint(at[1])), glm::ivec3(255, 0, 255));
 }
 
+// Triangles left over from before the vertices shrank are not handed to the GL (it would read
+// past the buffer); the rest of the frame draws.
+TEST_P(RenderTest, StaleTrianglesAreRefusedNotDrawn) {
+  Scene& s = *engine->activeScene();
+  auto mesh = Primitives::Box();
+  GameObject* g = s.CreateObject("shrunk");
+  g->AddComponent<MeshFilter>(mesh);
+  g->AddComponent<MeshRenderer>(Material::Create(ShaderKind::Unlit, "u", Color(0, 1, 0, 1)));
+  const Vec3 few[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  mesh->SetVertices(few);
+  LogCapture errors;
+  Image img = Capture("shrunk");
+  EXPECT_TRUE(errors.Contains("not drawn", LogLevel::Error));
+  EXPECT_TRUE(IsCream(img.At(camera->WorldToScreenPoint(centers[1]))));
+}
+
 // A particle effect whose renderer carries the cream material draws the uploaded particles as
 // blobs; a world-space effect's positions are world positions, a local one's follow its object.
 TEST_P(RenderTest, ParticleRendererWithCreamMaterialDrawsMetaballs) {
