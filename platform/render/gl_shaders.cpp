@@ -301,7 +301,7 @@ void main() {
   vec3 h = normalize(l + v);
   float sheen = pow(max(dot(n, h), 0.0), 24.0) * 0.25;
   float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.15;
-  vec3 c = _Color.rgb * (amb * 0.95 + wrap * uLightColor * 0.75) + (sheen + rim) * uLightColor;
+  vec3 c = _Color.rgb * (amb * 1.1 + wrap * uLightColor * 1.0) + (sheen + rim) * uLightColor;
   fragColor = vec4(c, 1.0);
   vec4 clip = uViewProj * vec4(p, 1.0);
   gl_FragDepth = clamp(clip.z / clip.w * 0.5 + 0.5, 0.0, 1.0);

@@ -8,9 +8,10 @@ namespace eng {
 
 struct RenderSettings {
   Vec3 lightDirection = glm::normalize(Vec3(0.35f, -0.8f, 0.45f));  // the way the light travels
-  Color lightColor{0.9f, 0.87f, 0.82f, 1.f};
-  Color ambientSky{0.42f, 0.46f, 0.54f, 1.f};
-  Color ambientGround{0.24f, 0.22f, 0.2f, 1.f};
+  // Light plus ambient stays below 1, so a white surface facing the light does not burn out.
+  Color lightColor{0.68f, 0.66f, 0.62f, 1.f};
+  Color ambientSky{0.36f, 0.38f, 0.44f, 1.f};
+  Color ambientGround{0.22f, 0.2f, 0.19f, 1.f};
 
   static RenderSettings& Get();
 };
