@@ -8,6 +8,9 @@ Scene::Scene(std::string name) : name_(std::move(name)) {}
 
 Scene::~Scene() {
   tearingDown_ = true;
+  // Objects marked by Destroy and not yet freed go with their parents like every other one;
+  // left marked, they would be dropped from the list while still their parents' children.
+  for (auto& o : objects_) o->destroyed_ = false;
   // Free roots one by one; OnDestroy hooks may still reach scene systems, which go last.
   while (!objects_.empty()) {
     GameObject* root = nullptr;
@@ -34,8 +37,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
   return go;
 }
 
-GameObject* Scene::Instantiate(const Template& t, Vec3 position, Quat rotation,
-                               Transform* parent) {
+GameObject* Scene::Instantiate(const Template& t, Vec3 position, Quat rotation, Transform* parent) {
   GameObject* go;
   {
     BuildScope scope(*this);

@@ -8,6 +8,8 @@
 
 #include "game/level/auto_starter.h"
 #include "game/level/level_generator.h"
+#include "game/level/player_data_file.h"
+#include "game/level/water.h"
 #include "game/level/save_data.h"
 #include "game/level/ui_manager.h"
 #include "game/scenes/registry.h"
@@ -92,6 +94,31 @@ TEST_F(LevelSceneRun, TheAutoplayTapsToPlayAndShavesPastSeveralPieces) {
   // Passed pieces are gone: never more than the piece being played and the next one (and the
   // one being destroyed this frame).
   EXPECT_LE(scene().FindObjectsOfType<Leg>().size(), 3u);
+}
+
+TEST_F(LevelSceneRun, ALongerLevelRinsesTheRazorInAWaterBucket) {
+  eng::Storage::CreateDirectories(dir / "data");
+  testutil::WriteBytes(dir / "data/player.dat", PlayerDataFile::Encode(PlayerData(6, 30)));
+  engine.LoadScene(kLevelScene);
+  auto* gen = scene().FindObjectOfType<LevelGenerator>();
+  Razor* razor = scene().FindObjectOfType<Razor>(true);
+  Frames(2);
+  EXPECT_EQ(scene().FindObjectOfType<UIManager>()->levelText->text, "LEVEL 6");
+  EXPECT_EQ(gen->maxCount, 12);
+
+  bool sawBucket = false, rinsed = false;
+  float fillAtBucket = 0.f;
+  for (int i = 0; i < 60 * 120 && gen->count < gen->maxCount; ++i) {
+    Frames(1);
+    sawBucket = sawBucket || scene().FindObjectOfType<Water>() != nullptr;
+    if (razor->watering && fillAtBucket == 0.f) fillAtBucket = razor->fillValue;
+    if (razor->watering && fillAtBucket > 0.5f && razor->fillValue < 0.1f) rinsed = true;
+  }
+  EXPECT_EQ(gen->count, 12);
+  EXPECT_TRUE(sawBucket) << "a full razor never met a bucket in twelve pieces";
+  EXPECT_TRUE(rinsed) << "the foam did not drain in the bucket (fill on entry " << fillAtBucket
+                      << ")";
+  EXPECT_FALSE(log.Contains("", eng::LogLevel::Error));
 }
 
 }  // namespace
