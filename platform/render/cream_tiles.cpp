@@ -16,7 +16,8 @@ CreamTiles::CreamTiles() {
 }
 
 void CreamTiles::Build(Vec3 origin, std::span<const Vec4> pos, std::span<const float> size,
-                       int count, float smoothness, const Mat4& vp, int width, int height) {
+                       int count, float smoothness, const Mat4& vp, int width, int height,
+                       float radiusScale) {
   balls.clear();
   list.clear();
   listBalls.clear();
@@ -35,7 +36,7 @@ void CreamTiles::Build(Vec3 origin, std::span<const Vec4> pos, std::span<const f
     if (!(s > 0.f) || !std::isfinite(s)) continue;  // gone, or not a size at all
     Vec3 c = origin + Vec3(pos[static_cast<size_t>(i)]);
     if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) continue;
-    float r = s * 0.5f;
+    float r = s * std::max(0.f, radiusScale);
     balls.emplace_back(c, r);
     Vec3 reach(r + k);
     if (empty) {

@@ -5,9 +5,9 @@
 // instead of all of them. Plain data, no GL: testable headless.
 //
 // Ball i (i < count, count clamped to 0..256 and to the arrays' lengths) sits at origin +
-// pos[i].xyz with radius size[i] / 2 (the size is the ball's diameter, like a unit sphere's
-// scale); balls of size <= 0 are left out. A ball reaches `radius + smoothness` (the blend
-// distance), and it is binned into every tile its projected reach overlaps.
+// pos[i].xyz with radius size[i] × radiusScale (0.5 by default: the size is the ball's diameter,
+// like a unit sphere's scale); balls of size <= 0 are left out. A ball reaches `radius +
+// smoothness` (the blend distance), and it is binned into every tile its projected reach overlaps.
 #pragma once
 
 #include <span>
@@ -34,7 +34,8 @@ struct CreamTiles {
 
   CreamTiles();
   void Build(Vec3 origin, std::span<const Vec4> pos, std::span<const float> size, int count,
-             float smoothness, const Mat4& viewProjection, int width, int height);
+             float smoothness, const Mat4& viewProjection, int width, int height,
+             float radiusScale = 0.5f);
 
  private:
   std::vector<int> ballRect_;  // x0, y0, x1, y1 tile rectangle per ball (inclusive)

@@ -195,6 +195,7 @@ struct GLRenderer::Impl {
   const int idPos = Shader::PropertyToID("_ParticlesPos");
   const int idSize = Shader::PropertyToID("_ParticlesSize");
   const int idSmooth = Shader::PropertyToID("_Smoothness");
+  const int idSizeScale = Shader::PropertyToID("_SizeScale");
 
   Impl() {
     lit.Build(glsl::kMeshVertex, glsl::kLitFragment, "Lit");
@@ -552,6 +553,7 @@ struct GLRenderer::Impl {
         size = p->floats;
     if (count <= 0 || pos.empty() || size.empty()) return;
     const float k = std::max(1e-4f, FloatProp(m, b, idSmooth, 0.06f));
+    const float radiusScale = FloatProp(m, b, idSizeScale, 0.5f);
 
     CreamGL& c = creams[r->GetInstanceID()];
     c.lastFrame = frame;
@@ -562,7 +564,7 @@ struct GLRenderer::Impl {
       if (auto* ps = static_cast<ParticleSystemRenderer*>(r)->particleSystem();
           ps && ps->simulationSpace == SimulationSpace::World)
         origin = Vec3(0.f);
-    c.tiles.Build(origin, pos, size, count, k, viewProj, width, height);
+    c.tiles.Build(origin, pos, size, count, k, viewProj, width, height, radiusScale);
     if (c.tiles.empty) return;
     const CreamTiles& t = c.tiles;
 

@@ -12,7 +12,8 @@
 //   Cream      the metaball protocol: "_NumParticles" (int), "_ParticlesPos" (vec4 array, xyz:
 //              offset of ball i from the renderer object's world position, world axes and units),
 //              "_ParticlesSize" (float array, ball diameter, 0 = gone), capacity 256; plus
-//              "_Color" (1,1,1,1), "_Smoothness" (blend distance, 0.06 world units).
+//              "_Color" (1,1,1,1), "_Smoothness" (blend distance, 0.06 world units),
+//              "_SizeScale" (ball radius per unit of size, 0.5: the size is a diameter).
 //              Drawn by ray marching one merged surface; the renderer's own mesh is not drawn.
 //              On a ParticleSystemRenderer whose system simulates in world space the positions
 //              are taken as world positions.

@@ -55,6 +55,9 @@ TEST_F(CreamTilesTest, OnlyLiveBallsWithinTheCountAreKept) {
   EXPECT_NEAR(t.box.max().x, 0.35f, 1e-5f);
   EXPECT_NEAR(t.box.max().z, 6.35f, 1e-5f);
 
+  t.Build(Vec3(0, 0, 1), pos, size, 1, 0.1f, vp, 540, 960, 0.8f);  // a fuller ball
+  EXPECT_FLOAT_EQ(t.balls[0].w, 0.4f);
+
   for (int count : {0, -5}) {
     t.Build(Vec3(0), pos, size, count, 0.1f, vp, 540, 960);
     EXPECT_TRUE(t.empty);
