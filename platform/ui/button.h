@@ -4,6 +4,7 @@
 // does not fire). It is hit through a Graphic on its own object or on a child (the topmost
 // raycast target under the pointer, looked up through its parents). It tints its target graphic
 // (by default the Graphic on its own object) while pressed or non-interactable.
+// Depends on core; the UI system (ui_system.h) feeds it the pointer.
 #pragma once
 
 #include "platform/core/component.h"

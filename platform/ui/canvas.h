@@ -4,6 +4,7 @@
 // reference resolution by width, by height, or between the two (logarithmically, by
 // matchWidthOrHeight: 0 width, 1 height). The canvas's RectTransform covers the whole screen.
 // Place a Canvas on a root object; the UI system keeps its pose and size in step with the screen.
+// Depends on core (Screen, Transform).
 #pragma once
 
 #include "platform/core/component.h"

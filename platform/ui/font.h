@@ -4,6 +4,7 @@
 // through fontconfig; the environment variable ENG_FONT may name a font file instead. When no
 // font can be found or read, the error is logged once and Default() returns null (text then
 // lays out and draws nothing).
+// Depends on stb_truetype, fontconfig and render's Texture2D.
 #pragma once
 
 #include <memory>

@@ -7,6 +7,7 @@
 // local position, so position, rotation and scale tweens on the Transform work unchanged. When the
 // parent's rectangle, the anchors or the pivot change, the local position moves so that the
 // anchored position stays. Under a Canvas, world positions are screen pixels.
+// Depends on core only.
 #pragma once
 
 #include <string>

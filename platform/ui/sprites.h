@@ -1,6 +1,7 @@
 // Sprites: the UI's images, drawn from code into textures (no image files). White shapes are
 // meant to be coloured by an Image's colour; the coin and the hand carry their own colours.
 // Each shape is made once per set of arguments and then shared.
+// Depends on render's Texture2D.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,5 @@
 // UiGeometry: the overlay's triangles for one frame, in screen pixels, grouped into batches that
-// share a texture (null: plain colour). Graphics fill it in drawing order; the GL overlay pass
+// share a texture. Graphics fill it in drawing order; the GL overlay pass
 // draws it. It keeps its storage from frame to frame.
 #pragma once
 

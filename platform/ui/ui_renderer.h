@@ -1,6 +1,7 @@
 // UiRenderer: the GL side of the UI overlay. Draws UiGeometry as textured, alpha-blended
 // triangles over whatever is in the frame buffer, without depth. GLSL that also compiles as
 // GL ES 3.0. Owned by the UiSystem and made only while a GL context is current.
+// Depends on libepoxy, and on GLFW only to know whether its context is still current.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 // context exists (the RenderSystem says so) and does nothing more headless. Canvases register
 // themselves while enabled. Drawing order: canvases by sortingOrder, then each canvas's hierarchy
 // depth first, parents before children, siblings in order; later elements are on top.
+// Depends on io (Input) and render (RenderSystem tells whether a context exists).
 #pragma once
 
 #include <memory>
