@@ -101,6 +101,9 @@ void StartScreen(eng::Scene& s) {
   const Vec2 top(0.5f, 1.f), topRight(1.f, 1.f), centre(0.5f, 0.5f);
 
   eng::Text* level = Label(s, "LevelText", c, top, Vec2(0.f, -250.f), "LEVEL 0", 120.f, kInk);
+  // The one-line how-to, just above the button; it goes with the level text when play starts.
+  Label(s, "Hint", &level->transform(), centre, Vec2(0.f, -1130.f),
+        "HOLD TO SHAVE, LIFT OVER BUMPS", 50.f, Color(kInk.r, kInk.g, kInk.b, 0.8f));
   Bar(s, c, "LineUpper", Vec2(0.f, -345.f), 120.f, 520.f);
   Bar(s, c, "LineLower", Vec2(0.f, -375.f), 60.f, 340.f);
 
