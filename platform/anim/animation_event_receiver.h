@@ -1,6 +1,7 @@
 // AnimationEventReceiver: the interface a component implements to hear the events of the clips
 // that an Animator on its own object plays ("LegAppeared", "FinishedAnimation", ...). A
 // component derives both Component and this, and overrides OnAnimationEvent.
+// No dependencies.
 #pragma once
 
 #include <string_view>

@@ -1,6 +1,7 @@
 // AnimationSystem: the engine-wide system that advances every enabled Animator once per frame,
 // in Stage::Routines after every component's Update, so triggers set in Update take effect in the
 // same frame. Animators register themselves while enabled; nothing else needs to add them.
+// Depends on core only.
 #pragma once
 
 #include <vector>

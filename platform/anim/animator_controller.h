@@ -7,6 +7,7 @@
 //   c->AddState("Ouch", ouch);
 //   c->AddTransition({.from = "", .to = "Ouch", .trigger = "Ouch"});  // from any state
 //   c->AddTransition({.from = "Ouch", .to = "Idle", .exitTime = 1.f});
+// Depends on core (log) and the clips.
 #pragma once
 
 #include <memory>

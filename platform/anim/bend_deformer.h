@@ -5,6 +5,7 @@
 // Points at z = 0 with y = 0 stay where they are, so the deformer's position is the bend's start
 // when from = 0. A negative angle curls toward −Y. Its placement (position, rotation, scale) is
 // its object's transform; scaling the object scales the bend's range.
+// Depends on core only.
 #pragma once
 
 #include "platform/anim/deformer.h"

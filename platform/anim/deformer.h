@@ -1,6 +1,7 @@
 // Deformer: a space warp, a scene object whose transform places a deformation in the world. Mesh
 // objects take part through a WarpBinding naming the deformer's object as its source; their
 // ModifierStack then runs the deformation on their mesh every frame.
+// Depends on core only.
 #pragma once
 
 #include <span>

@@ -1,6 +1,7 @@
 // MeshModifier: one entry of a ModifierStack, a component on the mesh's own object. The stack
 // hands every modifier the mesh's positions (after blend shapes, in the object's local frame) in
 // the order the modifiers were added to the object.
+// Depends on core only.
 #pragma once
 
 #include <span>

@@ -2,6 +2,7 @@
 // BendDeformer) deform this object's mesh. Until a source object is set, and while the source is
 // inactive, gone or carries no enabled Deformer, it changes nothing. The warp works in world
 // space: moving either object moves the mesh through the warp.
+// Depends on core only.
 #pragma once
 
 #include "platform/anim/mesh_modifier.h"
