@@ -1,0 +1,74 @@
+// WinPanel: the end-of-level panel. Show() puts the coin balance on it; StartAnimation() lights
+// one to three stars by the level's negative reactions (ReactionsManager::negativeCount), then
+// brings in the collect button, which wobbles until pressed. PopCoins (the button's click action)
+// sends 20 coins flying to the coin counter, adds 100 coins to the progress record (saved at
+// once), shows the new balance and reloads the active scene. While the panel is active the S key
+// replays Show and StartAnimation. UIManager::ShowWinPanel opens it. Depends on SaveData,
+// ReactionsManager, platform/routine, platform/tween and platform/ui.
+//
+// Scene data: every star slot has child 0, a burst image (its colour fades), and child 1, the
+// star graphic; stars, bursts and the button start at zero scale.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/curve.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/routine/routine.h"
+#include "platform/tween/tween.h"
+
+namespace eng {
+class Text;
+class Transform;
+}  // namespace eng
+
+namespace game {
+
+class WinPanel : public eng::Component {
+ public:
+  // Scene values; the code never writes them.
+  std::vector<eng::Transform*> stars;  // in the order they light up; at least three
+  eng::Transform* collect = nullptr;   // the collect button (it carries an eng::Button)
+  float starScaleTime = 0.4f;
+  float betweenStarsTime = 0.3f;
+  float buttonAppearTime = 0.4f;
+  eng::AnimationCurve starCurve;    // ease of a star's grow (empty: the default ease)
+  eng::AnimationCurve buttonCurve;  // ease of the button's wobble (empty: the default ease)
+  eng::Template coinPrefab;
+  eng::Transform* coinTarget = nullptr;
+  eng::Transform* coinStart = nullptr;
+  eng::Ref<eng::Text> coinsText;
+  // The collect button's idle loop, killed when collecting.
+  eng::Sequence sequence;
+
+  static constexpr int kCoinPairs = 10;
+  static constexpr int kReward = 100;
+  static constexpr float kCoinFlightSeconds = 1.f;
+  static constexpr float kPairGapMin = 0.1f;
+  static constexpr float kPairGapMax = 0.14f;
+  static constexpr float kSecondCoinBelow = 100.f;  // world units (pixels on the overlay)
+  static constexpr float kReloadWait = 1.f;
+
+  // 0 to 2 negative reactions: 3 stars; 3 to 5: 2; 6 or more: 1.
+  static int StarCount(int negativeCount);
+
+  void Show();
+  void StartAnimation();
+  void PopCoins();
+
+  void Update();
+
+ private:
+  eng::Routine ShowStars(int count);
+  void ShowStar(eng::Transform& star);
+  eng::Routine ButtonAppear(eng::Transform& btn);
+  void StartIdleLoop(eng::Transform& btn);
+  eng::Routine PopCoinsCoroutine();
+  void LaunchCoinPair();
+  void LaunchCoin(eng::Vec3 at, eng::Vec3 target);
+  void ShowBalance();
+};
+
+}  // namespace game
