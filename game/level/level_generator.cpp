@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
+#include "game/final/leg_final.h"
 #include "game/level/save_data.h"
 #include "game/shaving/leg.h"
 #include "game/shaving/razor.h"
@@ -106,8 +108,9 @@ void LevelGenerator::PlaceFinalPiece() {
   std::shared_ptr<eng::Material> skin, nails;
   if (!legMaterials.empty()) skin = legMaterials[Draw(legMaterials.size())];
   if (!nailsMaterials.empty()) nails = nailsMaterials[Draw(nailsMaterials.size())];
-  (void)skin;
-  (void)nails;
+  const auto& children = piece->transform().children();
+  if (LegFinal* f = children.empty() ? nullptr : children[0]->gameObject().GetComponent<LegFinal>())
+    f->SetMaterials(std::move(skin), std::move(nails));
 }
 
 void LevelGenerator::Final() {
@@ -124,7 +127,11 @@ void LevelGenerator::TurnCameraOntoFinalPiece() {
   if (cam && piece) {
     eng::Transform& ct = cam->transform();
     eng::DOMove(ct, piece->transform().position() + kFinalCameraOffset, kFinalCameraMoveSeconds);
-    eng::DORotate(ct, kFinalCameraEuler, kFinalCameraTurnSeconds);
+    eng::Ref<LevelGenerator> self(this);
+    eng::DORotate(ct, kFinalCameraEuler, kFinalCameraTurnSeconds).OnComplete([self] {
+      LevelGenerator* g = self.get();
+      if (LegFinal* f = g ? g->scene().FindObjectOfType<LegFinal>() : nullptr) f->StartAnimation();
+    });
   }
   if (Razor* r = scene().FindObjectOfType<Razor>(true)) r->Destroy();
 }

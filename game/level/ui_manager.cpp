@@ -5,6 +5,7 @@
 #include "game/level/save_data.h"
 #include "game/presentation/pulsate.h"
 #include "game/presentation/ui_line.h"
+#include "game/presentation/win_panel.h"
 #include "game/shaving/razor.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -32,6 +33,14 @@ void UIManager::PlayGame() {
   if (coinsImage) eng::DOScale(*coinsImage, eng::Vec3(0.f), kShrinkSeconds);
   if (eng::Text* t = coinsText.get()) eng::DOScale(t->transform(), eng::Vec3(0.f), kShrinkSeconds);
   if (Razor* r = scene().FindObjectOfType<Razor>(true)) r->SetActive(true);
+}
+
+void UIManager::ShowWinPanel() {
+  WinPanel* panel = winPanel.get();
+  if (!panel) return;
+  panel->gameObject().SetActive(true);
+  panel->Show();
+  panel->StartAnimation();
 }
 
 }  // namespace game

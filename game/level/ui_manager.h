@@ -32,6 +32,8 @@ class UIManager : public eng::Component {
 
   // The tap-to-play button's click action.
   void PlayGame();
+  // The level is won: activates the win panel's object, then Show() and StartAnimation().
+  void ShowWinPanel();
 
  protected:
   void OnEnable() override;

@@ -8,12 +8,14 @@
 #include <memory>
 #include <vector>
 
+#include "game/final/leg_final.h"
 #include "game/level/level_generator.h"
 #include "game/level/save_data.h"
 #include "game/level/water.h"
 #include "game/scenes/razor_template.h"
 #include "game/shaving/leg.h"
 #include "game/shaving/razor.h"
+#include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -23,6 +25,7 @@
 #include "platform/io/storage.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
+#include "platform/render/skinned_mesh_renderer.h"
 #include "tests/io/temp_dir.h"
 
 namespace level_test {
@@ -56,7 +59,13 @@ class LevelFixture : public ::testing::Test {
     camGo->SetTag("MainCamera");
     camGo->AddComponent<eng::Camera>();
     finalPiece = scene().CreateObject("FinalPiece");
-    scene().CreateObject("Leg", &finalPiece->transform());
+    eng::GameObject* finalLeg = scene().CreateObject("Leg", &finalPiece->transform());
+    finalAnimator = finalLeg->AddComponent<eng::Animator>();
+    finalMesh = finalLeg->AddComponent<eng::SkinnedMeshRenderer>();
+    shorts = eng::Material::Create(eng::ShaderKind::Lit, "Shorts");
+    finalMesh->SetMaterials({nullptr, shorts, nullptr});
+    legFinal = finalLeg->AddComponent<game::LegFinal>();
+    legFinal->legMesh = finalMesh;
     genGo = scene().CreateObject("LevelGenerator");
     genGo->transform().SetPosition(eng::Vec3(0.5f, 0.25f, 1.f));
     gen = genGo->AddComponent<game::LevelGenerator>();
@@ -98,6 +107,10 @@ class LevelFixture : public ::testing::Test {
   game::Razor* razor = nullptr;
   eng::GameObject* camGo = nullptr;
   eng::GameObject* finalPiece = nullptr;
+  eng::Animator* finalAnimator = nullptr;
+  eng::SkinnedMeshRenderer* finalMesh = nullptr;
+  std::shared_ptr<eng::Material> shorts;
+  game::LegFinal* legFinal = nullptr;
   eng::GameObject* genGo = nullptr;
   game::LevelGenerator* gen = nullptr;
 };

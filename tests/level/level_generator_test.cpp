@@ -2,6 +2,7 @@
 // bucket, the spacing, passing pieces, placing the final piece, the ending's timing, the win.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -163,6 +164,14 @@ TEST_F(GeneratorTest, DayZeroCourseOfFourPiecesThenTheFinalPiece) {
   EXPECT_EQ(f.z, gen->lastPos.z);
   EXPECT_GE(f.z - last.z, 10.f);
   EXPECT_LE(f.z - last.z, 12.f);
+  // Dressed with a drawn skin and nails; the shorts in slot 1 stay.
+  const auto slots = finalMesh->materials();
+  ASSERT_EQ(slots.size(), 3u);
+  EXPECT_NE(std::find(gen->legMaterials.begin(), gen->legMaterials.end(), slots[0]),
+            gen->legMaterials.end());
+  EXPECT_EQ(slots[1], shorts);
+  EXPECT_NE(std::find(gen->nailsMaterials.begin(), gen->nailsMaterials.end(), slots[2]),
+            gen->nailsMaterials.end());
 
   // Passing the third and the fourth destroys them and appends nothing.
   gen->ObjDestroyed(pieces[0]);
@@ -209,6 +218,9 @@ TEST_F(GeneratorTest, EndingWaitsHalfASecondThenMovesTheCameraAndRemovesTheRazor
   const eng::Vec3 goal = finalPiece->transform().position() + eng::Vec3(1.33f, 4.44f, 7.51f);
 
   const eng::Ref<eng::GameObject> body(razorGo), mesh(razor->mesh);
+  EXPECT_EQ(finalAnimator->speed, 0.f);  // the intro holds its first pose
+  engine->Step(200);
+  EXPECT_EQ(finalAnimator->speed, 0.f);
   gen->Final();
   engine->Step(24);  // 0.48 s
   EXPECT_EQ(cam.position(), camStart);
@@ -220,8 +232,12 @@ TEST_F(GeneratorTest, EndingWaitsHalfASecondThenMovesTheCameraAndRemovesTheRazor
   EXPECT_NEAR(glm::length(cam.position() - goal), 0.f, 1e-3f);
   const eng::Quat target = eng::Euler(40.f, -27.4f, 0.f);
   EXPECT_LT(std::fabs(glm::dot(cam.rotation(), target)), 0.9999f);  // still turning
-  engine->Step(26);                                                 // 2 s of the turn
+  EXPECT_EQ(finalAnimator->speed, 0.f);
+  engine->Step(20);  // 2.44 s since Final()
+  EXPECT_EQ(finalAnimator->speed, 0.f);
+  engine->Step(6);  // 2 s of the turn are over: at 2.5 s the intro plays
   EXPECT_NEAR(std::fabs(glm::dot(cam.rotation(), target)), 1.f, 1e-5f);
+  EXPECT_EQ(finalAnimator->speed, 1.f);
   EXPECT_NEAR(glm::length(cam.position() - goal), 0.f, 1e-3f);
 }
 

@@ -7,7 +7,9 @@
 #include "game/level/camera_follow.h"
 #include "game/level/ui_manager.h"
 #include "game/presentation/pulsate.h"
+#include "game/presentation/reactions_manager.h"
 #include "game/presentation/ui_line.h"
+#include "game/presentation/win_panel.h"
 #include "level_fixture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -111,6 +113,37 @@ TEST_F(MainScreenTest, TapToPlayClearsTheScreenAndSwitchesTheRazorOn) {
   engine->Step(30);
   EXPECT_EQ(level->transform().localScale(), Vec3(0.f));
   for (UILine* l : lines) EXPECT_EQ(l->rt->sizeDelta().x, 0.f);  // closed in 1 s
+}
+
+TEST_F(MainScreenTest, ShowWinPanelOpensThePanelWithTheBalanceAndItsStars) {
+  engine->Step(1);
+  eng::Transform* stars[3] = {};
+  eng::Text* balance = nullptr;
+  eng::GameObject* panelGo = nullptr;
+  {
+    eng::Scene::BuildScope build(scene());
+    panelGo = scene().CreateObject("WinPanel");
+    panelGo->SetActive(false);
+    auto* panel = panelGo->AddComponent<WinPanel>();
+    for (int i = 0; i < 3; ++i) {
+      stars[i] = &scene().CreateObject("Star", &panelGo->transform())->transform();
+      scene().CreateObject("Burst", stars[i])->transform().SetLocalScale(Vec3(0.f));
+      scene().CreateObject("Graphic", stars[i])->transform().SetLocalScale(Vec3(0.f));
+      panel->stars.push_back(stars[i]);
+    }
+    balance = scene().CreateObject("Coins", &panelGo->transform())->AddComponent<eng::Text>();
+    panel->coinsText = balance;
+    ui->winPanel = panel;
+    scene().CreateObject("Reactions")->AddComponent<ReactionsManager>()->negativeCount = 3;
+  }
+  Show(PlayerData(4, 260));
+  ui->ShowWinPanel();
+  EXPECT_TRUE(panelGo->activeInHierarchy());
+  EXPECT_EQ(balance->text, "260");
+  engine->Step(150);  // three negative reactions: two stars
+  EXPECT_EQ(stars[0]->GetChild(1)->localScale(), Vec3(1.f));
+  EXPECT_EQ(stars[1]->GetChild(1)->localScale(), Vec3(1.f));
+  EXPECT_EQ(stars[2]->GetChild(1)->localScale(), Vec3(0.f));
 }
 
 class CameraFollowTest : public level_test::LevelFixture {
