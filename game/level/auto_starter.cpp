@@ -1,6 +1,7 @@
 #include "game/level/auto_starter.h"
 
 #include "game/level/ui_manager.h"
+#include "game/presentation/win_panel.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/io/scripted_input.h"
@@ -9,9 +10,9 @@
 
 namespace game {
 
-bool AutoStarter::WaitingButton(const eng::Scene& scene, eng::Vec2& pixels) {
-  const UIManager* ui = scene.FindObjectOfType<UIManager>();
-  eng::Button* btn = ui ? ui->tapToPlayBtn.get() : nullptr;
+namespace {
+
+bool Middle(const eng::Button* btn, eng::Vec2& pixels) {
   if (!btn || !btn->IsInteractable()) return false;
   const eng::RectTransform* rt = btn->GetComponent<eng::RectTransform>();
   if (!rt) return false;
@@ -19,6 +20,17 @@ bool AutoStarter::WaitingButton(const eng::Scene& scene, eng::Vec2& pixels) {
   rt->GetWorldCorners(corners);  // under a canvas, world positions are screen pixels
   pixels = eng::Vec2((corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f);
   return true;
+}
+
+}  // namespace
+
+bool AutoStarter::WaitingButton(const eng::Scene& scene, eng::Vec2& pixels) {
+  if (const UIManager* ui = scene.FindObjectOfType<UIManager>())
+    if (Middle(ui->tapToPlayBtn.get(), pixels)) return true;
+  const WinPanel* panel = scene.FindObjectOfType<WinPanel>();
+  eng::Transform* collect = panel ? panel->collect : nullptr;
+  if (!collect || collect->localScale().x < 0.9f) return false;  // still growing in
+  return Middle(collect->gameObject().GetComponent<eng::Button>(), pixels);
 }
 
 void AutoStarter::Run(eng::Stage stage, float) {

@@ -1,8 +1,9 @@
-// AutoStarter: the scripted player's finger on the start screen, for --autoplay runs and tests.
+// AutoStarter: the scripted player's finger on the level's buttons, for --autoplay runs and tests.
 // Once a level scene has been shown for `delay` seconds, it taps the middle of the main screen's
-// tap-to-play button through a ScriptedInput backend, the same path a finger takes, and taps
-// again only if the button is still waiting a second later. Runs before the input is latched.
-// Depends on io (ScriptedInput), ui (Button, RectTransform) and UIManager.
+// tap-to-play button through a ScriptedInput backend, the same path a finger takes; once the win
+// panel's collect button has grown in, it taps that. A button still waiting a second after a tap
+// is tapped again. Runs before the input is latched. Depends on io (ScriptedInput), ui (Button,
+// RectTransform), UIManager and WinPanel.
 #pragma once
 
 #include "platform/core/engine.h"
@@ -25,7 +26,8 @@ class AutoStarter : public eng::EngineSystem {
   void Use(eng::ScriptedInput* script) { script_ = script; }
   int taps() const { return taps_; }
 
-  // The pixel at the middle of the scene's waiting tap-to-play button, if there is one.
+  // The pixel at the middle of the scene's waiting tap-to-play button, or of the win panel's
+  // collect button once it has grown in, if there is one.
   static bool WaitingButton(const eng::Scene& scene, eng::Vec2& pixels);
 
   void Run(eng::Stage stage, float dt) override;
