@@ -44,8 +44,8 @@ void main() {
   "  float diff = max(dot(n, l), 0.0);\n"                                           \
   "  vec3 amb = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);\n"               \
   "  vec3 h = normalize(l + v);\n"                                                  \
-  "  float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, gloss)) * gloss * 0.6;\n" \
-  "  return base * (amb + diff * uLightColor) + spec * uLightColor;\n"              \
+  "  float specular = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, gloss)) * gloss * 0.6;\n" \
+  "  return base * (amb + diff * uLightColor) + specular * uLightColor;\n"              \
   "}\n"
 
 const char* const kLitFragment =
