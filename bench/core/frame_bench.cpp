@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "bench/core/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 #include "platform/core/engine.h"
 #include "platform/tween/tween.h"
 #include "platform/tween/tween_manager.h"
@@ -23,9 +23,9 @@ struct EmptyHooks : eng::Component {
 // Runs frames of exactly the fixed step (one fixed step each) and reports allocations.
 void RunFrames(benchmark::State& state, eng::Engine& engine) {
   engine.Step(3);  // Start hooks, first tween updates, lists settled
-  uint64_t before = bench::AllocationCount();
+  uint64_t before = eng::test_support::AllocationCount();
   for (auto _ : state) engine.Step();
-  uint64_t allocations = bench::AllocationCount() - before;
+  uint64_t allocations = eng::test_support::AllocationCount() - before;
   state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) /
                                                           static_cast<double>(state.iterations()));
   state.SetItemsProcessed(state.iterations() * kCount);

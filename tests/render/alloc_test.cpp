@@ -2,9 +2,8 @@
 // test binary is counted.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "tests/support/alloc_counter.h"
+
 
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
@@ -15,22 +14,6 @@
 #include "platform/render/primitives.h"
 #include "platform/render/skinned_mesh_renderer.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __asan_default_options() { return "alloc_dealloc_mismatch=0"; }
-#endif
 
 namespace eng {
 namespace {
@@ -94,9 +77,9 @@ TEST_F(AllocationTest, FrameWorkOnTheDrawingDataAllocatesNothing) {
     engine.Step();
   };
   for (int f = 0; f < 60; ++f) frame(f);  // warm up: every buffer reaches its size
-  long before = g_allocations.load();
+  auto before = eng::test_support::AllocationCount();
   for (int f = 60; f < 180; ++f) frame(f);
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(eng::test_support::AllocationCount() - before, 0u);
   EXPECT_GT(ps->particleCount(), 50);
 }
 

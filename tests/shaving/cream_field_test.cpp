@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
+#include "tests/support/alloc_counter.h"
+
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "game/presentation/reactions_manager.h"
@@ -31,23 +30,6 @@
 
 // Every allocation of this test binary is counted, so a test can show that a stretch of frame
 // work allocates nothing.
-namespace {
-std::atomic<long> g_allocations{0};
-}
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#if defined(__SANITIZE_ADDRESS__)
-// Libraries built without this replacement may pair their own new with this delete (plain free).
-extern "C" const char* __asan_default_options() { return "alloc_dealloc_mismatch=0"; }
-#endif
 
 namespace game {
 namespace {
@@ -358,9 +340,9 @@ TEST_F(CreamFieldTest, FrameUpkeepAndUploadAllocateNothing) {
   razor->RazorDown.Raise();  // free balls, some frozen behind the razor each frame
   engine.Step(5);
   ASSERT_EQ(p.manager->balls.size(), 240u);
-  const long before = g_allocations.load();
+  const auto before = eng::test_support::AllocationCount();
   for (int i = 0; i < 50; ++i) p.manager->Update();
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(eng::test_support::AllocationCount() - before, 0u);
   EXPECT_EQ(UploadedCount(p), 240);
 }
 
