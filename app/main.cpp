@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "game/final/auto_waxer.h"
 #include "game/level/auto_starter.h"
 #include "game/scenes/registry.h"
 #include "game/shaving/auto_player.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     // The scripted player presses through the same input path a finger takes.
     engine.System<game::AutoPlayer>().Use(&input.Scripted());
     engine.System<game::AutoStarter>().Use(&input.Scripted());  // taps the start screen
+    engine.System<game::AutoWaxer>().Use(&input.Scripted());    // spreads the wax and peels
   }
   game::RegisterScenes(engine);
   if (!engine.HasScene(sceneName)) {

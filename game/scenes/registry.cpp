@@ -1,5 +1,6 @@
 #include "game/scenes/registry.h"
 
+#include "game/scenes/final_scene.h"
 #include "game/scenes/level_scene.h"
 #include "game/scenes/lookdev_scene.h"
 #include "game/scenes/shaving_scene.h"
@@ -10,6 +11,7 @@ void RegisterScenes(eng::Engine& engine) {
   engine.RegisterScene(kLookdevScene, BuildLookdevScene);
   engine.RegisterScene(kLevelScene, BuildLevelScene);
   engine.RegisterScene(kShavingScene, BuildShavingScene);
+  engine.RegisterScene(kFinalScene, BuildFinalScene);
 }
 
 }  // namespace game

@@ -1,0 +1,64 @@
+#include "game/scenes/final_scene.h"
+
+#include "game/final/leg_final.h"
+#include "game/level/level_generator.h"
+#include "game/level/save_data.h"
+#include "game/level/ui_manager.h"
+#include "game/presentation/screenshot_maker.h"
+#include "game/presentation/win_panel.h"
+#include "game/scenes/feedback_template.h"
+#include "game/scenes/final_stage.h"
+#include "game/scenes/level_scene.h"
+#include "platform/core/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_settings.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/canvas.h"
+
+namespace game {
+
+namespace {
+
+using eng::Color;
+using eng::Vec3;
+
+void Lighting() {
+  auto& light = eng::RenderSettings::Get();
+  light.lightDirection = glm::normalize(Vec3(0.3f, -0.85f, 0.42f));
+  light.lightColor = Color(1.f, 0.96f, 0.92f, 1.f);
+  light.ambientSky = Color(0.66f, 0.6f, 0.72f, 1.f);
+  light.ambientGround = Color(0.42f, 0.32f, 0.36f, 1.f);
+}
+
+}  // namespace
+
+void BuildFinalScene(eng::Scene& scene) {
+  Lighting();
+  eng::Scene::BuildScope build(scene);
+  scene.CreateObject("SaveData")->AddComponent<SaveData>();
+
+  const Vec3 piece(0.f, LevelGenerator::kFinalHeight, 0.f);
+  eng::GameObject* camGo = scene.CreateObject("Main Camera");
+  camGo->SetTag("MainCamera");
+  camGo->transform().SetPosition(piece + LevelGenerator::kFinalCameraOffset);
+  camGo->transform().SetRotation(eng::Euler(LevelGenerator::kFinalCameraEuler));
+  auto* camera = camGo->AddComponent<eng::Camera>();
+  camera->fieldOfView = kLevelCameraFov;
+  camera->farClipPlane = 200.f;
+  CreateFog(scene, *camera);
+
+  eng::GameObject* canvasGo = scene.CreateObject("MainCanvas");
+  auto* canvas = canvasGo->AddComponent<eng::Canvas>();
+  canvas->referenceResolution = eng::Vec2(1080.f, 1920.f);
+  canvas->matchWidthOrHeight = 0.5f;
+  const FinalStage stage = CreateFinalStage(scene, canvasGo->transform(), piece);
+  scene.CreateObject("UIManager")->AddComponent<UIManager>()->winPanel = stage.winPanel;
+  scene.CreateObject("ScreenshotMaker")->AddComponent<ScreenshotMaker>();
+
+  eng::Ref<LegFinal> legFinal = stage.legFinal;
+  eng::DOVirtualDelay(kFinalSceneIntroDelay, [legFinal] {
+    if (LegFinal* f = legFinal.get()) f->StartAnimation();
+  });
+}
+
+}  // namespace game

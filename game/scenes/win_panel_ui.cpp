@@ -1,0 +1,149 @@
+#include "game/scenes/win_panel_ui.h"
+
+#include <memory>
+#include <string>
+
+#include "game/presentation/win_panel.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/sprites.h"
+#include "platform/ui/text.h"
+
+namespace game {
+
+namespace {
+
+using eng::Color;
+using eng::Vec2;
+using eng::Vec3;
+
+constexpr Color kInk{0.42f, 0.13f, 0.4f, 1.f};
+constexpr Color kGold{1.f, 0.8f, 0.16f, 1.f};
+constexpr Color kSocket{0.86f, 0.82f, 0.9f, 1.f};
+constexpr Color kRibbon{0.96f, 0.36f, 0.62f, 1.f};
+constexpr Color kCollectGreen{0.3f, 0.8f, 0.45f, 1.f};
+constexpr float kCoinSize = 92.f;
+
+eng::Image* Picture(eng::Scene& s, const char* name, eng::Transform* parent,
+                    std::shared_ptr<eng::Texture2D> sprite, Color color, Vec2 size,
+                    Vec2 at = Vec2(0.f), bool catches = false) {
+  eng::RectTransform* rt = eng::CreateUiObject(s, name, parent, size);
+  rt->SetAnchoredPosition(at);
+  auto* img = rt->gameObject().AddComponent<eng::Image>(std::move(sprite), color);
+  img->raycastTarget = catches;
+  return img;
+}
+
+eng::Text* Label(eng::Scene& s, const char* name, eng::Transform* parent, const std::string& text,
+                 float size, Color color, Vec2 at, Vec2 box = Vec2(900.f, 0.f)) {
+  eng::RectTransform* rt =
+      eng::CreateUiObject(s, name, parent, Vec2(box.x, box.y > 0.f ? box.y : size * 1.4f));
+  rt->SetAnchoredPosition(at);
+  auto* t = rt->gameObject().AddComponent<eng::Text>(text, size, color);
+  t->raycastTarget = false;
+  return t;
+}
+
+// A word with a soft drop shadow.
+void Title(eng::Scene& s, eng::Transform* parent, const std::string& text, float size, Vec2 at) {
+  Label(s, "Shadow", parent, text, size, Color(0.3f, 0.05f, 0.2f, 0.45f), at + Vec2(5.f, -7.f));
+  Label(s, "Title", parent, text, size, Color(1.f), at);
+}
+
+eng::Transform* StarSlot(eng::Scene& s, eng::Transform* parent, Vec2 at, float size, float tilt) {
+  const auto star = eng::Sprites::Star(256);
+  eng::Image* socket = Picture(s, "StarSlot", parent, star, kSocket, Vec2(size), at);
+  socket->transform().SetLocalEulerAngles(Vec3(0.f, 0.f, tilt));
+  eng::Transform* slot = &socket->transform();
+  eng::Image* burst = Picture(s, "Burst", slot, eng::Sprites::Burst(256, 12),
+                              Color(1.f, 0.93f, 0.55f, 1.f), Vec2(size * 1.3f));
+  burst->transform().SetLocalScale(Vec3(0.f));
+  eng::Image* gold = Picture(s, "Star", slot, star, kGold, Vec2(size * 0.96f));
+  gold->transform().SetLocalScale(Vec3(0.f));
+  return slot;
+}
+
+// Ease of a star's grow: past full size, then settling.
+eng::AnimationCurve StarCurve() {
+  return eng::AnimationCurve(
+      {{0.f, 0.f, 0.f, 3.f}, {0.65f, 1.22f, 0.f, 0.f}, {1.f, 1.f, 0.f, 0.f}});
+}
+
+// Ease of the button's tilt: there and half back twice, ending tilted.
+eng::AnimationCurve ButtonCurve() {
+  return eng::AnimationCurve({{0.f, 0.f}, {0.3f, 1.f}, {0.55f, 0.35f}, {0.8f, 1.f}, {1.f, 1.f}});
+}
+
+}  // namespace
+
+eng::GameObject* CoinTemplate(eng::Scene& scene) {
+  eng::RectTransform* rt = eng::CreateUiObject(scene, "Coin", nullptr, Vec2(kCoinSize));
+  rt->gameObject().AddComponent<eng::Image>(eng::Sprites::Coin(128))->raycastTarget = false;
+  return &rt->gameObject();
+}
+
+WinPanel* CreateWinPanel(eng::Scene& scene, eng::Transform& canvas) {
+  eng::Scene::BuildScope build(scene);
+  eng::RectTransform* root = eng::CreateUiObject(scene, "WinPanel", &canvas, Vec2(0.f));
+  root->SetAnchors(Vec2(0.f), Vec2(1.f));
+  root->SetSizeDelta(Vec2(0.f));
+  // The backdrop catches every touch, so nothing behind the panel reacts.
+  root->gameObject().AddComponent<eng::Image>(nullptr, Color(0.22f, 0.06f, 0.26f, 0.55f));
+  eng::Transform* r = &root->transform();
+  auto* panel = root->gameObject().AddComponent<WinPanel>();
+
+  eng::Image* card = Picture(scene, "Card", r, eng::Sprites::RoundedRect(256, 256, 44),
+                             Color(1.f, 0.97f, 0.99f, 1.f), Vec2(920.f, 1060.f), Vec2(0.f, 40.f));
+  eng::Transform* c = &card->transform();
+  eng::Image* ribbon = Picture(scene, "Ribbon", c, eng::Sprites::RoundedRect(256, 64, 32), kRibbon,
+                               Vec2(820.f, 170.f), Vec2(0.f, 530.f));
+  Title(scene, &ribbon->transform(), "WELL DONE!", 96.f, Vec2(0.f, 4.f));
+
+  panel->stars = {
+      StarSlot(scene, c, Vec2(-265.f, 215.f), 230.f, 12.f),
+      StarSlot(scene, c, Vec2(0.f, 275.f), 300.f, 0.f),
+      StarSlot(scene, c, Vec2(265.f, 215.f), 230.f, -12.f),
+  };
+  panel->starScaleTime = 0.45f;
+  panel->betweenStarsTime = 0.35f;
+  panel->starCurve = StarCurve();
+
+  Label(scene, "SmoothText", c, "SILKY SMOOTH", 70.f, kInk, Vec2(0.f, 10.f));
+  eng::Image* reward = Picture(scene, "RewardCoin", c, eng::Sprites::Coin(128), Color(1.f),
+                               Vec2(120.f), Vec2(-95.f, -135.f));
+  eng::Text* plus =
+      Label(scene, "RewardText", c, "+100", 96.f, kInk, Vec2(75.f, -135.f), Vec2(260.f, 130.f));
+  plus->alignment = eng::TextAnchor::MiddleLeft;
+
+  eng::Image* btn = Picture(scene, "Collect", c, eng::Sprites::RoundedRect(256, 72, 36),
+                            kCollectGreen, Vec2(620.f, 180.f), Vec2(0.f, -370.f), true);
+  Label(scene, "Label", &btn->transform(), "COLLECT", 84.f, Color(1.f), Vec2(0.f, 4.f));
+  auto* button = btn->gameObject().AddComponent<eng::Button>();
+  button->onClick.Add(panel, &WinPanel::PopCoins);
+  btn->transform().SetLocalScale(Vec3(0.f));
+  panel->collect = &btn->transform();
+  panel->buttonAppearTime = 0.45f;
+  panel->buttonCurve = ButtonCurve();
+
+  // The panel's own balance, where the main screen shows it.
+  const Vec2 topRight(1.f, 1.f);
+  eng::Image* coin = Picture(scene, "CoinsImage", r, eng::Sprites::Coin(128), Color(1.f),
+                             Vec2(kCoinSize), Vec2(-230.f, -90.f));
+  coin->rectTransform().SetAnchors(topRight, topRight);
+  coin->rectTransform().SetAnchoredPosition(Vec2(-230.f, -90.f));
+  eng::Text* coins = Label(scene, "CoinsText", r, "0", 72.f, kInk, Vec2(0.f), Vec2(170.f, 100.f));
+  coins->rectTransform().SetAnchors(topRight, topRight);
+  coins->rectTransform().SetAnchoredPosition(Vec2(-95.f, -90.f));
+  coins->alignment = eng::TextAnchor::MiddleLeft;
+
+  panel->coinPrefab = CoinTemplate;
+  panel->coinStart = &reward->transform();
+  panel->coinTarget = &coin->transform();
+  panel->coinsText = coins;
+  root->gameObject().SetActive(false);
+  return panel;
+}
+
+}  // namespace game
