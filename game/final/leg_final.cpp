@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/level/level_generator.h"
+#include "game/level/ui_manager.h"
 #include "game/presentation/tutorial.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/modifier_stack.h"
@@ -217,6 +218,7 @@ void LegFinal::Finish() {
 
 void LegFinal::OpenWinPanel() {
   if (eng::ParticleSystem* s = shimmer.get()) s->Stop();
+  if (UIManager* ui = scene().FindObjectOfType<UIManager>()) ui->ShowWinPanel();
 }
 
 }  // namespace game

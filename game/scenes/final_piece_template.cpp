@@ -70,7 +70,7 @@ const Assets& Shared() {
     s.bench = MakeCushionMesh(Vec3(3.4f, 0.55f, 12.5f), 0.45f);
     s.towel = MakeCushionMesh(Vec3(2.9f, 0.05f, 9.5f), 0.2f);
     s.hair = MakeHairMesh();
-    s.wood = Lit("Spatula", Color(0.88f, 0.7f, 0.47f, 1.f), 0.2f);
+    s.wood = Lit("Spatula", Color(0.76f, 0.53f, 0.31f, 1.f), 0.25f);
     s.waxMat = Lit("Wax", Color(0.93f, 0.56f, 0.2f, 1.f), 0.95f, Color(0.1f, 0.04f, 0.f, 0.f));
     s.benchMat = Lit("Bench", Color(0.55f, 0.33f, 0.68f, 1.f), 0.45f);
     s.towelMat = Lit("Towel", Color(0.98f, 0.95f, 0.97f, 1.f), 0.05f);
