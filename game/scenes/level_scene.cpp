@@ -12,8 +12,10 @@
 #include "game/presentation/screenshot_maker.h"
 #include "game/presentation/ui_line.h"
 #include "game/presentation/white_screen.h"
+#include "game/presentation/win_panel.h"
 #include "game/scenes/cream_layers.h"
 #include "game/scenes/feedback_template.h"
+#include "game/scenes/final_stage.h"
 #include "game/scenes/leg_templates.h"
 #include "game/scenes/razor_template.h"
 #include "game/scenes/shaving_materials.h"
@@ -95,8 +97,8 @@ UILine* Bar(eng::Scene& s, eng::Transform* parent, const char* name, Vec2 at, fl
   return line;
 }
 
-// The start screen and the UIManager that runs it.
-void StartScreen(eng::Scene& s) {
+// The start screen and the UIManager that runs it; returns the UIManager and its canvas.
+UIManager* StartScreen(eng::Scene& s, eng::Transform*& canvas) {
   eng::Transform* c = &MakeCanvas(s, "MainCanvas", 0)->transform();
   const Vec2 top(0.5f, 1.f), topRight(1.f, 1.f), centre(0.5f, 0.5f);
 
@@ -132,6 +134,7 @@ void StartScreen(eng::Scene& s) {
   ui->levelText = level;
   ui->coinsImage = &coin->transform();
   btn->onClick.Add(ui, &UIManager::PlayGame);
+  canvas = c;
 
   // The white flash the level opens with; it never catches the pointer.
   eng::Transform* fc = &MakeCanvas(s, "FadeCanvas", 100)->transform();
@@ -140,6 +143,7 @@ void StartScreen(eng::Scene& s) {
   white->SetSizeDelta(Vec2(0.f));
   white->gameObject().AddComponent<eng::Image>(nullptr, Color(1.f))->raycastTarget = false;
   white->gameObject().AddComponent<WhiteScreen>();
+  return ui;
 }
 
 eng::ParticleSystem* Confetti(eng::Scene& s, eng::Transform& camera) {
@@ -215,7 +219,8 @@ void BuildLevelScene(eng::Scene& scene) {
   destroyer->target = &razor->gameObject();
   destroyer->distance = kLegDestroyerDistance;
 
-  StartScreen(scene);
+  eng::Transform* canvas = nullptr;
+  UIManager* ui = StartScreen(scene, canvas);
   scene.CreateObject("ScreenshotMaker")->AddComponent<ScreenshotMaker>();
 
   GameObject* genGo = scene.CreateObject("LevelGenerator");
@@ -228,6 +233,12 @@ void BuildLevelScene(eng::Scene& scene) {
   gen->waterBucket = WaterBucketTemplate;
   gen->confetti = Confetti(scene, camGo->transform());
   gen->maxCount = kLevelInitialMaxCount;
+  // The final piece waits out of sight until the generator moves it behind the last piece; its
+  // hints and the win panel go on the main screen's canvas.
+  const FinalStage stage = CreateFinalStage(scene, *canvas, kFinalPieceWaitingAt);
+  gen->finalPiece = stage.piece;
+  gen->final = stage.piece;
+  ui->winPanel = stage.winPanel;
 
   CreateFog(scene, *camera);
   razor->reactionsManager = CreateReactions(scene);

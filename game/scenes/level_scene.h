@@ -1,7 +1,8 @@
 // The level scene ("level"): the progress store first, then the razor, the follow camera, the
 // sweeping LegDestroyer, the start screen (LEVEL and the day, the coin balance, the pulsing
 // tap-to-play button, breathing bars, the white fade-in), the developer screenshot key, the level
-// generator with the leg templates and the water bucket, confetti, the fog and the reactions.
+// generator with the leg templates and the water bucket, the final piece with its hints, the win
+// panel, confetti, the fog and the reactions.
 #pragma once
 
 #include "platform/core/math.h"
@@ -23,6 +24,8 @@ inline constexpr float kLevelCameraSpeed = 6.f;
 // The LegDestroyer trails the razor by this much, on its own layer that meets only layer 0.
 inline constexpr float kLegDestroyerDistance = 3.f;
 inline constexpr int kLegDestroyerLayer = 13;
+// Where the final piece waits, far beyond the fog, until the course is complete.
+inline constexpr eng::Vec3 kFinalPieceWaitingAt{0.f, -2.84f, 600.f};
 // The scene's piece count until the level start applies the day's.
 inline constexpr int kLevelInitialMaxCount = 2;
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 
+#include "game/final/leg_final.h"
 #include "game/level/auto_starter.h"
 #include "game/level/level_generator.h"
 #include "game/level/player_data_file.h"
@@ -16,6 +17,7 @@
 #include "game/shaving/auto_player.h"
 #include "game/shaving/leg.h"
 #include "game/shaving/razor.h"
+#include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -24,6 +26,7 @@
 #include "platform/io/input_system.h"
 #include "platform/io/storage.h"
 #include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "tests/io/temp_dir.h"
@@ -94,6 +97,24 @@ TEST_F(LevelSceneRun, TheAutoplayTapsToPlayAndShavesPastSeveralPieces) {
   // Passed pieces are gone: never more than the piece being played and the next one (and the
   // one being destroyed this frame).
   EXPECT_LE(scene().FindObjectsOfType<Leg>().size(), 3u);
+
+  // On to the final piece: the razor enters it, the camera turns onto it and its intro plays.
+  eng::GameObject* finalPiece = gen->finalPiece.get();
+  ASSERT_NE(finalPiece, nullptr);
+  EXPECT_EQ(finalPiece->transform().position(), eng::Vec3(0.f, -2.84f, gen->lastPos.z));
+  auto* legFinal = finalPiece->transform().GetChild(0)->gameObject().GetComponent<LegFinal>();
+  ASSERT_NE(legFinal, nullptr);
+  const eng::Ref<Razor> body(razor);
+  for (int i = 0; i < 60 * 30 && body; ++i) Frames(1);
+  ASSERT_FALSE(body) << "the razor never reached the final piece";
+  EXPECT_EQ(legFinal->animator->speed, 0.f);
+  Frames(150);  // 2.5 s in all since the ending began
+  EXPECT_EQ(legFinal->animator->speed, 1.f);
+  eng::Camera* cam = eng::Camera::main();
+  EXPECT_NEAR(glm::length(cam->transform().position() -
+                          (finalPiece->transform().position() + eng::Vec3(1.33f, 4.44f, 7.51f))),
+              0.f, 1e-3f);
+  EXPECT_FALSE(log.Contains("", eng::LogLevel::Error));
 }
 
 TEST_F(LevelSceneRun, ALongerLevelRinsesTheRazorInAWaterBucket) {
