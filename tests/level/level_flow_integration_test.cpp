@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 
+#include "game/final/auto_waxer.h"
 #include "game/final/leg_final.h"
 #include "game/level/auto_starter.h"
 #include "game/level/level_generator.h"
@@ -27,6 +28,7 @@
 #include "platform/io/storage.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/render/particle_system.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "tests/io/temp_dir.h"
@@ -43,6 +45,7 @@ class LevelSceneRun : public ::testing::Test {
     auto& input = engine.System<eng::InputSystem>();
     engine.System<AutoPlayer>().Use(&input.Scripted());
     engine.System<AutoStarter>().Use(&input.Scripted());
+    engine.System<AutoWaxer>().Use(&input.Scripted());
     RegisterScenes(engine);
   }
   void TearDown() override { eng::Storage::SetDataDir(""); }
@@ -139,6 +142,35 @@ TEST_F(LevelSceneRun, ALongerLevelRinsesTheRazorInAWaterBucket) {
   EXPECT_TRUE(sawBucket) << "a full razor never met a bucket in twelve pieces";
   EXPECT_TRUE(rinsed) << "the foam did not drain in the bucket (fill on entry " << fillAtBucket
                       << ")";
+  EXPECT_FALSE(log.Contains("", eng::LogLevel::Error));
+}
+
+TEST_F(LevelSceneRun, AWholeLevelIsWonCollectedAndTheNextOneStarts) {
+  engine.LoadScene(kLevelScene);
+  auto* gen = scene().FindObjectOfType<LevelGenerator>();
+  // Until the win panel reloads the scene (the generator goes with it).
+  const eng::Ref<LevelGenerator> alive(gen);
+  bool confetti = false;
+  for (int i = 0; i < 60 * 90 && alive; ++i) {
+    Frames(1);
+    if (alive && alive->confetti && alive->confetti->isPlaying()) confetti = true;
+  }
+  ASSERT_FALSE(alive) << "the level was never won and collected";
+  EXPECT_TRUE(confetti);
+  // The fresh scene is the next level, with the reward, and the file holds both.
+  Frames(2);
+  auto* ui = scene().FindObjectOfType<UIManager>();
+  ASSERT_NE(ui, nullptr);
+  EXPECT_EQ(ui->levelText->text, "LEVEL 1");
+  EXPECT_EQ(ui->coinsText->text, "100");
+  EXPECT_EQ(PlayerDataFile::Decode(testutil::ReadBytes(dir / "data/player.dat")),
+            PlayerData(1, 100));
+  EXPECT_EQ(scene().FindObjectsOfType<SaveData>(true).size(), 1u);
+  ASSERT_EQ(analytics.events().size(), 3u);
+  EXPECT_EQ(analytics.events()[1].name, "level-finished");
+  EXPECT_EQ(analytics.events()[1].level, "0");
+  EXPECT_EQ(analytics.events()[2].name, "level-started");
+  EXPECT_EQ(analytics.events()[2].level, "1");
   EXPECT_FALSE(log.Contains("", eng::LogLevel::Error));
 }
 
