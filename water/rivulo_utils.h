@@ -19,6 +19,11 @@ class RivuloUtils {
   static eng::Bounds TransformBounds(const eng::Bounds& inBounds, const eng::Mat4& matrix);
   // True when the collider's nearest point to `point` is closer than sqrt(epsilon).
   static bool IsPointInsideCollider(const eng::Collider& collider, eng::Vec3 point);
+  // The same test on a nearest point already asked of the collider.
+  static bool IsNearestPointInside(eng::Vec3 nearest, eng::Vec3 point) {
+    const eng::Vec3 d = nearest - point;
+    return glm::dot(d, d) < epsilon;
+  }
   static eng::Vec3 VelocityAtPoint(eng::Vec3 point, eng::Vec3 center, eng::Vec3 angularVelocity,
                                    eng::Vec3 linearVelocity) {
     const eng::Vec3 a = angularVelocity;

@@ -5,9 +5,7 @@
 namespace water {
 
 bool RivuloUtils::IsPointInsideCollider(const eng::Collider& collider, eng::Vec3 point) {
-  const eng::Vec3 q = collider.ClosestPoint(point);
-  const eng::Vec3 d = q - point;
-  return glm::dot(d, d) < epsilon;
+  return IsNearestPointInside(collider.ClosestPoint(point), point);
 }
 
 }  // namespace water

@@ -16,6 +16,8 @@ class BoxCollider : public Collider {
   std::unique_ptr<btCollisionShape> BuildShape(Vec3 scale, Vec3& centerOffset) const override;
   Bounds ComputeBounds(const ColliderPose& p) const override;
   Vec3 ComputeClosestPoint(const ColliderPose& p, Vec3 point) const override;
+  void ComputeClosestPoints(const ColliderPose& p, const Vec3* points, Vec3* out,
+                            size_t count) const override;
   float Volume(Vec3 scale) const override;
   float InscribedRadius(Vec3 scale) const override;
 

@@ -30,6 +30,16 @@ Bounds Collider::bounds() const { return ComputeBounds(pose()); }
 
 Vec3 Collider::ClosestPoint(Vec3 point) const { return ComputeClosestPoint(pose(), point); }
 
+void Collider::ClosestPoints(const ColliderPose& p, const Vec3* points, Vec3* out,
+                             size_t count) const {
+  ComputeClosestPoints(p, points, out, count);
+}
+
+void Collider::ComputeClosestPoints(const ColliderPose& p, const Vec3* points, Vec3* out,
+                                    size_t count) const {
+  for (size_t i = 0; i < count; ++i) out[i] = ComputeClosestPoint(p, points[i]);
+}
+
 int Collider::layer() const { return gameObject().layer(); }
 const std::string& Collider::tag() const { return gameObject().tag(); }
 bool Collider::CompareTag(std::string_view t) const { return gameObject().CompareTag(t); }

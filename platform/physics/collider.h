@@ -5,6 +5,7 @@
 // is now, not as of the last step. Depends on core and Bullet (privately).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +41,9 @@ class Collider : public Component {
   Bounds bounds() const;
   // The point of the shape nearest to `point`; `point` itself when it lies inside.
   Vec3 ClosestPoint(Vec3 point) const;
+  // ClosestPoint of `count` points at once for a placement read once with pose(): the same
+  // points, with what the shape derives from its placement worked out once for the batch.
+  void ClosestPoints(const ColliderPose& pose, const Vec3* points, Vec3* out, size_t count) const;
 
   // The rigid body this collider moves with, or null when it is static (or not in a world).
   Rigidbody* attachedRigidbody() const { return body_; }
@@ -64,6 +68,9 @@ class Collider : public Component {
   virtual std::unique_ptr<btCollisionShape> BuildShape(Vec3 scale, Vec3& centerOffset) const = 0;
   virtual Bounds ComputeBounds(const ColliderPose& p) const = 0;
   virtual Vec3 ComputeClosestPoint(const ColliderPose& p, Vec3 point) const = 0;
+  // One point after the other unless a shape can do better.
+  virtual void ComputeClosestPoints(const ColliderPose& p, const Vec3* points, Vec3* out,
+                                    size_t count) const;
   virtual float Volume(Vec3 scale) const = 0;
   // Radius of a sphere that fits inside the shape (continuous collision detection).
   virtual float InscribedRadius(Vec3 scale) const = 0;

@@ -1,5 +1,7 @@
 // Ray casts, box overlaps, nearest points and bounds against real Bullet worlds.
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "tests/physics/physics_fixture.h"
@@ -292,6 +294,63 @@ INSTANTIATE_TEST_SUITE_P(
         NearestCase{"MeshRotated", 3, Vec3(0), Vec3(0, 45, 0), Vec3(2), Vec3(3, 0, 0),
                     Vec3(kR2, 0, 0)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The batch query against one placement gives every point exactly as one query at a time:
+// shapes turned, scaled and off centre, with points inside, on faces and far off.
+TEST_F(PhysicsTest, ClosestPointsBatchMatchesSingleQueries) {
+  GameObject* parent = Object("parent", Vec3(0.5f, -1, 2));
+  parent->transform().SetRotation(Euler(10, 0, 5));
+  for (int shape = 0; shape < 4; ++shape) {
+    SCOPED_TRACE(shape);
+    GameObject* go = Object("shape", Vec3(1.25f, 0.5f, -0.75f));
+    go->transform().SetParent(&parent->transform());
+    go->transform().SetRotation(Euler(20, 35, -15));
+    go->transform().SetLocalScale(Vec3(1.5f, 0.8f, 2.2f));
+    Collider* col = nullptr;
+    switch (shape) {
+      case 0: {
+        auto* b = go->AddComponent<BoxCollider>();
+        b->SetCenter(Vec3(0.2f, -0.1f, 0.3f));
+        b->SetSize(Vec3(2, 1, 3));
+        col = b;
+        break;
+      }
+      case 1:
+        col = go->AddComponent<SphereCollider>();
+        break;
+      case 2:
+        col = go->AddComponent<CapsuleCollider>();
+        break;
+      default: {
+        auto* m = go->AddComponent<MeshCollider>();
+        m->SetSharedMesh(CubeMesh(0.5f));
+        m->SetConvex(true);
+        col = m;
+      }
+    }
+    // A lattice around the shape's origin, reaching well outside it.
+    const Vec3 origin = go->transform().position();
+    std::vector<Vec3> points;
+    for (int i = -6; i <= 6; ++i)
+      for (int k = -6; k <= 6; ++k)
+        points.push_back(origin + Vec3(0.31f * static_cast<float>(i),
+                                       0.07f * static_cast<float>(i + k),
+                                       0.27f * static_cast<float>(k)));
+    std::vector<Vec3> batch(points.size());
+    col->ClosestPoints(col->pose(), points.data(), batch.data(), points.size());
+    size_t inside = 0, mismatches = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const Vec3 one = col->ClosestPoint(points[i]);
+      inside += one == points[i];
+      mismatches += std::memcmp(&one, &batch[i], sizeof one) != 0;
+    }
+    EXPECT_EQ(mismatches, 0u);
+    EXPECT_GT(inside, 0u);  // the table reaches inside the shape too
+    EXPECT_LT(inside, points.size());
+    scene->Destroy(go);
+    engine.Step(1);
+  }
+}
 
 struct BoundsCase {
   const char* name;

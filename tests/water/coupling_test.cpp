@@ -8,6 +8,7 @@
 #include "grid_probe.h"
 #include "platform/core/log.h"
 #include "platform/render/mesh.h"
+#include "water/rivulo_utils.h"
 #include "water_fixture.h"
 
 using eng::LogCapture;
@@ -135,6 +136,32 @@ TEST_F(Coupling, LowEdgeOfTheGrid) {
     EXPECT_EQ(H(0, 4) != 0.f, c.columnZeroPushed) << c.lowX;
     EXPECT_NEAR(H(1, 4), -0.02f, 1e-6);
   }
+}
+
+// A long turned body covers columns of well over a hundred samples, which are asked about in
+// runs: exactly the samples the collider holds (asked one point at a time) are pushed.
+TEST_F(Coupling, LongTurnedBodyPushesExactlyTheSamplesItHolds) {
+  const int rx = 8, rz = 150;
+  water::RivuloSurface* s = Surface(rx, rz, 7, 149, Vec3(0.25f, 0, -0.5f));
+  s->substeps = 0;
+  water::RivuloInteractor* b = Body(Vec3(3.7f, 0, 74), Vec3(3, 1, 140));
+  b->transform().SetRotation(eng::Euler(0, 1.5f, 0));
+  s->OnTriggerEnter(ColliderOf(b));
+  Move(b, Vec3(0, -0.02f, 0));
+  s->FixedUpdate();
+  const eng::Collider& col = ColliderOf(b);
+  int pushed = 0, mismatches = 0;
+  for (int x = 0; x < rx; ++x)
+    for (int z = 0; z < rz; ++z) {
+      const bool inside = water::RivuloUtils::IsPointInsideCollider(
+          col, s->GetPositionFromSample(x, z, true, false, false));
+      const float h = s->GetHeight(x, z);
+      mismatches += inside ? !(std::fabs(h + 0.02f) < 1e-6f) : h != 0.f;
+      pushed += inside;
+    }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(pushed, 3 * 130);  // whole columns longer than a run
+  EXPECT_LT(pushed, rx * rz);
 }
 
 TEST_F(Coupling, FixedSamplesAreNeitherPushedNorPush) {
