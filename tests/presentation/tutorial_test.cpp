@@ -106,7 +106,9 @@ TEST_F(TutorialTest, EveryLoopHidesTheHandBrieflyAndStartsItAgainFromTheStart) {
     longest = std::max(longest, run);
     if (!off && hand().position().y < lastY - 100.f) ++restarts;  // back at the start
     lastY = hand().position().y;
-    if (off) EXPECT_EQ(trail().sizeDelta(), Vec2(0.f, game::Tutorial::kTrailHeight));
+    if (off) {
+      EXPECT_EQ(trail().sizeDelta(), Vec2(0.f, game::Tutorial::kTrailHeight));
+    }
   }
   EXPECT_GE(hidden, 2);
   EXPECT_LE(longest, 2);
