@@ -26,12 +26,15 @@
 #include "platform/io/analytics.h"
 #include "platform/io/input_system.h"
 #include "platform/io/storage.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "tests/io/temp_dir.h"
+#include "water/rivulo_interactor.h"
+#include "water/rivulo_surface.h"
 
 namespace game {
 namespace {
@@ -130,18 +133,21 @@ TEST_F(LevelSceneRun, ALongerLevelRinsesTheRazorInAWaterBucket) {
   EXPECT_EQ(scene().FindObjectOfType<UIManager>()->levelText->text, "LEVEL 6");
   EXPECT_EQ(gen->maxCount, 12);
 
-  bool sawBucket = false, rinsed = false;
+  bool sawBucket = false, rinsed = false, ripples = false;
   float fillAtBucket = 0.f;
   for (int i = 0; i < 60 * 120 && gen->count < gen->maxCount; ++i) {
     Frames(1);
     sawBucket = sawBucket || scene().FindObjectOfType<Water>() != nullptr;
     if (razor->watering && fillAtBucket == 0.f) fillAtBucket = razor->fillValue;
     if (razor->watering && fillAtBucket > 0.5f && razor->fillValue < 0.1f) rinsed = true;
+    if (const auto* w = scene().FindObjectOfType<water::RivuloSurface>())
+      ripples = ripples || w->IsAwake();
   }
   EXPECT_EQ(gen->count, 12);
   EXPECT_TRUE(sawBucket) << "a full razor never met a bucket in twelve pieces";
   EXPECT_TRUE(rinsed) << "the foam did not drain in the bucket (fill on entry " << fillAtBucket
                       << ")";
+  EXPECT_TRUE(ripples) << "the razor passed the bucket without stirring its water";
   EXPECT_FALSE(log.Contains("", eng::LogLevel::Error));
 }
 
