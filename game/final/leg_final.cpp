@@ -113,6 +113,7 @@ void LegFinal::Spread() {
 
   // The wax only ever grows: going back over it leaves it spread.
   eng::SkinnedMeshRenderer* w = wax.get();
+  if (!w) return;
   const float w1 = std::clamp((p.z - woodStartZ) / maxMovementLength * 100.f, 0.f, 100.f);
   if (w1 > w->GetBlendShapeWeight(kShapeForward)) w->SetBlendShapeWeight(kShapeForward, w1);
   const float w2 = std::clamp((woodStartZ - p.z) / maxMovementLength * 100.f, 0.f, 100.f);
