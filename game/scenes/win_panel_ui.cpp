@@ -114,7 +114,7 @@ WinPanel* CreateWinPanel(eng::Scene& scene, eng::Transform& canvas) {
   eng::Image* reward = Picture(scene, "RewardCoin", c, eng::Sprites::Coin(128), Color(1.f),
                                Vec2(120.f), Vec2(-95.f, -135.f));
   eng::Text* plus =
-      Label(scene, "RewardText", c, "+100", 96.f, kInk, Vec2(75.f, -135.f), Vec2(260.f, 130.f));
+      Label(scene, "RewardText", c, "+100", 96.f, kInk, Vec2(100.f, -135.f), Vec2(260.f, 130.f));
   plus->alignment = eng::TextAnchor::MiddleLeft;
 
   eng::Image* btn = Picture(scene, "Collect", c, eng::Sprites::RoundedRect(256, 72, 36),
