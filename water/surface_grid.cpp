@@ -105,6 +105,7 @@ void SurfaceGrid::BuildDataGrids() {
                  0.f);
   velocities.assign(static_cast<size_t>(_resolutionX) * static_cast<size_t>(_resolutionZ), 0.f);
   accelerations.assign(velocities.size(), 0.f);
+  solverScratch_.assign(WaveScratchSize(_resolutionX, _resolutionZ), 0.f);
 }
 
 void SurfaceGrid::BuildMeshArrays() {
@@ -175,6 +176,9 @@ void SurfaceGrid::UpdateDataGrid() {
   g.vertices = vertices.empty() ? nullptr : vertices.data();
   RefreshFixedByColumn();
   g.fixedByColumn = fixedByColumn_.empty() ? nullptr : fixedByColumn_.data();
+  g.scratch = solverScratch_.size() == WaveScratchSize(_resolutionX, _resolutionZ)
+                  ? solverScratch_.data()
+                  : nullptr;
   const WaveStepResult r = WaveSubStep(g, p);
   _cineticEnergy = r.energy;
   if (r.wokeUp) _isAwake = true;

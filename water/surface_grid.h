@@ -128,6 +128,7 @@ class SurfaceGrid {
   std::vector<float> heights;
   std::vector<float> velocities;
   std::vector<float> accelerations;
+  std::vector<float> solverScratch_;  // the one-pass sub-step's working space
   FixedGridHandle FixedGridRef;
   SurfaceMeshData meshData;
   int _resolutionX = 10;

@@ -1,12 +1,14 @@
-// The wave propagation sub-step on raw grid arrays, in its fast form (eight samples at a time
-// where the CPU has AVX2, rows of samples in blocks for the vertex writes), with results
-// bit-identical to the plain form (pull pass, then the in-place integration sweep over the ghost
-// grid). Only the kinetic energy is summed in another order: per vector lane
-// within a column, the column totals in double. That is nearer the exact sum than a strictly
-// sequential float sum, which itself strays by up to about 1e-5 (relative) at 65536 samples.
+// The wave propagation sub-step on raw grid arrays, in its fast form (where the CPU has AVX2:
+// one pass over the grid column by column, eight samples at a time, then the vertex heights row
+// by row), with results bit-identical to the plain form (pull pass, then the in-place
+// integration sweep over the ghost grid). Only the kinetic energy is summed in another order:
+// per vector lane of each eight rows across the columns, those totals in double. That is nearer
+// the exact sum than a strictly sequential float sum, which itself strays by up to about 1e-5
+// (relative) at 65536 samples.
 // No allocation; depends on nothing but the standard library and GLM's vector type.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/core/math.h"
@@ -24,7 +26,13 @@ struct WaveGridView {
   float* accelerations = nullptr;
   eng::Vec3* vertices = nullptr;           // may be null: no vertex follows the heights
   const uint8_t* fixedByColumn = nullptr;  // may be null: no sample is fixed
+  // WaveScratchSize floats of working space, or null. With it the sub-step goes over the grid
+  // once, column by column, and leaves the accelerations alone; without it the pulls are
+  // written to the accelerations first.
+  float* scratch = nullptr;
 };
+
+size_t WaveScratchSize(int resolutionX, int resolutionZ);
 
 struct WaveStepParams {
   float dt = 0;   // sub-step length

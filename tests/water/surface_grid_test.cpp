@@ -281,7 +281,8 @@ TEST(SurfaceSolver, FastFormIsBitIdenticalToTheReference) {
   const Case cases[] = {
       {2, 2, 0.f, 0.f, 1},      {3, 3, 0.f, 0.2f, 1},       {5, 7, 0.3f, 0.1f, 2},
       {17, 13, 1.f, 0.f, 1},    {13, 17, 1.5f, 0.3f, 1},    {64, 64, 0.f, 0.05f, 1},
-      {128, 128, 0.f, 0.1f, 1}, {255, 129, 0.5f, 0.05f, 3}, {256, 256, 0.1f, 0.02f, 1}};
+      {128, 128, 0.f, 0.1f, 1}, {255, 129, 0.5f, 0.05f, 3}, {256, 256, 0.1f, 0.02f, 1},
+      {9, 24, 0.2f, 0.1f, 1},   {40, 40, 0.f, 0.1f, 2},     {16, 56, 1.2f, 0.2f, 1}};
   std::mt19937 rng(1234);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rx << "x" << c.rz << " smooth " << c.smoothness);
@@ -315,8 +316,10 @@ TEST(SurfaceSolver, FastFormIsBitIdenticalToTheReference) {
       mismatches += Bits(fast.Heights()[i]) != Bits(ref.Heights()[i]);
     for (size_t i = 0; i < fast.Velocities().size(); ++i)
       mismatches += Bits(fast.Velocities()[i]) != Bits(ref.Velocities()[i]);
+    // Whole vertices: the fast form writes eight at a time and must leave x and z as they are.
     for (size_t i = 0; i < fast.Vertices().size(); ++i)
-      mismatches += Bits(fast.Vertices()[i].y) != Bits(ref.Vertices()[i].y);
+      for (int a = 0; a < 3; ++a)
+        mismatches += Bits(fast.Vertices()[i][a]) != Bits(ref.Vertices()[i][a]);
     EXPECT_EQ(mismatches, 0u);
     // The fast sum is near the exact one; the sequential float sum strays by up to ~1.5e-5 at
     // 65536 terms on its own, so the 1e-5 bound against it holds up to 128 x 128.
