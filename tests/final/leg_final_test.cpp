@@ -9,6 +9,7 @@
 #include "platform/render/material.h"
 #include "platform/render/particle_system.h"
 #include "tests/final/final_fixture.h"
+#include "tests/support/alloc_counter.h"
 
 namespace final_test {
 namespace {
@@ -157,6 +158,18 @@ TEST_F(SpreadTest, TheSpatulaStaysWithinItsTravelAndTheWaxNeverShrinks) {
   EXPECT_GT(w2(), 0.f);
 }
 
+TEST_F(SpreadTest, SpreadingFramesAllocateNothing) {
+  Hold(Vec2(270.f, 400.f));
+  for (int i = 0; i < 5; ++i) Hold(Vec2(270.f, 440.f));  // warm up: the wax's deformed copy
+  const uint64_t before = eng::test_support::AllocationCount();
+  for (int i = 0; i < 20; ++i) {
+    input->SetPointer(true, Vec2(270.f, 440.f + static_cast<float>(i)));
+    Frame();
+  }
+  EXPECT_EQ(eng::test_support::AllocationCount(), before);
+  EXPECT_GT(w1(), 0.f);
+}
+
 struct CoverCase {
   float forward, back;
   bool ends;
@@ -282,6 +295,19 @@ TEST_F(PeelTest, AMovementMoreSidewaysThanUpKeepsTheGesturesStart) {
   EXPECT_EQ(f->firstPos, Vec2(0.5f, 0.5f));
   Hold(Vec2(270.f, 680.f));  // straight above the press: 200 px from the kept start
   EXPECT_FALSE(f->active);
+}
+
+TEST_F(PeelTest, FramesOfAHeldFingerAndTheHintsLoopAllocateNothing) {
+  Hold(Vec2(270.f, 480.f));
+  for (int i = 0; i < 60; ++i) Hold(Vec2(270.f, 480.f));  // a full loop of the hand first
+  const uint64_t before = eng::test_support::AllocationCount();
+  for (int i = 0; i < 60; ++i) {
+    input->SetPointer(true, Vec2(270.f + static_cast<float>(i), 480.f + static_cast<float>(i)));
+    Frame();
+  }
+  EXPECT_EQ(eng::test_support::AllocationCount(), before);
+  EXPECT_TRUE(f->active);
+  EXPECT_TRUE(tutorial()->sequence.IsActive());  // the peel's press leaves the hint running
 }
 
 TEST_F(PeelTest, TheSwipeRunsThePeelTimelineOnceAndOpensTheWinPanel) {
