@@ -40,8 +40,8 @@ constexpr Vec3 kTriggerSize{4.f, 2.4f, 1.f};
 // The bend that peels the strip: a tight curl that folds the lifted wax back over itself.
 constexpr float kBendAngle = 150.f;
 constexpr float kBendLength = 0.45f;
-constexpr int kHairCount = 36;
-constexpr Vec3 kHairScale{0.05f, 0.085f, 0.05f};
+constexpr int kHairCount = 44;
+constexpr Vec3 kHairScale{0.038f, 0.08f, 0.038f};
 
 const WaxShape& Wax() {
   static const WaxShape w{kFinalWaxCentreZ, kFinalWaxLength, 0.2f, 0.55f, 0.032f};
