@@ -266,14 +266,21 @@ void RivuloSurface::UpdateCollidingObjectsInteraction() {
     // Nothing in the loop moves the body: its placement is read once, and the nearest points
     // are asked for a run of a column at a time.
     const eng::ColliderPose pose = col.pose();
+    // Settings in locals: the height writes could otherwise alias them and have every one
+    // reloaded per sample.
+    const float sleep = _sleepThreshold, clamp = interactorSpeedClamp;
+    const float vScale = verticalPushScale, hScale = horizontalPushScale;
+    const float t = dt * speedThreshold;
+    const float ssx = _sampleSizeX, ssz = _sampleSizeZ;
+    const eng::Vec3 surfaceAngular = _angularVelocity, surfaceLinear = _linearVelocity;
     constexpr int kPointRun = 64;
     eng::Vec3 runPoints[kPointRun], runNearest[kPointRun];
     for (int x = x0; x <= x1; ++x)
       for (int zs = z0; zs <= z1; zs += kPointRun) {
         const int n = std::min(kPointRun, z1 - zs + 1);
         for (int k = 0; k < n; ++k)
-          runPoints[k] = eng::Vec3(M * eng::Vec4(static_cast<float>(x) * _sampleSizeX, 0.f,
-                                                 static_cast<float>(zs + k) * _sampleSizeZ, 1.f));
+          runPoints[k] = eng::Vec3(M * eng::Vec4(static_cast<float>(x) * ssx, 0.f,
+                                                 static_cast<float>(zs + k) * ssz, 1.f));
         col.ClosestPoints(pose, runPoints, runNearest, static_cast<size_t>(n));
         for (int k = 0; k < n; ++k) {
           const int z = zs + k;
@@ -281,21 +288,19 @@ void RivuloSurface::UpdateCollidingObjectsInteraction() {
           const eng::Vec3 pw = runPoints[k];
           if (!RivuloUtils::IsNearestPointInside(runNearest[k], pw)) continue;
           const eng::Vec3 vb = RivuloUtils::VelocityAtPoint(pw, cb, bodyAngular, bodyLinear);
-          const eng::Vec3 vs =
-              RivuloUtils::VelocityAtPoint(pw, cs, _angularVelocity, _linearVelocity);
+          const eng::Vec3 vs = RivuloUtils::VelocityAtPoint(pw, cs, surfaceAngular, surfaceLinear);
           eng::Vec3 v = Q * (vb - vs);
           const float s = glm::length(v);
-          if (s < _sleepThreshold) continue;
-          if (s > interactorSpeedClamp) v = (v / s) * interactorSpeedClamp;
-          SetHeight_FullCheck(x, z, dt * (v.y * verticalPushScale), true);
+          if (s < sleep) continue;
+          if (s > clamp) v = (v / s) * clamp;
+          SetHeight_FullCheck(x, z, dt * (v.y * vScale), true);
           v.y = 0.f;
           const float h = glm::length(v);
-          const float t = dt * speedThreshold;
           const int dX = std::abs(v.x) < t ? 0 : (v.x > 0.f ? 1 : -1);
           const int dZ = std::abs(v.z) < t ? 0 : (v.z > 0.f ? 1 : -1);
           if (dX == 0 && dZ == 0) continue;
-          SetHeight_FullCheck(x + dX, z + dZ, dt * (h * horizontalPushScale), true);
-          SetHeight_FullCheck(x - dX, z - dZ, -(dt * (h * horizontalPushScale)), true);
+          SetHeight_FullCheck(x + dX, z + dZ, dt * (h * hScale), true);
+          SetHeight_FullCheck(x - dX, z - dZ, -(dt * (h * hScale)), true);
         }
       }
   }

@@ -10,23 +10,6 @@
 
 namespace water {
 
-float SurfaceGrid::SetHeight(int sampleX, int sampleZ, float height, bool offset) {
-  float& h = heights[static_cast<size_t>((sampleX + 1) * _resolutionZGhost + (sampleZ + 1))];
-  if (offset)
-    h += height;
-  else
-    h = height;
-  vertices[static_cast<size_t>(sampleX + sampleZ * _resolutionX)].y = h;
-  return h;
-}
-
-void SurfaceGrid::SetHeight_FullCheck(int sampleX, int sampleZ, float height, bool offset) {
-  if (sampleX < 0 || sampleX >= _resolutionX || sampleZ < 0 || sampleZ >= _resolutionZ) return;
-  if (IsFixedSample(sampleX, sampleZ)) return;
-  const float h = SetHeight(sampleX, sampleZ, height, offset);
-  if (h < _sleepThreshold || h > _sleepThreshold) _isAwake = true;  // a NaN does not wake
-}
-
 void SurfaceGrid::GetNearestSample(float posX, float posZ, int& sampleX, int& sampleZ) const {
   const float px = posX < 0.f ? 0.f : std::min(posX, _width);
   sampleX = static_cast<int>(std::floor(px / _sampleSizeX));

@@ -76,8 +76,22 @@ class SurfaceGrid {
   float GetHeightIncludeGhostCells(int sampleX, int sampleZ) const {
     return heights[static_cast<size_t>(sampleX * _resolutionZGhost + sampleZ)];
   }
-  float SetHeight(int sampleX, int sampleZ, float height, bool offset);
-  void SetHeight_FullCheck(int sampleX, int sampleZ, float height, bool offset);
+  // Inline: the coupling calls these up to three times per covered sample.
+  float SetHeight(int sampleX, int sampleZ, float height, bool offset) {
+    float& h = heights[static_cast<size_t>((sampleX + 1) * _resolutionZGhost + (sampleZ + 1))];
+    if (offset)
+      h += height;
+    else
+      h = height;
+    vertices[static_cast<size_t>(sampleX + sampleZ * _resolutionX)].y = h;
+    return h;
+  }
+  void SetHeight_FullCheck(int sampleX, int sampleZ, float height, bool offset) {
+    if (sampleX < 0 || sampleX >= _resolutionX || sampleZ < 0 || sampleZ >= _resolutionZ) return;
+    if (IsFixedSample(sampleX, sampleZ)) return;
+    const float h = SetHeight(sampleX, sampleZ, height, offset);
+    if (h < _sleepThreshold || h > _sleepThreshold) _isAwake = true;  // a NaN does not wake
+  }
   void GetNearestSample(float posX, float posZ, int& sampleX, int& sampleZ) const;
   // Local-frame position; throws std::invalid_argument for an index outside the grid.
   eng::Vec3 GetLocalPositionFromSample(int sampleX, int sampleZ, bool includeHeight,
