@@ -17,6 +17,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/primitives.h"
 #include "platform/render/render_settings.h"
+#include "platform/render/gl_program.h"
 #include "platform/render/render_world.h"
 #include "platform/render/skinned_mesh_renderer.h"
 
@@ -26,21 +27,6 @@ namespace {
 
 constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, uv 2, colour 4
 constexpr int kStaleFrames = 3;       // cached GL objects unused this long are freed
-
-GLuint Compile(GLenum type, const char* body, const char* name) {
-  const char* parts[2] = {glsl::Header(!epoxy_is_desktop_gl()), body};
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 2, parts, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[4096];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    Log::Error(std::string("shader '") + name + "' does not compile: " + log);
-  }
-  return s;
-}
 
 enum Uniform {
   kPColor,
@@ -83,22 +69,9 @@ struct Program {
   GLint loc[kUniformCount];  // resolved once at link time; -1 where the program has none
 
   void Build(const char* vs, const char* fs, const char* name) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, name);
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, name);
-    id = glCreateProgram();
-    glAttachShader(id, v);
-    glAttachShader(id, f);
-    glLinkProgram(id);
-    GLint ok = 0;
-    glGetProgramiv(id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      char log[4096];
-      glGetProgramInfoLog(id, sizeof log, nullptr, log);
-      Log::Error(std::string("shader '") + name + "' does not link: " + log);
-    }
-    glDeleteShader(v);
-    glDeleteShader(f);
-    for (int i = 0; i < kUniformCount; ++i) loc[i] = glGetUniformLocation(id, kUniformNames[i]);
+    id = gl::BuildProgram(vs, fs, name);
+    for (int i = 0; i < kUniformCount; ++i)
+      loc[i] = id ? glGetUniformLocation(id, kUniformNames[i]) : -1;
   }
   GLint Loc(Uniform u) const { return loc[u]; }
 };

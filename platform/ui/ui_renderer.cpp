@@ -8,9 +8,8 @@
 // clang-format on
 
 #include <algorithm>
-#include <string>
 
-#include "platform/core/log.h"
+#include "platform/render/gl_program.h"
 #include "platform/render/texture.h"
 #include "platform/ui/ui_geometry.h"
 
@@ -42,48 +41,10 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* body) {
-  const char* header =
-      epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
-  const char* sources[] = {header, body};
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 2, sources, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    Log::Error(std::string("UI overlay shader: ") + log);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 }  // namespace
 
 UiRenderer::UiRenderer() : context_(glfwGetCurrentContext()) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertex);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragment);
-  if (vs && fs) {
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (ok) {
-      program_ = p;
-    } else {
-      char log[1024] = {};
-      glGetProgramInfoLog(p, sizeof log, nullptr, log);
-      Log::Error(std::string("UI overlay program: ") + log);
-      glDeleteProgram(p);
-    }
-  }
-  if (vs) glDeleteShader(vs);
-  if (fs) glDeleteShader(fs);
+  program_ = gl::BuildProgram(kVertex, kFragment, "UI overlay");
   if (!program_) return;
   uScreen_ = glGetUniformLocation(program_, "uScreen");
   uTexture_ = glGetUniformLocation(program_, "uTexture");
