@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "tests/support/alloc_counter.h"
 #include "platform/core/engine.h"
 #include "platform/tween/tween.h"
 #include "platform/tween/tween_manager.h"
+#include "tests/support/alloc_counter.h"
 
 namespace {
 

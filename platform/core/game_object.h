@@ -80,11 +80,11 @@ T* GameObject::AddComponent(A&&... args) {
   T* c = owned.get();
   Component* base = c;
   base->gameObject_ = this;
-  if constexpr (requires(T& t) { t.Update(); })
+  if constexpr (requires(T & t) { t.Update(); })
     base->update_ = [](Component* x) { static_cast<T*>(x)->Update(); };
-  if constexpr (requires(T& t) { t.FixedUpdate(); })
+  if constexpr (requires(T & t) { t.FixedUpdate(); })
     base->fixedUpdate_ = [](Component* x) { static_cast<T*>(x)->FixedUpdate(); };
-  if constexpr (requires(T& t) { t.LateUpdate(); })
+  if constexpr (requires(T & t) { t.LateUpdate(); })
     base->lateUpdate_ = [](Component* x) { static_cast<T*>(x)->LateUpdate(); };
   components_.push_back(std::move(owned));
   AttachComponent(base);

@@ -45,8 +45,7 @@ class Ref {
     }
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
 
   // The object, or nullptr once it has been freed.
   T* get() const { return static_cast<T*>(detail::ResolveRef(slot_, generation_)); }

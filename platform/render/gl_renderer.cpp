@@ -12,12 +12,12 @@
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
 #include "platform/render/cream_tiles.h"
+#include "platform/render/gl_program.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/primitives.h"
 #include "platform/render/render_settings.h"
-#include "platform/render/gl_program.h"
 #include "platform/render/render_world.h"
 #include "platform/render/skinned_mesh_renderer.h"
 

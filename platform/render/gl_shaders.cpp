@@ -32,18 +32,18 @@ void main() {
 
 // Shared lighting: one directional light, a sky/ground ambient, Blinn-Phong highlight. Normals
 // are turned toward the eye so that open or inside-out meshes still light sensibly.
-#define ENG_LIGHTING                                                                \
-  "uniform vec3 uCamPos;\n"                                                         \
-  "uniform vec3 uLightDir;\n"                                                       \
-  "uniform vec3 uLightColor;\n"                                                     \
-  "uniform vec3 uAmbientSky;\n"                                                     \
-  "uniform vec3 uAmbientGround;\n"                                                  \
-  "vec3 shade(vec3 base, vec3 n, vec3 v, float gloss) {\n"                          \
-  "  if (dot(n, v) < 0.0) n = -n;\n"                                                \
-  "  vec3 l = -uLightDir;\n"                                                        \
-  "  float diff = max(dot(n, l), 0.0);\n"                                           \
-  "  vec3 amb = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);\n"               \
-  "  vec3 h = normalize(l + v);\n"                                                  \
+#define ENG_LIGHTING                                                                    \
+  "uniform vec3 uCamPos;\n"                                                             \
+  "uniform vec3 uLightDir;\n"                                                           \
+  "uniform vec3 uLightColor;\n"                                                         \
+  "uniform vec3 uAmbientSky;\n"                                                         \
+  "uniform vec3 uAmbientGround;\n"                                                      \
+  "vec3 shade(vec3 base, vec3 n, vec3 v, float gloss) {\n"                              \
+  "  if (dot(n, v) < 0.0) n = -n;\n"                                                    \
+  "  vec3 l = -uLightDir;\n"                                                            \
+  "  float diff = max(dot(n, l), 0.0);\n"                                               \
+  "  vec3 amb = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);\n"                   \
+  "  vec3 h = normalize(l + v);\n"                                                      \
   "  float specular = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, gloss)) * gloss * 0.6;\n" \
   "  return base * (amb + diff * uLightColor) + specular * uLightColor;\n"              \
   "}\n"

@@ -4,7 +4,6 @@
 
 #include "tests/support/alloc_counter.h"
 
-
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/render/camera.h"
@@ -13,7 +12,6 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/primitives.h"
 #include "platform/render/skinned_mesh_renderer.h"
-
 
 namespace eng {
 namespace {

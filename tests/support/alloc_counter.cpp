@@ -22,7 +22,9 @@ void* AllocateAligned(std::size_t n, std::align_val_t a) {
 }
 }  // namespace
 
-uint64_t eng::test_support::AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+uint64_t eng::test_support::AllocationCount() {
+  return g_allocations.load(std::memory_order_relaxed);
+}
 
 void* operator new(std::size_t n) { return Allocate(n); }
 void* operator new[](std::size_t n) { return Allocate(n); }
