@@ -89,6 +89,5 @@ int main(int argc, char** argv) {
     }
     engine.Frame(dt);
   }
-  (void)headless;
   return 0;
 }
