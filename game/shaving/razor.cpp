@@ -29,8 +29,9 @@ constexpr float kRotationFactor = 10.f;
 eng::Transform& Razor::meshTransform() const { return mesh->transform(); }
 
 void Razor::Start() {
-  collidedIDs.reserve(
-      1024);  // one entry per ball touched in a level; reserved so contacts never grow it mid-play
+  // One entry per ball touched in a level; a longest level (20 legs of up to ~90 balls) fits, so
+  // touches do not grow the list mid-play.
+  collidedIDs.reserve(2048);
   rb = GetComponent<eng::Rigidbody>();
   if (eng::SkinnedMeshRenderer* f = foam.get()) {
     originalFoamScale = f->transform().localScale();
