@@ -321,12 +321,10 @@ TEST(SurfaceSolver, FastFormIsBitIdenticalToTheReference) {
       for (int a = 0; a < 3; ++a)
         mismatches += Bits(fast.Vertices()[i][a]) != Bits(ref.Vertices()[i][a]);
     EXPECT_EQ(mismatches, 0u);
-    // The fast sum is near the exact one; the sequential float sum strays by up to ~1.5e-5 at
-    // 65536 terms on its own, so the 1e-5 bound against it holds up to 128 x 128.
-    EXPECT_NEAR(fast.CineticEnergy(), ref.exactEnergy, 1e-6 * ref.exactEnergy);
-    if (c.rx * c.rz <= 128 * 128) {
-      EXPECT_NEAR(fast.CineticEnergy(), ref.CineticEnergy(), 1e-5 * ref.CineticEnergy());
-    }
+    // The sleep rule compares this very sum, so it must be the same float sum, in the same order.
+    EXPECT_EQ(Bits(fast.CineticEnergy()), Bits(ref.CineticEnergy()));
+    // And it is still near the exact sum (a sequential float sum strays by ~1.5e-5 at 65536).
+    EXPECT_NEAR(fast.CineticEnergy(), ref.exactEnergy, 3e-5 * ref.exactEnergy);
     EXPECT_EQ(fast.IsAwake(), ref.IsAwake());
   }
 }
