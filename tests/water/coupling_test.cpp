@@ -279,13 +279,25 @@ TEST_F(Coupling, MeshShowsPushesWhileAwakeOnly) {
 }
 
 TEST_F(Coupling, LogTexts) {
-  surface->showLogMessages = true;
   water::RivuloInteractor* b = Body(Vec3(4, 0, 4), Vec3(0.5f, 1, 0.5f), "Duck");
+  {
+    LogCapture quiet;  // information lines only with showLogMessages
+    Touch(b);
+    surface->OnTriggerExit(ColliderOf(b));
+    EXPECT_TRUE(quiet.lines().empty());
+  }
+  surface->showLogMessages = true;
   LogCapture log;
   Touch(b);
-  EXPECT_TRUE(log.Contains("Rivulo - Interactor detected: Duck . Interactors detected now : 1",
-                           LogLevel::Info));
+  Touch(b);
   surface->OnTriggerExit(ColliderOf(b));
-  EXPECT_TRUE(log.Contains(
-      "Rivulo - Stop detecting interactor : Duck . Interactors detected now : 0", LogLevel::Info));
+  const char* expected[] = {
+      "Rivulo - Interactor detected: Duck . Interactors detected now : 1",
+      "Rivulo - Interactor detected: Duck . Interactors detected now : 2",
+      "Rivulo - Stop detecting interactor : Duck . Interactors detected now : 1"};
+  ASSERT_EQ(log.lines().size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(log.lines()[i].text, expected[i]);
+    EXPECT_EQ(log.lines()[i].level, LogLevel::Info);
+  }
 }
