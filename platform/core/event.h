@@ -5,8 +5,8 @@
 #pragma once
 
 #include <cstring>
+#include <deque>
 #include <functional>
-#include <vector>
 
 namespace eng {
 
@@ -86,7 +86,9 @@ class Event {
     dead_ = 0;
   }
 
-  std::vector<Entry> handlers_;
+  // A deque keeps every entry in place while handlers are added, so a handler that adds others
+  // during a raise keeps running from its own, still valid, storage.
+  std::deque<Entry> handlers_;
   int raising_ = 0;
   int dead_ = 0;
 };

@@ -50,5 +50,27 @@ TEST(Event, RemovingDuringRaiseIsSafe) {
   EXPECT_EQ(e.Count(), 1u);
 }
 
+TEST(Event, AddingDuringRaiseWaitsForTheNextRaiseAndKeepsTheRunningHandlerWhole) {
+  struct Counts {
+    Event<> e;
+    int added = 0;
+    int seen = 0;
+  } c;
+  int owner = 0;
+  // A one-pointer capture lives inside the handler's own storage: growing the list must not
+  // move it while the handler still reads it.
+  c.e.Add(&owner, [&c] {
+    for (int i = 0; i < 100; ++i) c.e.Add(&c, [&c] { ++c.added; });
+    ++c.seen;
+  });
+  c.e.Raise();
+  EXPECT_EQ(c.seen, 1);
+  EXPECT_EQ(c.added, 0);
+  c.e.RemoveAll(&owner);
+  c.e.Raise();
+  EXPECT_EQ(c.seen, 1);
+  EXPECT_EQ(c.added, 100);
+}
+
 }  // namespace
 }  // namespace eng
