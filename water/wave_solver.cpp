@@ -9,19 +9,6 @@
 
 namespace water {
 
-DenormalGuard::DenormalGuard() {
-#if WATER_X86
-  saved_ = _mm_getcsr();
-  _mm_setcsr(saved_ | 0x8040u);  // FTZ (bit 15) and DAZ (bit 6)
-#endif
-}
-
-DenormalGuard::~DenormalGuard() {
-#if WATER_X86
-  _mm_setcsr(saved_);
-#endif
-}
-
 namespace {
 
 // The implicit upwind step of one ghost cell towards its inner neighbour.

@@ -50,17 +50,4 @@ struct WaveStepResult {
 
 WaveStepResult WaveSubStep(const WaveGridView& grid, const WaveStepParams& p);
 
-// Flush-to-zero and denormals-are-zero for the scope of the solver loop, restored afterwards:
-// decaying waves would otherwise crawl through subnormal floats at a fraction of the speed.
-class DenormalGuard {
- public:
-  DenormalGuard();
-  ~DenormalGuard();
-  DenormalGuard(const DenormalGuard&) = delete;
-  DenormalGuard& operator=(const DenormalGuard&) = delete;
-
- private:
-  unsigned saved_ = 0;
-};
-
 }  // namespace water

@@ -2,7 +2,6 @@
 // bit-identity of the fast form with the plain reference), the sleep rule and stability.
 #include <gtest/gtest.h>
 
-#include <xmmintrin.h>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -262,12 +261,31 @@ TEST(SurfaceSolver, NewGridSleepsUntilWokenAndFallsAsleepAgain) {
   EXPECT_EQ(g.Heights(), frozen);
 }
 
-TEST(SurfaceSolver, DenormalModeIsRestoredAfterTheSolver) {
-  GridProbe g;
-  g.InitializeStandalone(4, 4, 1, 1);
-  const unsigned before = _mm_getcsr();
-  g.UpdateDataGrid();
-  EXPECT_EQ(_mm_getcsr(), before);
+// A wave spreading from one push: its leading edge runs through subnormal floats, which must be
+// computed as they are (no flush to zero), so the two forms stay the same bits throughout.
+TEST(SurfaceSolver, SpreadingWaveThroughSubnormalsIsBitIdentical) {
+  GridProbe fast, ref;
+  for (GridProbe* g : {&fast, &ref}) {
+    g->InitializeStandalone(17, 16, 10, 10);
+    g->SetHeight(5, 5, 0.5f, false);
+  }
+  bool sawSubnormal = false;
+  for (int step = 0; step < 120; ++step) {
+    fast.UpdateDataGrid();
+    ref.ReferenceUpdateDataGrid();
+    size_t mismatches = 0;
+    for (size_t i = 0; i < fast.Heights().size(); ++i) {
+      mismatches += Bits(fast.Heights()[i]) != Bits(ref.Heights()[i]);
+      sawSubnormal |= std::fpclassify(ref.Heights()[i]) == FP_SUBNORMAL;
+    }
+    for (size_t i = 0; i < fast.Velocities().size(); ++i) {
+      mismatches += Bits(fast.Velocities()[i]) != Bits(ref.Velocities()[i]);
+      sawSubnormal |= std::fpclassify(ref.Velocities()[i]) == FP_SUBNORMAL;
+    }
+    ASSERT_EQ(mismatches, 0u) << "sub-step " << step;
+    ASSERT_EQ(Bits(fast.CineticEnergy()), Bits(ref.CineticEnergy())) << "sub-step " << step;
+  }
+  EXPECT_TRUE(sawSubnormal);  // the case reaches the values it is about
 }
 
 // The fast sub-step against the plain form, on random grids with fixed samples.
