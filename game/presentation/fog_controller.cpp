@@ -46,8 +46,10 @@ void FogController::FadeTo(eng::Color simpleTarget, eng::Color rainbowTarget) {
   // Killing never completes: the new fades start from wherever the old ones had got to.
   tweenSimple.Kill();
   tweenRainbow.Kill();
-  if (fogSimple) tweenSimple = FadeFogColor(fogSimple, simpleTarget);
-  if (fogRainbow) tweenRainbow = FadeFogColor(fogRainbow, rainbowTarget);
+  // Targeted at this controller, so a fade still running when its scene goes stops with it and
+  // never writes into the next level's shared fog materials.
+  if (fogSimple) tweenSimple = FadeFogColor(fogSimple, simpleTarget).SetTarget(this);
+  if (fogRainbow) tweenRainbow = FadeFogColor(fogRainbow, rainbowTarget).SetTarget(this);
 }
 
 }  // namespace game

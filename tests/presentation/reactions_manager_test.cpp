@@ -189,6 +189,18 @@ TEST_F(ReactionsTest, SwitchingBackMidFadeReversesFromTheColoursReached) {
   ExpectColorNear(simpleColor(), kSimple);
 }
 
+TEST_F(ReactionsTest, AFadeStopsWithItsSceneAndLeavesTheSharedMaterialsAlone) {
+  fog->SwitchToRainbow();
+  Seconds(0.3f);
+  // The scene goes mid-fade (a reload); the next level sets the shared colours afresh.
+  engine.SetScene(std::make_unique<eng::Scene>("next"));
+  fogSimple->SetColor("_FogColor", kSimple);
+  fogRainbow->SetColor("_FogColor", kRainbowHidden);
+  Seconds(1.f);
+  ExpectColorNear(simpleColor(), kSimple);
+  ExpectColorNear(rainbowColor(), kRainbowHidden);
+}
+
 TEST_F(ReactionsTest, RandomChoiceReachesEveryPopup) {
   bool seen[2] = {false, false};
   for (int i = 0; i < 40 && !(seen[0] && seen[1]); ++i) {
