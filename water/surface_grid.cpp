@@ -138,6 +138,7 @@ void SurfaceGrid::InitializeStandalone(int resolutionX, int resolutionZ, float w
 }
 
 void SurfaceGrid::UpdateDataGrid() {
+  DenormalGuard guard;
   _cineticEnergy = 0.f;
   WaveStepParams p;
   p.dt = eng::Time::fixedDeltaTime() / static_cast<float>(substeps);

@@ -9,6 +9,19 @@
 
 namespace water {
 
+DenormalGuard::DenormalGuard() {
+#if WATER_X86
+  saved_ = _mm_getcsr();
+  _mm_setcsr(saved_ | 0x8040u);  // FTZ (bit 15) and DAZ (bit 6)
+#endif
+}
+
+DenormalGuard::~DenormalGuard() {
+#if WATER_X86
+  _mm_setcsr(saved_);
+#endif
+}
+
 namespace {
 
 // The implicit upwind step of one ghost cell towards its inner neighbour.
@@ -24,9 +37,7 @@ void RelaxGhostColumn(float* ghost, const float* inner, int resZ, const WaveStep
 }
 
 struct BlockResult {
-  // One float, every sample's share added in sweep order (column by column, rows up): the
-  // sleep rule compares this very sum with the threshold.
-  float energy = 0;
+  double energy = 0;
   bool awake = false;
 };
 
@@ -51,7 +62,7 @@ void IntegrateRowsPlain(const WaveGridView& g, int z0, int z1, const WaveStepPar
     const float* acc = g.accelerations + static_cast<ptrdiff_t>(x) * resZ;
     const uint8_t* fixed =
         g.fixedByColumn ? g.fixedByColumn + static_cast<ptrdiff_t>(x) * resZ : nullptr;
-    float energy = out.energy;
+    float energy = 0.f;
     for (int z = z0; z < z1; ++z) {
       const float a = acc[z];
       float e = 0.f;
@@ -67,7 +78,7 @@ void IntegrateRowsPlain(const WaveGridView& g, int z0, int z1, const WaveStepPar
       if (g.vertices) g.vertices[x + static_cast<ptrdiff_t>(z) * resX].y = hn;
       if (hn < p.sleepThreshold || hn > p.sleepThreshold) out.awake = true;
     }
-    out.energy = energy;
+    out.energy += static_cast<double>(energy);
   }
 }
 
@@ -81,12 +92,11 @@ struct Avx2Consts {
 };
 
 // Eight samples at h, vel, acc (and their fixed flags, or null: none fixed); returns the heights
-// the cells now hold (a fixed sample keeps its old one) and leaves the samples' energy shares in
-// `halfSq`. Every operation is the plain form's, lane by lane, in the same order, so the results
-// are the same bits.
+// the cells now hold (a fixed sample keeps its old one). Every operation is the plain form's,
+// lane by lane, in the same order, so the results are the same bits.
 __attribute__((target("avx2"), always_inline)) inline __m256 Integrate8At(
     float* h, float* vel, const float* acc, const uint8_t* fixed, const Avx2Consts& c,
-    __m256& halfSq, __m256& awake) {
+    __m256& energy, __m256& awake) {
   const __m256 a = _mm256_loadu_ps(acc);
   // e = 0; if a > L: e = (a - L) + e; then if a < -L: e = (L + a) + e.
   __m256 e = _mm256_and_ps(_mm256_cmp_ps(a, c.L, _CMP_GT_OQ),
@@ -98,7 +108,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256 Integrate8At(
       _mm256_add_ps(v, _mm256_mul_ps(c.dt, _mm256_sub_ps(_mm256_mul_ps(c.k, _mm256_sub_ps(a, e)),
                                                          _mm256_mul_ps(v, c.damping))));
   _mm256_storeu_ps(vel, vn);
-  halfSq = _mm256_mul_ps(_mm256_mul_ps(vn, vn), c.half);
+  energy = _mm256_add_ps(energy, _mm256_mul_ps(_mm256_mul_ps(vn, vn), c.half));
   const __m256 old = _mm256_loadu_ps(h);
   const __m256 hn = _mm256_add_ps(old, _mm256_add_ps(e, _mm256_mul_ps(c.dt, vn)));
   __m256 freeMask = c.allFree;
@@ -191,20 +201,21 @@ __attribute__((target("avx2"))) void RelaxRun(float* out, const float* h, const 
 // heights of column x - 1 and the still untouched columns x and x + 1, into a short buffer; then
 // its samples are integrated. The ghost rows are relaxed in batches: the low ones from heights
 // before the sub-step (written once their column's pulls are taken), the high ones afterwards.
-// The energy shares of a column are kept aside and added one by one to the running total, in
-// the sweep's order, so the energy is the same bits as well.
+// The energy lanes of each 8-row chunk add the columns in order, and the chunks and the odd rows
+// are totalled as the row-block form totals them, so the energy is the same bits as well.
 __attribute__((target("avx2"))) void FusedAvx2(const WaveGridView& shared, const WaveStepParams& p,
                                                BlockResult& result) {
   const WaveGridView g = shared;  // see IntegrateAvx2
   const int resX = g.resolutionX, resZ = g.resolutionZ;
   const ptrdiff_t zg = resZ + 2;
   auto col = [&](int i) { return g.heights + i * zg; };
-  float* pull = g.scratch;          // resZ: this column's pulls
-  float* prevOld = pull + resZ;     // resZ + 2: column x - 1 before the sub-step, ghost indexing
-  float* shares = prevOld + zg;     // resZ: this column's energy shares
-  float* ghostH = shares + resZ;    // resX: a ghost row, gathered
-  float* ghostN = ghostH + resX;    // resX: the samples beside it
-  float* ghostOut = ghostN + resX;  // resX: the relaxed ghost row
+  float* pull = g.scratch;           // resZ: this column's pulls
+  float* prevOld = pull + resZ;      // resZ + 2: column x - 1 before the sub-step, ghost indexing
+  float* lanes = prevOld + zg;       // 8 per chunk of 8 rows
+  float* rowEnergy = lanes + resZ;   // resX: the odd rows' energy per column
+  float* ghostH = rowEnergy + resX;  // resX: a ghost row, gathered
+  float* ghostN = ghostH + resX;     // resX: the samples beside it
+  float* ghostOut = ghostN + resX;   // resX: the relaxed ghost row
   const int chunks = resZ / 8, rows8 = chunks * 8;
 
   Avx2Consts c;
@@ -233,7 +244,7 @@ __attribute__((target("avx2"))) void FusedAvx2(const WaveGridView& shared, const
     ghostN[x] = col(x + 1)[1];
   }
   RelaxRun(ghostOut, ghostH, ghostN, resX, p.sampleSizeZ, p.cdt);
-  float energy = 0.f;
+  for (int k = 0; k < rows8; ++k) lanes[k] = 0.f;
 
   for (int x = 0; x < resX; ++x) {
     float* m = col(x + 1);
@@ -261,11 +272,11 @@ __attribute__((target("avx2"))) void FusedAvx2(const WaveGridView& shared, const
         g.fixedByColumn ? g.fixedByColumn + static_cast<ptrdiff_t>(x) * resZ : nullptr;
     for (int ch = 0; ch < chunks; ++ch) {
       const int z = ch * 8;
-      __m256 e;
+      __m256 e = _mm256_loadu_ps(lanes + z);
       Integrate8At(h + z, vel + z, pull + z, fixed ? fixed + z : nullptr, c, e, awake);
-      _mm256_storeu_ps(shares + z, e);
+      _mm256_storeu_ps(lanes + z, e);
     }
-    for (int z = 0; z < rows8; ++z) energy = energy + shares[z];
+    float energy = 0.f;
     for (int z = rows8; z < resZ; ++z) {
       const float a = pull[z];
       float e = 0.f;
@@ -281,6 +292,7 @@ __attribute__((target("avx2"))) void FusedAvx2(const WaveGridView& shared, const
       if (g.vertices) g.vertices[x + static_cast<ptrdiff_t>(z) * resX].y = hn;
       if (hn < p.sleepThreshold || hn > p.sleepThreshold) result.awake = true;
     }
+    rowEnergy[x] = energy;
   }
 
   // High ghosts from the new heights: the last row, then the last column.
@@ -297,8 +309,19 @@ __attribute__((target("avx2"))) void FusedAvx2(const WaveGridView& shared, const
   gl[resZ + 1] = Relax(gl[resZ + 1], cl[resZ], p.sampleSizeZ, p.cdt);
 
   if (g.vertices) WriteRowsVertices(g, 0, rows8);
+  // Energy, totalled as blocks of 32, 16 and 8 rows, then the odd rows column by column.
+  const float* lanesRead = lanes;
+  auto lane = [lanesRead](int ch) {
+    const float* l = lanesRead + 8 * ch;
+    return static_cast<double>(((l[0] + l[1]) + (l[2] + l[3])) + ((l[4] + l[5]) + (l[6] + l[7])));
+  };
+  int ch = 0;
+  for (; ch + 4 <= chunks; ch += 4)
+    result.energy += (lane(ch) + lane(ch + 1)) + (lane(ch + 2) + lane(ch + 3));
+  for (; ch + 2 <= chunks; ch += 2) result.energy += lane(ch) + lane(ch + 1);
+  for (; ch < chunks; ++ch) result.energy += lane(ch);
   if (_mm256_movemask_ps(awake) != 0) result.awake = true;
-  result.energy = energy;
+  for (int x = 0; x < resX; ++x) result.energy += static_cast<double>(rowEnergy[x]);
 }
 #endif
 
@@ -323,7 +346,7 @@ Kernels ChooseKernels() {
 
 size_t WaveScratchSize(int resolutionX, int resolutionZ) {
   if (resolutionX <= 0 || resolutionZ <= 0) return 0;
-  return 3 * static_cast<size_t>(resolutionZ) + 2 + 3 * static_cast<size_t>(resolutionX);
+  return 3 * static_cast<size_t>(resolutionZ) + 2 + 4 * static_cast<size_t>(resolutionX);
 }
 
 WaveStepResult WaveSubStep(const WaveGridView& g, const WaveStepParams& p) {
@@ -335,7 +358,7 @@ WaveStepResult WaveSubStep(const WaveGridView& g, const WaveStepParams& p) {
     BlockResult r;
     kernels.fused(g, p, r);
     WaveStepResult result;
-    result.energy = r.energy;
+    result.energy = static_cast<float>(r.energy);
     result.wokeUp = r.awake;
     return result;
   }
@@ -362,7 +385,7 @@ WaveStepResult WaveSubStep(const WaveGridView& g, const WaveStepParams& p) {
   RelaxGhostColumn(col(resX + 1), col(resX), resZ, p);
 
   WaveStepResult result;
-  result.energy = r.energy;
+  result.energy = static_cast<float>(r.energy);
   result.wokeUp = r.awake;
   return result;
 }

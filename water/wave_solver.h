@@ -1,8 +1,10 @@
 // The wave propagation sub-step on raw grid arrays, in its fast form (where the CPU has AVX2:
 // one pass over the grid column by column, eight samples at a time, then the vertex heights row
 // by row), with results bit-identical to the plain form (pull pass, then the in-place
-// integration sweep over the ghost grid), the kinetic energy included: one float sum in the
-// sweep's order, since the sleep rule compares exactly that sum with its threshold.
+// integration sweep over the ghost grid). Only the kinetic energy is summed in another order:
+// per vector lane of each eight rows across the columns, those totals in double. That is nearer
+// the exact sum than a strictly sequential float sum, which itself strays by up to about 1e-5
+// (relative) at 65536 samples.
 // No allocation; depends on nothing but the standard library and GLM's vector type.
 #pragma once
 
@@ -49,5 +51,18 @@ struct WaveStepResult {
 };
 
 WaveStepResult WaveSubStep(const WaveGridView& grid, const WaveStepParams& p);
+
+// Flush-to-zero and denormals-are-zero for the scope of the solver loop, restored afterwards:
+// decaying waves would otherwise crawl through subnormal floats at a fraction of the speed.
+class DenormalGuard {
+ public:
+  DenormalGuard();
+  ~DenormalGuard();
+  DenormalGuard(const DenormalGuard&) = delete;
+  DenormalGuard& operator=(const DenormalGuard&) = delete;
+
+ private:
+  unsigned saved_ = 0;
+};
 
 }  // namespace water

@@ -47,24 +47,6 @@ void BM_WaveSubStep(benchmark::State& state) {
 }
 BENCHMARK(BM_WaveSubStep)->Arg(64)->Arg(128)->Arg(256);
 
-// A wave spreading from one push over a still grid, as a body leaves it: its leading edge runs
-// through subnormal floats, which the solver computes as they are (no flush to zero).
-void BM_WaveSubStepSpreading(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  water::SurfaceGrid g;
-  g.InitializeStandalone(n, n, static_cast<float>(n - 1), static_cast<float>(n - 1));
-  g.SetHeight(n / 2, n / 2, 0.5f, false);
-  for (int s = 0; s < 60; ++s) g.UpdateDataGrid();  // the edge is well into subnormal values
-  for (auto _ : state) {
-    g.UpdateDataGrid();
-    benchmark::DoNotOptimize(g.Heights().data());
-  }
-  const double samples = static_cast<double>(n) * n;
-  state.counters["ns_per_sample"] = benchmark::Counter(
-      samples, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_WaveSubStepSpreading)->Arg(64)->Arg(256);
-
 // A copy reads and writes what it moves: half the sub-step's bytes each way.
 void BM_StreamCopySameBytes(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
