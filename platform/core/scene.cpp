@@ -224,7 +224,9 @@ void Scene::FlushDestroyed(double now) {
     std::vector<Ref<GameObject>> due;
     std::erase_if(delayedDestroy_, [&](auto& d) {
       if (!d.first) return true;
-      if (d.second > now) return false;
+      // Game time is a sum of float frame times: a delay of 0.1 s at 0.02 s frames ends on the
+      // fifth frame, as routine waits and tweens do, not one frame late.
+      if (d.second > now + 1e-6 * (1.0 + d.second)) return false;
       due.push_back(d.first);
       return true;
     });

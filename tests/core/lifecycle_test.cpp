@@ -77,7 +77,7 @@ TEST_F(LifecycleTest, DelayedDestroyWaitsItsTime) {
   scene().Destroy(go, 0.1f);
   engine.Step(4);  // 0.08 s
   EXPECT_TRUE(h);
-  engine.Step(2);
+  engine.Step(1);  // 0.1 s as summed from float frame times: due now, not a frame later
   EXPECT_FALSE(h);
 }
 
