@@ -286,6 +286,16 @@ void Scene::TransferSurvivors(Scene& next) {
       if (c->lateUpdate_) next.lateUpdaters_.push_back(c.get());
     }
   }
+  // What the survivors still wait for goes with them: a Start not yet run (else they would never
+  // update again) and a delayed destroy (else they would never go).
+  auto moved = [&next](const GameObject* g) { return g && g->scene_ == &next; };
+  for (auto& r : startQueue_)
+    if (Component* c = r.get(); c && moved(c->gameObject_)) next.startQueue_.push_back(c);
+  std::erase_if(delayedDestroy_, [&](const auto& d) {
+    if (!moved(d.first.get())) return false;
+    next.delayedDestroy_.push_back(d);
+    return true;
+  });
   FlushDestroyed(now_);
 }
 

@@ -106,5 +106,24 @@ TEST_F(LifecycleTest, ReloadKeepsSurvivorsAndRebuildsTheRest) {
   EXPECT_NE(engine.activeScene()->Find("plain"), nullptr);
 }
 
+TEST_F(LifecycleTest, ASurvivorKeepsItsPendingStartAndDelayedDestroyAcrossALoad) {
+  engine.RegisterScene("level", [](Scene&) {});
+  GameObject* keep = scene().CreateObject("keep");
+  keep->AddComponent<Probe>("k");  // awake and enabled now; Start waits for the first frame
+  scene().DontDestroyOnLoad(keep);
+  GameObject* gone = scene().CreateObject("gone");
+  scene().DontDestroyOnLoad(gone);
+  Ref<GameObject> goneRef = gone;
+  scene().Destroy(gone, 0.1f);
+  engine.LoadScene("level");
+  g_calls.clear();
+  engine.Step();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"k.Start", "k.FixedUpdate", "k.Update"}));
+  engine.Step(3);
+  EXPECT_TRUE(goneRef);
+  engine.Step(1);
+  EXPECT_FALSE(goneRef);
+}
+
 }  // namespace
 }  // namespace eng
