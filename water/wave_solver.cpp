@@ -52,6 +52,25 @@ void PullPlain(const float* l, const float* m, const float* r, float* acc, int r
   PullScalar(l, m, r, acc, 1, resZ);
 }
 
+// One sample's velocity, height and vertex update from its pull `a`, exactly as the plain form;
+// the plain path uses it for every sample, the vector path for the rows past its last full block.
+inline void IntegrateSample(const WaveGridView& g, const WaveStepParams& p, int x, int z, float a,
+                            float* h, float* vel, const uint8_t* fixed, float& energy,
+                            bool& awake) {
+  float e = 0.f;
+  if (a > p.L) e = (a - p.L) + e;
+  if (a < -p.L) e = (p.L + a) + e;
+  const float v = vel[z];
+  const float vn = v + p.dt * ((p.k * (a - e)) - v * p.damping);
+  vel[z] = vn;
+  energy = energy + (vn * vn) * 0.5f;
+  if (fixed && fixed[z]) return;
+  const float hn = h[z] + (e + p.dt * vn);
+  h[z] = hn;
+  if (g.vertices) g.vertices[x + static_cast<ptrdiff_t>(z) * g.resolutionX].y = hn;
+  if (hn < p.sleepThreshold || hn > p.sleepThreshold) awake = true;
+}
+
 // Integration of the samples z in [z0, z1) of every column, in place, exactly as the plain form.
 void IntegrateRowsPlain(const WaveGridView& g, int z0, int z1, const WaveStepParams& p,
                         BlockResult& out) {
@@ -63,21 +82,8 @@ void IntegrateRowsPlain(const WaveGridView& g, int z0, int z1, const WaveStepPar
     const uint8_t* fixed =
         g.fixedByColumn ? g.fixedByColumn + static_cast<ptrdiff_t>(x) * resZ : nullptr;
     float energy = 0.f;
-    for (int z = z0; z < z1; ++z) {
-      const float a = acc[z];
-      float e = 0.f;
-      if (a > p.L) e = (a - p.L) + e;
-      if (a < -p.L) e = (p.L + a) + e;
-      const float v = vel[z];
-      const float vn = v + p.dt * ((p.k * (a - e)) - v * p.damping);
-      vel[z] = vn;
-      energy = energy + (vn * vn) * 0.5f;
-      if (fixed && fixed[z]) continue;
-      const float hn = h[z] + (e + p.dt * vn);
-      h[z] = hn;
-      if (g.vertices) g.vertices[x + static_cast<ptrdiff_t>(z) * resX].y = hn;
-      if (hn < p.sleepThreshold || hn > p.sleepThreshold) out.awake = true;
-    }
+    for (int z = z0; z < z1; ++z)
+      IntegrateSample(g, p, x, z, acc[z], h, vel, fixed, energy, out.awake);
     out.energy += static_cast<double>(energy);
   }
 }
@@ -277,21 +283,8 @@ __attribute__((target("avx2"))) void FusedAvx2(const WaveGridView& shared, const
       _mm256_storeu_ps(lanes + z, e);
     }
     float energy = 0.f;
-    for (int z = rows8; z < resZ; ++z) {
-      const float a = pull[z];
-      float e = 0.f;
-      if (a > p.L) e = (a - p.L) + e;
-      if (a < -p.L) e = (p.L + a) + e;
-      const float v = vel[z];
-      const float vn = v + p.dt * ((p.k * (a - e)) - v * p.damping);
-      vel[z] = vn;
-      energy = energy + (vn * vn) * 0.5f;
-      if (fixed && fixed[z]) continue;
-      const float hn = h[z] + (e + p.dt * vn);
-      h[z] = hn;
-      if (g.vertices) g.vertices[x + static_cast<ptrdiff_t>(z) * resX].y = hn;
-      if (hn < p.sleepThreshold || hn > p.sleepThreshold) result.awake = true;
-    }
+    for (int z = rows8; z < resZ; ++z)
+      IntegrateSample(g, p, x, z, pull[z], h, vel, fixed, energy, result.awake);
     rowEnergy[x] = energy;
   }
 
