@@ -80,7 +80,23 @@ void Engine::SortSystems() {
                    [](auto& a, auto& b) { return a.second->order() < b.second->order(); });
 }
 
+void Engine::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnPause(paused);
+}
+
 void Engine::Frame(float dt) {
+  if (paused_) {
+    ++stageDepth_;
+    for (size_t i = 0; i < systems_.size(); ++i)
+      if (systems_[i].second->runsWhilePaused()) systems_[i].second->Run(Stage::BeginFrame, 0.f);
+    if (--stageDepth_ == 0 && systemsUnsorted_) SortSystems();
+    // The pump may have resumed the game: the rest of this frame stays still all the same.
+    RunStage(Stage::Draw, 0.f);
+    RunStage(Stage::EndFrame, 0.f);
+    return;
+  }
   if (dt < 0.f) dt = 0.f;
   if (dt > clock_.maximumDeltaTime) dt = clock_.maximumDeltaTime;
   clock_.deltaTime = dt;

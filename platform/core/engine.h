@@ -5,6 +5,11 @@
 // Start of new components, FixedUpdate, the scene's systems, e.g. one physics step and its contact
 // callbacks); Start; Update; Routines systems; Tweens systems; LateUpdate; removal of destroyed
 // objects; a pending scene load; Draw systems. Frame time is clamped to maximumDeltaTime.
+//
+// Paused (the window lost the focus, the page is hidden), a frame moves no game time: no fixed
+// steps, no component callbacks, no routines or tweens; only BeginFrame systems that ask for it
+// (the window's event pump) and the Draw and EndFrame stages run, so the picture stays and the
+// resume is noticed. Resuming goes on from the same moment with no backlog of fixed steps.
 #pragma once
 
 #include <functional>
@@ -26,6 +31,10 @@ class EngineSystem {
   virtual void Run(Stage stage, float dt) = 0;
   // Systems run in ascending order within a stage.
   virtual int order() const { return 0; }
+  // Whether Stage::BeginFrame runs for this system while the engine is paused.
+  virtual bool runsWhilePaused() const { return false; }
+  // The engine was paused or resumed.
+  virtual void OnPause(bool /*paused*/) {}
 };
 
 struct Clock {
@@ -65,6 +74,9 @@ class Engine {
   Scene& SetScene(std::unique_ptr<Scene> scene);
 
   void Frame(float dt);
+  // Pauses or resumes game time; systems hear of each change through OnPause.
+  void SetPaused(bool paused);
+  bool paused() const { return paused_; }
   // Runs frames of exactly the fixed step length: handy in tests.
   void Step(int frames = 1);
 
@@ -87,6 +99,7 @@ class Engine {
   // stage, so the running loop never meets a system twice or skips one.
   int stageDepth_ = 0;
   bool systemsUnsorted_ = false;
+  bool paused_ = false;
   Engine* previous_;
 };
 

@@ -38,6 +38,8 @@ int KeyIndex(int glfwKey) {
       return static_cast<int>(Key::Escape);
     case GLFW_KEY_ENTER:
       return static_cast<int>(Key::Enter);
+    case GLFW_KEY_M:
+      return static_cast<int>(Key::M);
     default:
       return -1;
   }
@@ -85,6 +87,7 @@ Window::Window(GLFWwindow* w) : window_(w) {
   glfwSetCursorPosCallback(window_, OnCursor);
   glfwSetKeyCallback(window_, OnKey);
   glfwSetWindowFocusCallback(window_, OnFocus);
+  glfwSetWindowIconifyCallback(window_, OnIconify);
   UpdateSize();
 }
 
@@ -151,11 +154,21 @@ void Window::Push(Change c) {
 // is held, so that no button or key stays stuck down.
 void Window::OnFocus(GLFWwindow* w, int focused) {
   auto* self = static_cast<Window*>(glfwGetWindowUserPointer(w));
-  if (focused) return;
+  self->focused_ = focused != 0;
+  if (!focused) self->ReleaseAll();
+}
+
+void Window::OnIconify(GLFWwindow* w, int iconified) {
+  auto* self = static_cast<Window*>(glfwGetWindowUserPointer(w));
+  self->iconified_ = iconified != 0;
+  if (iconified) self->ReleaseAll();
+}
+
+void Window::ReleaseAll() {
   for (int b = 0; b < kPointerButtonCount; ++b)
-    if (self->down_[static_cast<size_t>(b)]) self->Push({b, false});
+    if (down_[static_cast<size_t>(b)]) Push({b, false});
   for (int k = 0; k < kKeyCount; ++k)
-    if (self->down_[static_cast<size_t>(kPointerButtonCount + k)]) self->Push({-1 - k, false});
+    if (down_[static_cast<size_t>(kPointerButtonCount + k)]) Push({-1 - k, false});
 }
 
 void Window::OnMouseButton(GLFWwindow* w, int button, int action, int) {

@@ -3,7 +3,8 @@
 // in pixels, handed to eng::Screen on every frame), vsync. It is also the InputBackend: mouse
 // button 0 is the primary pointer, the cursor position is reported in framebuffer pixels from the
 // bottom-left corner, and the keys the engine knows feed the key state. Closing the window sets
-// shouldClose(); the main loop then ends.
+// shouldClose(); the main loop then ends. A window that loses the focus or is minimised reports
+// suspended() (the game pauses on it) and releases whatever was held.
 //
 // Attach(engine) plugs it in: the input backend, a WindowSystem (events first thing in
 // BeginFrame, buffer swap last thing in EndFrame) and the RenderSystem. Destroy the engine (or
@@ -52,6 +53,8 @@ class Window : public InputBackend {
 
   bool shouldClose() const;
   void RequestClose();
+  // Out of the player's sight or hands: unfocused or minimised since the last such event.
+  bool suspended() const { return !focused_ || iconified_; }
   int framebufferWidth() const { return fbWidth_; }
   int framebufferHeight() const { return fbHeight_; }
 
@@ -73,6 +76,8 @@ class Window : public InputBackend {
   static void OnCursor(GLFWwindow* w, double x, double y);
   static void OnKey(GLFWwindow* w, int key, int scancode, int action, int mods);
   static void OnFocus(GLFWwindow* w, int focused);
+  static void OnIconify(GLFWwindow* w, int iconified);
+  void ReleaseAll();
 
   GLFWwindow* window_;
   Engine* engine_ = nullptr;
@@ -81,6 +86,8 @@ class Window : public InputBackend {
   int pendingCount_ = 0;
   Vec2 pointer_{0.f};
   bool pointerMoved_ = false;
+  bool focused_ = true;  // until told otherwise: some window systems never say
+  bool iconified_ = false;
   std::array<bool, kPointerButtonCount + kKeyCount> down_{};  // as last reported
 };
 
@@ -90,6 +97,7 @@ class WindowSystem : public EngineSystem {
   Window* window = nullptr;
   void Run(Stage stage, float dt) override;
   int order() const override { return -2000; }
+  bool runsWhilePaused() const override { return true; }  // to notice the return
 };
 
 // Swaps the attached window's buffers last thing in the frame, after drawing and captures.
