@@ -1,13 +1,21 @@
 #include "app/game_app.h"
 
 #include <cstdio>
+#include <random>
+#include <string>
+#include <thread>
 
 #include "game/final/auto_waxer.h"
 #include "game/level/auto_starter.h"
+#include "game/presentation/sound_board.h"
 #include "game/scenes/registry.h"
 #include "game/shaving/auto_player.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/screen.h"
+#include "platform/io/input_recording.h"
 #include "platform/io/input_system.h"
 #include "platform/io/scripted_input.h"
 #include "platform/io/storage.h"
@@ -16,6 +24,18 @@
 
 namespace app {
 
+uint64_t SystemSeed() {
+  std::random_device device;
+  const uint64_t drawn = (static_cast<uint64_t>(device()) << 32) ^ device();
+  const auto clock = static_cast<uint64_t>(
+      std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  // splitmix64 of the two, so that a weak random_device still differs launch to launch.
+  uint64_t z = drawn ^ (clock * 0x9e3779b97f4a7c15ull);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  return z ^ (z >> 31);
+}
+
 GameApp::GameApp() = default;
 
 GameApp::~GameApp() {
@@ -23,26 +43,69 @@ GameApp::~GameApp() {
   window_.reset();
 }
 
+bool GameApp::paused() const {
+  return pausedFromOutside_ || (window_ && window_->suspended()) ||
+         std::chrono::steady_clock::now() < pauseUntil_;
+}
+
 std::optional<int> GameApp::Start(const Options& options) {
   options_ = options;
-  if (options_.seed) eng::Random::Global().Seed(*options_.seed);
+  if (!options_.replay.empty()) {
+    replay_ = std::make_unique<eng::ReplayInput>();
+    std::string error;
+    if (!replay_->Load(options_.replay, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 2;
+    }
+    // The recording decides the seed and the screen it was played on.
+    if (options_.seed && *options_.seed != replay_->seed())
+      eng::Log::Warning("--seed is overridden by the replay's seed");
+    options_.seed = replay_->seed();
+    if (!options_.windowSizeGiven) {
+      options_.windowWidth = replay_->screenWidth();
+      options_.windowHeight = replay_->screenHeight();
+    }
+    if (options_.frames < 0) options_.frames = replay_->frames();
+  }
+  seed_ = options_.seed ? *options_.seed : SystemSeed();
+  eng::Log::Info("seed " + std::to_string(seed_));
+  eng::Random::Global().Seed(seed_);
   if (!options_.dataDir.empty()) eng::Storage::SetDataDir(options_.dataDir);
+  eng::Screen::SetSize(options_.windowWidth, options_.windowHeight);
   if (!options_.headless) {
-    window_ = eng::Window::Open();
+    eng::WindowOptions wo;
+    wo.width = options_.windowWidth;
+    wo.height = options_.windowHeight;
+    window_ = eng::Window::Open(wo);
     if (!window_) return 1;  // the reason is logged
   }
   engine_ = std::make_unique<eng::Engine>();
+
+  // Sound: the device in a window, a WAV capture when asked, else silence (headless).
+  auto& audio = engine_->System<eng::AudioSystem>();
+  eng::AudioOptions ao;
+  ao.device = !options_.headless;
+  ao.captureFile = options_.audioOut;
+  audio.Open(ao);
+  engine_->System<game::SoundBoard>().Load(audio);
+
   // Input is latched first thing in every frame; headless runs read a scripted backend that
   // nothing presses unless a script (the autoplay) drives it. A window sets its own backend.
   auto& input = engine_->System<eng::InputSystem>();
   if (options_.headless) input.Scripted();
   if (window_) window_->Attach(*engine_);
-  if (options_.autoplay) {
+  if (replay_) {
+    input.SetBackend(replay_.get());  // after the window, which would take the input back
+  } else if (options_.autoplay) {
     // The scripted player presses through the same input path a finger takes.
     engine_->System<game::AutoPlayer>().Use(&input.Scripted());
     engine_->System<game::AutoStarter>().Use(&input.Scripted());  // taps the start screen
     engine_->System<game::AutoWaxer>().Use(&input.Scripted());    // spreads the wax and peels
   }
+  if (!options_.record.empty() &&
+      !engine_->System<eng::InputRecorder>().Open(options_.record, seed_, eng::Screen::width(),
+                                                  eng::Screen::height()))
+    return 1;
   game::RegisterScenes(*engine_);
   if (!engine_->HasScene(options_.sceneName)) {
     std::fprintf(stderr, "unknown scene '%s'\n", options_.sceneName.c_str());
@@ -57,12 +120,29 @@ bool GameApp::Frame() {
   const int frames = options_.frames;
   if (frames >= 0 && frame_ >= frames) return false;
   if (window_ && window_->shouldClose()) return false;
+  if (options_.pauseAt >= 0 && frame_ == options_.pauseAt) {
+    options_.pauseAt = -1;
+    pauseUntil_ = std::chrono::steady_clock::now() +
+                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                      std::chrono::duration<double>(options_.pauseSeconds));
+  }
+  const bool pause = paused();
+  engine_->SetPaused(pause);
+  if (pause) {
+    // Events and the picture only; the frame counts for nothing and the clock restarts on resume.
+    engine_->Frame(0.f);
+    last_ = std::chrono::steady_clock::now();
+    if (!window_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return true;
+  }
   if (!options_.screenshot.empty() && frame_ == frames - 1)
     eng::ScreenCapture::CaptureToFile(options_.screenshot);
-  // A fixed frame time when the frame count is given (repeatable runs and captures), else the
-  // measured one.
+  // The replay's frame times, a fixed frame time when the frame count is given (repeatable runs
+  // and captures), else the measured one.
   float dt = 1.f / 60.f;
-  if (window_ && frames < 0) {
+  if (replay_) {
+    dt = replay_->NextDeltaTime();
+  } else if (window_ && frames < 0) {
     auto now = std::chrono::steady_clock::now();
     dt = std::chrono::duration<float>(now - last_).count();
     last_ = now;

@@ -1,9 +1,15 @@
 // The game as a program: opens the window (unless headless), builds the engine with its input,
-// the scripted players and the scenes, and runs one frame per call, so that a desktop loop and a
-// browser's frame callback drive it the same way.
+// audio, the scripted players and the scenes, and runs one frame per call, so that a desktop loop
+// and a browser's frame callback drive it the same way.
+//
+// Pausing (the window loses the focus or is minimised, the page is hidden, SetPaused) stops game
+// time: paused frames only pump events and redraw, count for nothing and leave no backlog. The
+// seed is drawn from the system unless given, and logged. A recording (--record) or a replay
+// (--replay) of the input goes through the real input path.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -11,6 +17,7 @@
 
 namespace eng {
 class Engine;
+class ReplayInput;
 class Window;
 }  // namespace eng
 
@@ -25,16 +32,28 @@ class GameApp {
 
   // Sets everything up; an exit code when the game cannot start (the reason is printed).
   std::optional<int> Start(const Options& options);
-  // Runs one frame; false once the run is over (frame count reached, window closed).
+  // Runs one frame; false once the run is over (frame count reached, window closed, replay done).
   bool Frame();
+  // Pauses or resumes from outside (a browser page hidden or shown); the window's own focus and
+  // minimising pause it too.
+  void SetPaused(bool paused) { pausedFromOutside_ = paused; }
+  bool paused() const;
+  uint64_t seed() const { return seed_; }
 
  private:
   Options options_;
   // The window (and its GL context) outlives the engine, whose renderer frees GL objects.
   std::unique_ptr<eng::Window> window_;
   std::unique_ptr<eng::Engine> engine_;
+  std::unique_ptr<eng::ReplayInput> replay_;
   int frame_ = 0;
+  uint64_t seed_ = 0;
+  bool pausedFromOutside_ = false;
   std::chrono::steady_clock::time_point last_;
+  std::chrono::steady_clock::time_point pauseUntil_;
 };
+
+// A seed from the system (random_device mixed with the clock), different on every launch.
+uint64_t SystemSeed();
 
 }  // namespace app

@@ -8,6 +8,23 @@
 
 namespace app {
 
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+  auto number = [](const std::string& digits, int& value) {
+    if (digits.empty() || digits.size() > 5) return false;
+    for (char c : digits)
+      if (c < '0' || c > '9') return false;
+    value = std::stoi(digits);
+    return value >= 1 && value <= 16384;
+  };
+  int w = 0, h = 0;
+  if (!number(text.substr(0, x), w) || !number(text.substr(x + 1), h)) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
 std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
   CLI::App cli{"Shave Run: shave the legs, dodge the hazards, peel the wax."};
   out.sceneName = game::kLevelScene;
@@ -22,14 +39,39 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
                  "Directory for the progress file, settings and screenshots");
   auto* seedOpt = cli.add_option("--seed", seed, "Seed for every random draw");
   cli.add_option("--scene", out.sceneName, "Scene to start in");
-  cli.add_flag("--autoplay", out.autoplay,
-               "A scripted player holds and lifts the pointer (the window's mouse is ignored)");
+  auto* autoplayOpt =
+      cli.add_flag("--autoplay", out.autoplay,
+                   "A scripted player holds and lifts the pointer (the window's mouse is ignored)");
+  std::string windowSize;
+  auto* windowOpt =
+      cli.add_option("--window", windowSize, "Window size WxH in pixels (default 540x960)");
+  cli.add_option("--audio-out", out.audioOut,
+                 "Mix the game's audio into this WAV file, in step with the game clock");
+  auto* recordOpt =
+      cli.add_option("--record", out.record, "Write the seed and the input of every frame here");
+  cli.add_option("--replay", out.replay, "Play a recorded input file back")
+      ->excludes(autoplayOpt)
+      ->excludes(recordOpt);
+  auto* pauseOpt = cli.add_option("--pause-at", out.pauseAt,
+                                  "Pause after this many frames, as if the window lost the focus")
+                       ->check(CLI::NonNegativeNumber);
+  cli.add_option("--pause-seconds", out.pauseSeconds, "How long --pause-at pauses (wall time)")
+      ->check(CLI::Range(0.0, 3600.0))
+      ->needs(pauseOpt);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }
   if (seedOpt->count() > 0) out.seed = seed;
+  if (windowOpt->count() > 0) {
+    if (!ParseWindowSize(windowSize, out.windowWidth, out.windowHeight)) {
+      std::fprintf(stderr, "--window wants WxH with each side 1 to 16384, e.g. 540x960; got '%s'\n",
+                   windowSize.c_str());
+      return 2;
+    }
+    out.windowSizeGiven = true;
+  }
   if (!out.screenshot.empty() && out.frames < 1) {
     std::fprintf(stderr, "--screenshot needs at least one frame\n");
     return 2;

@@ -16,7 +16,18 @@ struct Options {
   std::string sceneName;
   std::string screenshot;
   bool autoplay = false;
+  int windowWidth = 540;  // --window WxH: the window's size (and a headless run's screen)
+  int windowHeight = 960;
+  bool windowSizeGiven = false;
+  std::string audioOut;  // --audio-out: mix the audio into this WAV file instead of a device
+  std::string record;    // --record: write the seed and the input of every frame here
+  std::string replay;    // --replay: play a recording back through the input
+  int pauseAt = -1;      // --pause-at N: pause after N frames (as if the window lost the focus)
+  double pauseSeconds = 5.0;  // --pause-seconds: for this much wall time
 };
+
+// Reads "WxH" (each 1..16384); false when the text is not that.
+bool ParseWindowSize(const std::string& text, int& width, int& height);
 
 // Parses argv into `out`. Returns an exit code when the program should stop now (help printed,
 // or a refused value with its message on standard error), or nothing to carry on.

@@ -6,6 +6,7 @@
 
 #include "game/level/level_generator.h"
 #include "game/level/ui_manager.h"
+#include "game/presentation/sound_board.h"
 #include "game/presentation/tutorial.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/modifier_stack.h"
@@ -83,7 +84,10 @@ void LegFinal::ShowSlideHint() {
     t->SlideFrom(bendWarp->position() + kRight * kHintOffsetRight, kUp, kHintDistance);
 }
 
+void LegFinal::OnDisable() { SoundBoard::StopLoop(squelch_); }
+
 void LegFinal::Update() {
+  if (!active || peel) SoundBoard::StopLoop(squelch_);
   if (!active) return;
   if (peel)
     PeelInput();
@@ -99,7 +103,10 @@ void LegFinal::Spread() {
     if (Tutorial* t = tutorial.get()) t->CloseTutorial();
     return;
   }
-  if (!pressSeen_ || !eng::Input::GetMouseButton(0)) return;
+  if (!pressSeen_ || !eng::Input::GetMouseButton(0)) {
+    SoundBoard::StopLoop(squelch_);
+    return;
+  }
 
   const float dt = eng::Time::deltaTime();
   // The whole travel since the press: a finger held still above its press point keeps pushing.
@@ -110,6 +117,14 @@ void LegFinal::Spread() {
   const float t = eng::Clamp01(dt * speed);
   const eng::Vec3 p = s + (target - s) * t;
   woodStick->SetPosition(p);
+  // The wax squelches while the spatula moves, louder the faster it goes.
+  const float moved = dt > 0.f ? std::fabs(p.z - s.z) / dt : 0.f;
+  if (moved > 0.05f) {
+    if (!squelch_) squelch_ = SoundBoard::StartLoop(LoopCue::Squelch, 0.f);
+    SoundBoard::SetLoop(squelch_, std::min(1.f, 0.3f + 0.25f * moved), 1.f);
+  } else {
+    SoundBoard::StopLoop(squelch_);
+  }
 
   // The wax only ever grows: going back over it leaves it spread.
   eng::SkinnedMeshRenderer* w = wax.get();
@@ -174,6 +189,7 @@ void LegFinal::CheckSwipe() {
 
 void LegFinal::OnSwipeUp() {
   active = false;
+  SoundBoard::Play(Cue::Rip);
   if (Tutorial* t = tutorial.get()) t->CloseTutorial();
 
   // The hairs come away with the strip.

@@ -14,6 +14,8 @@
 // and so its travel, is unknown).
 #pragma once
 
+#include "platform/audio/audio_system.h"
+
 #include <memory>
 #include <string_view>
 
@@ -83,6 +85,7 @@ class LegFinal : public eng::Component, public eng::AnimationEventReceiver {
 
  protected:
   void Awake() override;
+  void OnDisable() override;
 
  private:
   void Spread();
@@ -97,6 +100,7 @@ class LegFinal : public eng::Component, public eng::AnimationEventReceiver {
   void OpenWinPanel();
 
   bool pressSeen_ = false;  // the pointer went down since the current stage opened
+  eng::AudioLoop squelch_;  // while the spatula spreads the wax
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "game/level/save_data.h"
 #include "game/presentation/pulsate.h"
+#include "game/presentation/sound_board.h"
 #include "game/presentation/ui_line.h"
 #include "game/presentation/win_panel.h"
 #include "game/shaving/razor.h"
@@ -22,6 +23,8 @@ void UIManager::OnEnable() {
 }
 
 void UIManager::PlayGame() {
+  SoundBoard::Play(Cue::Click);
+  SoundBoard::Play(Cue::Whoosh, 1.f, 0.8f);
   for (UILine* line : scene().FindObjectsOfType<UILine>()) line->Close();
   eng::Button* btn = tapToPlayBtn.get();
   if (btn) {

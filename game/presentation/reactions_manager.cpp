@@ -1,6 +1,9 @@
 #include "game/presentation/reactions_manager.h"
 
 #include "game/presentation/fog_controller.h"
+#include "game/presentation/sound_board.h"
+#include <cmath>
+
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
@@ -15,16 +18,29 @@ eng::Transform* ReactionsManager::Pick(const std::vector<eng::Transform*>& from)
   return from[static_cast<size_t>(eng::Random::Global().Range(0, static_cast<int>(from.size())))];
 }
 
+namespace {
+// Each reaction word has its own pitch: a step of a whole tone per word of its list.
+float WordPitch(const std::vector<eng::Transform*>& words, const eng::Transform* word) {
+  for (size_t i = 0; i < words.size(); ++i)
+    if (words[i] == word) return std::pow(1.122462f, static_cast<float>(i));
+  return 1.f;
+}
+}  // namespace
+
 void ReactionsManager::PositiveReaction() {
   if (negativeOn) return;
-  Reaction(Pick(positives));
+  eng::Transform* word = Pick(positives);
+  if (word) SoundBoard::Play(Cue::Chime, WordPitch(positives, word), 0.8f);
+  Reaction(word);
   if (FogController* fog = fogController.get()) fog->SwitchToRainbow();
 }
 
 void ReactionsManager::NegativeReaction() {
   negativeOn = true;
   ++negativeCount;
-  Reaction(Pick(negatives));
+  eng::Transform* word = Pick(negatives);
+  if (word) SoundBoard::Play(Cue::Oops, 1.f / WordPitch(negatives, word), 0.8f);
+  Reaction(word);
   if (FogController* fog = fogController.get()) fog->SwitchToSimple();
 }
 

@@ -1,9 +1,11 @@
 #include "game/presentation/win_panel.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/level/save_data.h"
 #include "game/presentation/reactions_manager.h"
+#include "game/presentation/sound_board.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
@@ -60,8 +62,12 @@ void WinPanel::Update() {
 eng::Routine WinPanel::ShowStars(int count) {
   for (int i = 0; i < count; ++i) {
     // Fewer slots than stars would be a scene fault; the stars there are still shown.
-    if (static_cast<size_t>(i) < stars.size() && stars[static_cast<size_t>(i)])
+    if (static_cast<size_t>(i) < stars.size() && stars[static_cast<size_t>(i)]) {
       ShowStar(*stars[static_cast<size_t>(i)]);
+      // A major triad upward: each star rings higher than the one before.
+      static constexpr float kStarPitch[3] = {1.f, 1.259921f, 1.498307f};
+      SoundBoard::Play(Cue::Star, kStarPitch[std::min(i, 2)]);
+    }
     co_await eng::WaitForSeconds(betweenStarsTime);
   }
   if (collect) eng::StartRoutine(this, ButtonAppear(*collect));
@@ -113,6 +119,7 @@ void WinPanel::StartIdleLoop(eng::Transform& btn) {
 void WinPanel::PopCoins() { eng::StartRoutine(this, PopCoinsCoroutine()); }
 
 eng::Routine WinPanel::PopCoinsCoroutine() {
+  SoundBoard::Play(Cue::Click);
   eng::Kill(sequence);
   if (collect) {
     eng::KillTarget(*collect);
@@ -149,6 +156,7 @@ void WinPanel::LaunchCoin(eng::Vec3 at, eng::Vec3 target) {
   if (!coin) return;
   eng::Ref<eng::GameObject> ref = coin;
   eng::DOMove(coin->transform(), target, kCoinFlightSeconds).OnComplete([ref] {
+    SoundBoard::Play(Cue::Coin, 1.f, 0.6f);
     if (eng::GameObject* c = ref.get()) c->scene().Destroy(c);
   });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/presentation/sound_board.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -38,6 +39,21 @@ void Razor::Start() {
     f->transform().SetLocalScale(eng::Vec3(0.f));
   }
   originalMeshOffset = meshTransform().position() - transform().position();
+}
+
+void Razor::OnDisable() {
+  SoundBoard::StopLoop(buzz_);
+  SoundBoard::StopLoop(rinse_);
+}
+
+// The motor runs while the head is pressed; cutting through cream loads it, higher and louder.
+void Razor::UpdateBuzz() {
+  if (!down) {
+    SoundBoard::StopLoop(buzz_);
+    return;
+  }
+  if (!buzz_) buzz_ = SoundBoard::StartLoop(LoopCue::Buzz, 0.f);
+  SoundBoard::SetLoop(buzz_, shaving ? 0.75f : 0.35f, shaving ? 1.25f : 1.f);
 }
 
 void Razor::Destroy() {
@@ -102,6 +118,7 @@ void Razor::Update() {
     m.SetRotation(
         eng::RLerp(m.rotation(), targetMeshRotation, dt * rotationSpeed * kRotationFactor));
   UpdateFillValue();
+  UpdateBuzz();
 }
 
 void Razor::FixedUpdate() {
@@ -177,6 +194,10 @@ void Razor::OnTriggerEnter(eng::Collider& other) {
       if (eng::ParticleSystem* s = shimmer.get()) s->Play();
     }
   } else if (o.CompareTag("Water")) {
+    if (!watering) {
+      SoundBoard::Play(Cue::Splash);
+      if (!rinse_) rinse_ = SoundBoard::StartLoop(LoopCue::Rinse, 0.5f);
+    }
     watering = true;
   }
 }
@@ -189,6 +210,7 @@ void Razor::OnTriggerExit(eng::Collider& other) {
   } else if (o.CompareTag("Water")) {
     rotationValue = 0.f;
     watering = false;
+    SoundBoard::StopLoop(rinse_);
   }
 }
 

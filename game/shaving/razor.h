@@ -7,8 +7,11 @@
 // The body (this object) carries a driven rigid body and colliders tagged "Razor", one of them a
 // trigger; the visual mesh is a separate object that follows the body with smoothing and sits on
 // the leg surface (layer 11) when pressed. Depends on physics, render (foam blend shape, sparkle),
-// anim (the "Down" trigger), tween, routine and io (the pointer).
+// anim (the "Down" trigger), tween, routine and io (the pointer). Sounds: the motor's buzz while
+// pressed (brighter while shaving), a splash and a rinse loop in a bucket.
 #pragma once
+
+#include "platform/audio/audio_system.h"
 
 #include <cstdint>
 #include <vector>
@@ -92,11 +95,16 @@ class Razor : public eng::Component, public eng::ContactReceiver {
 
  protected:
   void Start() override;
+  void OnDisable() override;
 
  private:
   void UpdateFillValue();
   eng::Routine Disable(eng::Ref<eng::GameObject> go, float delay);
   eng::Transform& meshTransform() const;
+  void UpdateBuzz();
+
+  eng::AudioLoop buzz_;
+  eng::AudioLoop rinse_;
 };
 
 }  // namespace game

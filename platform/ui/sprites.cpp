@@ -150,6 +150,53 @@ std::shared_ptr<Texture2D> Hand(int size) {
   });
 }
 
+namespace {
+// A slash from the top-left to the bottom-right, on the 100 × 100 grid of the icons below.
+float Slash(Vec2 p) { return Segment(p, Vec2(-38, 38), Vec2(38, -38), 6); }
+// A ring's arc of radius r and half-width w, on the right of the origin only (|angle| < 50°).
+float Arc(Vec2 p, float r, float w) {
+  float d = std::fabs(glm::length(p) - r) - w;
+  const float a = std::atan2(p.y, p.x);
+  return std::fabs(a) < 0.87f ? d : std::max(d, 4.f);
+}
+}  // namespace
+
+std::shared_ptr<Texture2D> Speaker(int size, bool crossed) {
+  size = std::max(size, 1);
+  return Cached(Key("speaker", {float(size), crossed ? 1.f : 0.f}), [&] {
+    const float u = size / 100.f;
+    const std::vector<Vec2> cone = {{-34, -12}, {-18, -12}, {2, -30}, {2, 30}, {-18, 12}, {-34, 12}};
+    return Paint(size, size, [&](Vec2 p) {
+      p /= u;
+      p.x += 6.f;
+      float d = Polygon(p, cone);
+      if (crossed)
+        d = std::min(d, Slash(p - Vec2(6, 0)));
+      else
+        d = std::min({d, Arc(p - Vec2(4, 0), 14, 3.5f), Arc(p - Vec2(4, 0), 28, 3.5f)});
+      return Color(1, 1, 1, Coverage(d * u));
+    });
+  });
+}
+
+std::shared_ptr<Texture2D> MusicNote(int size, bool crossed) {
+  size = std::max(size, 1);
+  return Cached(Key("note", {float(size), crossed ? 1.f : 0.f}), [&] {
+    const float u = size / 100.f;
+    const std::vector<Vec2> beam = {{-12, 30}, {26, 38}, {26, 26}, {-12, 18}};
+    return Paint(size, size, [&](Vec2 p) {
+      p /= u;
+      float d = Box(p - Vec2(-20, -26), Vec2(10, 7.5f), 7);  // heads
+      d = std::min(d, Box(p - Vec2(18, -18), Vec2(10, 7.5f), 7));
+      d = std::min(d, Segment(p, Vec2(-12, -24), Vec2(-12, 26), 3.5f));  // stems
+      d = std::min(d, Segment(p, Vec2(26, -16), Vec2(26, 34), 3.5f));
+      d = std::min(d, Polygon(p, beam));
+      if (crossed) d = std::min(d, Slash(p));
+      return Color(1, 1, 1, Coverage(d * u));
+    });
+  });
+}
+
 std::shared_ptr<Texture2D> Burst(int size, int rays) {
   size = std::max(size, 1);
   rays = std::max(rays, 1);

@@ -21,6 +21,10 @@ std::shared_ptr<Texture2D> Star(int size = 128, int points = 5, float innerRatio
 std::shared_ptr<Texture2D> Coin(int size = 128);
 // A white hand with a dark outline, index finger pointing up (its tip near the top centre).
 std::shared_ptr<Texture2D> Hand(int size = 128);
+// A white loudspeaker with two sound waves; `crossed` draws a slash through it instead of waves.
+std::shared_ptr<Texture2D> Speaker(int size = 128, bool crossed = false);
+// A white pair of joined music notes; `crossed` adds a slash through them.
+std::shared_ptr<Texture2D> MusicNote(int size = 128, bool crossed = false);
 // White rays around a soft centre, fading outward.
 std::shared_ptr<Texture2D> Burst(int size = 256, int rays = 12);
 // A plain white 1 × 1 texture.
