@@ -83,8 +83,8 @@ const std::shared_ptr<eng::Material>& FogRainbowMaterial() {
 FogController* CreateFog(eng::Scene& scene, eng::Camera& camera) {
   eng::Scene::BuildScope build(scene);
   camera.backgroundColor = kSkyColor;
-  FogPlane(scene, camera.transform(), "FogSimple", FogSimpleMaterial(), camera.fieldOfView, 0.8f);
-  FogPlane(scene, camera.transform(), "FogRainbow", FogRainbowMaterial(), camera.fieldOfView,
+  FogPlane(scene, camera.transform(), "FogSimple", FogSimpleMaterial(), camera.verticalFieldOfView(), 0.8f);
+  FogPlane(scene, camera.transform(), "FogRainbow", FogRainbowMaterial(), camera.verticalFieldOfView(),
            0.65f);
   eng::GameObject* go = scene.CreateObject("Fog");
   auto* fog = go->AddComponent<FogController>();
@@ -101,6 +101,7 @@ ReactionsManager* CreateReactions(eng::Scene& scene) {
   auto* canvas = canvasGo->AddComponent<eng::Canvas>();
   canvas->referenceResolution = Vec2(1080.f, 1920.f);
   canvas->matchWidthOrHeight = 0.5f;
+  canvas->expand = true;  // the whole layout stays on screen in any shape
   canvas->sortingOrder = 10;
   eng::Transform* c = &canvasGo->transform();
 

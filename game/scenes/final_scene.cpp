@@ -44,6 +44,7 @@ void BuildFinalScene(eng::Scene& scene) {
   camGo->transform().SetRotation(eng::Euler(LevelGenerator::kFinalCameraEuler));
   auto* camera = camGo->AddComponent<eng::Camera>();
   camera->fieldOfView = kLevelCameraFov;
+  camera->fitAspect = kLevelCameraFitAspect;
   camera->farClipPlane = 200.f;
   CreateFog(scene, *camera);
 
@@ -51,6 +52,7 @@ void BuildFinalScene(eng::Scene& scene) {
   auto* canvas = canvasGo->AddComponent<eng::Canvas>();
   canvas->referenceResolution = eng::Vec2(1080.f, 1920.f);
   canvas->matchWidthOrHeight = 0.5f;
+  canvas->expand = true;  // the whole layout stays on screen in any shape
   const FinalStage stage = CreateFinalStage(scene, canvasGo->transform(), piece);
   scene.CreateObject("UIManager")->AddComponent<UIManager>()->winPanel = stage.winPanel;
   scene.CreateObject("ScreenshotMaker")->AddComponent<ScreenshotMaker>();

@@ -10,6 +10,7 @@
 #include "game/presentation/pulsate.h"
 #include "game/presentation/reactions_manager.h"
 #include "game/presentation/screenshot_maker.h"
+#include "game/presentation/sound_toggle.h"
 #include "game/presentation/ui_line.h"
 #include "game/presentation/white_screen.h"
 #include "game/presentation/win_panel.h"
@@ -63,6 +64,7 @@ eng::Canvas* MakeCanvas(eng::Scene& s, const char* name, int order) {
   auto* canvas = go->AddComponent<eng::Canvas>();
   canvas->referenceResolution = Vec2(1080.f, 1920.f);
   canvas->matchWidthOrHeight = 0.5f;
+  canvas->expand = true;  // the whole layout stays on screen in any shape
   canvas->sortingOrder = order;
   return canvas;
 }
@@ -97,35 +99,58 @@ UILine* Bar(eng::Scene& s, eng::Transform* parent, const char* name, Vec2 at, fl
   return line;
 }
 
+// A round icon button in the top-left corner that switches the sounds or the music.
+void SoundSwitch(eng::Scene& s, eng::Transform* canvas, const char* name, Vec2 at, bool music) {
+  eng::RectTransform* rt = TopAnchored(s, name, canvas, Vec2(0.f, 1.f), at, Vec2(104.f));
+  rt->gameObject().AddComponent<eng::Image>(eng::Sprites::Circle(128),
+                                            Color(kInk.r, kInk.g, kInk.b, 0.55f));
+  auto* btn = rt->gameObject().AddComponent<eng::Button>();
+  eng::RectTransform* iconRt = eng::CreateUiObject(s, "Icon", &rt->transform(), Vec2(72.f));
+  auto* icon = iconRt->gameObject().AddComponent<eng::Image>(nullptr, Color(1.f));
+  icon->raycastTarget = false;
+  auto* toggle = rt->gameObject().AddComponent<SoundToggle>();
+  toggle->music = music;
+  toggle->icon = icon;
+  btn->onClick.Add(toggle, &SoundToggle::Toggle);
+}
+
 // The start screen and the UIManager that runs it; returns the UIManager and its canvas.
 UIManager* StartScreen(eng::Scene& s, eng::Transform*& canvas) {
   eng::Transform* c = &MakeCanvas(s, "MainCanvas", 0)->transform();
   const Vec2 top(0.5f, 1.f), topRight(1.f, 1.f), centre(0.5f, 0.5f);
 
+  // The layout lives inside the 1080 x 1920 reference, which the canvas keeps on screen whatever
+  // its shape: the top row at the top edge, the button and its hint below the waiting razor's
+  // head and grip (anchored at the centre, as the razor stays put relative to it in every
+  // framing); only the end of the handle, running on toward the camera, passes under them.
   eng::Text* level = Label(s, "LevelText", c, top, Vec2(0.f, -250.f), "LEVEL 0", 120.f, kInk);
-  // The one-line how-to, just above the button; it goes with the level text when play starts.
-  Label(s, "Hint", &level->transform(), centre, Vec2(0.f, -1130.f),
-        "HOLD TO SHAVE, LIFT OVER BUMPS", 50.f, Color(kInk.r, kInk.g, kInk.b, 0.8f));
   Bar(s, c, "LineUpper", Vec2(0.f, -345.f), 120.f, 520.f);
   Bar(s, c, "LineLower", Vec2(0.f, -375.f), 60.f, 340.f);
 
   eng::RectTransform* coin =
-      TopAnchored(s, "CoinsImage", c, topRight, Vec2(-230.f, -90.f), Vec2(92.f));
+      TopAnchored(s, "CoinsImage", c, topRight, Vec2(-290.f, -100.f), Vec2(92.f));
   coin->gameObject().AddComponent<eng::Image>(eng::Sprites::Coin(128))->raycastTarget = false;
-  eng::Text* coins = Label(s, "CoinsText", c, topRight, Vec2(-95.f, -90.f), "0", 72.f, kInk,
+  eng::Text* coins = Label(s, "CoinsText", c, topRight, Vec2(-155.f, -100.f), "0", 72.f, kInk,
                            eng::TextAnchor::MiddleLeft);
   coins->rectTransform().SetSizeDelta(Vec2(170.f, 100.f));  // starts just right of the coin
 
   eng::RectTransform* btnRt =
-      TopAnchored(s, "TapToPlay", c, centre, Vec2(0.f, -560.f), Vec2(640.f, 180.f));
+      TopAnchored(s, "TapToPlay", c, centre, Vec2(0.f, -680.f), Vec2(640.f, 180.f));
   btnRt->gameObject().AddComponent<eng::Image>(eng::Sprites::RoundedRect(256, 72, 36), kButtonPink);
   auto* btn = btnRt->gameObject().AddComponent<eng::Button>();
   Label(s, "Label", &btnRt->transform(), centre, Vec2(0.f, 4.f), "TAP TO PLAY", 84.f,
         Color(1.f, 1.f, 1.f, 1.f));
+  // The one-line how-to, just under the button, clear of the razor above it; it pulses and goes
+  // with the button.
+  Label(s, "Hint", &btnRt->transform(), Vec2(0.5f, 0.f), Vec2(0.f, -70.f),
+        "HOLD TO SHAVE, LIFT OVER BUMPS", 50.f, Color(kInk.r, kInk.g, kInk.b, 0.8f));
   auto* pulse = btnRt->gameObject().AddComponent<Pulsate>();
   pulse->percentageGrow = 1.08f;
   pulse->growTime = 0.35f;
   pulse->waitTime = 0.45f;
+
+  SoundSwitch(s, c, "SoundToggle", Vec2(100.f, -100.f), false);
+  SoundSwitch(s, c, "MusicToggle", Vec2(230.f, -100.f), true);
 
   GameObject* go = s.CreateObject("UIManager");
   auto* ui = go->AddComponent<UIManager>();
@@ -201,6 +226,7 @@ void BuildLevelScene(eng::Scene& scene) {
   camGo->transform().SetRotation(eng::Euler(kLevelCameraPitch, 0.f, 0.f));
   auto* camera = camGo->AddComponent<eng::Camera>();
   camera->fieldOfView = kLevelCameraFov;
+  camera->fitAspect = kLevelCameraFitAspect;
   camera->farClipPlane = 200.f;
   auto* follow = camGo->AddComponent<CameraFollow>();
   follow->toFollow = &razor->gameObject();

@@ -20,6 +20,8 @@ inline constexpr float kLevelCourseStartZ = 1.f;
 inline constexpr eng::Vec3 kLevelCameraOffset{0.f, 4.6f, -4.2f};
 inline constexpr float kLevelCameraPitch = 38.f;
 inline constexpr float kLevelCameraFov = 52.f;
+// The screen shape the course is framed for: narrower screens widen the view to keep its width.
+inline constexpr float kLevelCameraFitAspect = 9.f / 16.f;
 inline constexpr float kLevelCameraSpeed = 6.f;
 // The LegDestroyer trails the razor by this much, on its own layer that meets only layer 0.
 inline constexpr float kLegDestroyerDistance = 3.f;

@@ -47,6 +47,7 @@ void BuildShavingScene(eng::Scene& scene) {
   camGo->transform().SetRotation(eng::Euler(kCameraPitch, 0.f, 0.f));
   auto* camera = camGo->AddComponent<eng::Camera>();
   camera->fieldOfView = kCameraFov;
+  camera->fitAspect = 9.f / 16.f;
   camera->farClipPlane = 200.f;
   auto* follow = camGo->AddComponent<CameraFollow>();
   follow->toFollow = &razor->gameObject();

@@ -130,12 +130,12 @@ WinPanel* CreateWinPanel(eng::Scene& scene, eng::Transform& canvas) {
   // The panel's own balance, where the main screen shows it.
   const Vec2 topRight(1.f, 1.f);
   eng::Image* coin = Picture(scene, "CoinsImage", r, eng::Sprites::Coin(128), Color(1.f),
-                             Vec2(kCoinSize), Vec2(-230.f, -90.f));
+                             Vec2(kCoinSize), Vec2(-290.f, -100.f));
   coin->rectTransform().SetAnchors(topRight, topRight);
-  coin->rectTransform().SetAnchoredPosition(Vec2(-230.f, -90.f));
+  coin->rectTransform().SetAnchoredPosition(Vec2(-290.f, -100.f));
   eng::Text* coins = Label(scene, "CoinsText", r, "0", 72.f, kInk, Vec2(0.f), Vec2(170.f, 100.f));
   coins->rectTransform().SetAnchors(topRight, topRight);
-  coins->rectTransform().SetAnchoredPosition(Vec2(-95.f, -90.f));
+  coins->rectTransform().SetAnchoredPosition(Vec2(-155.f, -100.f));
   coins->alignment = eng::TextAnchor::MiddleLeft;
 
   panel->coinPrefab = CoinTemplate;

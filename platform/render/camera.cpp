@@ -2,6 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
+
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -43,7 +45,15 @@ Mat4 Camera::projectionMatrix() const {
     float h = orthographicSize, w = h * aspect();
     return glm::ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
   }
-  return glm::perspective(fieldOfView * kDeg2Rad, aspect(), nearClipPlane, farClipPlane);
+  return glm::perspective(verticalFieldOfView() * kDeg2Rad, aspect(), nearClipPlane,
+                          farClipPlane);
+}
+
+float Camera::verticalFieldOfView() const {
+  const float a = aspect();
+  if (!(fitAspect > 0.f) || !(a > 0.f) || a >= fitAspect) return fieldOfView;
+  const float half = std::tan(fieldOfView * kDeg2Rad * 0.5f) * fitAspect / a;
+  return 2.f * std::atan(half) * kRad2Deg;
 }
 
 Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
@@ -75,7 +85,7 @@ Vec3 Camera::ViewportToWorldPoint(Vec3 v) const {
   if (orthographic) {
     local = Vec3(nx * orthographicSize * aspect(), ny * orthographicSize, v.z);
   } else {
-    float t = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+    float t = std::tan(verticalFieldOfView() * kDeg2Rad * 0.5f);
     local = Vec3(nx * t * aspect() * v.z, ny * t * v.z, v.z);
   }
   return transform().position() + transform().rotation() * local;

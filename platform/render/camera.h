@@ -17,6 +17,10 @@ namespace eng {
 class Camera : public Component {
  public:
   float fieldOfView = 60.f;  // vertical, degrees
+  // Above 0 (a width over height): on a screen narrower than this, the vertical field of view
+  // widens so that the view is as wide as it is at this aspect; a portrait course keeps its
+  // width framed on tall phones. Wider screens keep fieldOfView.
+  float fitAspect = 0.f;
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.f;
   bool orthographic = false;
@@ -28,6 +32,8 @@ class Camera : public Component {
   int pixelWidth() const;
   int pixelHeight() const;
   float aspect() const;
+  // The vertical field of view the projection uses (fieldOfView, widened by fitAspect).
+  float verticalFieldOfView() const;
 
   // World to camera space as GL expects it (looking down -Z): the camera transform's inverse,
   // mirrored in z.

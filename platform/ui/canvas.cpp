@@ -1,5 +1,6 @@
 #include "platform/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/engine.h"
@@ -13,6 +14,7 @@ namespace eng {
 float Canvas::scaleFactor() const {
   const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
   if (!(referenceResolution.x > 0.f) || !(referenceResolution.y > 0.f)) return 1.f;
+  if (expand) return std::min(w / referenceResolution.x, h / referenceResolution.y);
   const float m = Clamp01(matchWidthOrHeight);
   const float lw = std::log2(w / referenceResolution.x);
   const float lh = std::log2(h / referenceResolution.y);

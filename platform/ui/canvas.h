@@ -2,7 +2,9 @@
 // the screen in pixels (origin bottom-left); its layout units are pixels divided by a scale
 // factor that keeps the layout's proportions on any screen: the screen measured against a
 // reference resolution by width, by height, or between the two (logarithmically, by
-// matchWidthOrHeight: 0 width, 1 height). The canvas's RectTransform covers the whole screen.
+// matchWidthOrHeight: 0 width, 1 height), or (expand) by whichever keeps the whole reference
+// rectangle on the screen, so a layout made inside it stays visible on any screen shape, with
+// room to spare along one side. The canvas's RectTransform covers the whole screen.
 // Place a Canvas on a root object; the UI system keeps its pose and size in step with the screen.
 // Depends on core (Screen, Transform).
 #pragma once
@@ -19,6 +21,7 @@ class Canvas : public Component {
  public:
   Vec2 referenceResolution{1080.f, 1920.f};
   float matchWidthOrHeight = 0.f;
+  bool expand = false;  // fit the reference rectangle inside the screen instead of matching
   int sortingOrder = 0;  // canvases draw in ascending order; equal orders in creation order
 
   // Screen pixels per layout unit for the current screen size.
