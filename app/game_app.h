@@ -39,6 +39,8 @@ class GameApp {
   void SetPaused(bool paused) { pausedFromOutside_ = paused; }
   bool paused() const;
   uint64_t seed() const { return seed_; }
+  // The engine, once started (tests look at the scene between frames).
+  eng::Engine* engine() const { return engine_.get(); }
 
  private:
   Options options_;

@@ -208,6 +208,11 @@ void SoundBoard::Play(Cue cue, float pitch, float volume) {
                            pitch);
 }
 
+void SoundBoard::PlayVaried(Cue cue, float volume) {
+  static constexpr float kPitches[5] = {1.f, 1.06f, 0.94f, 1.12f, 0.9f};
+  if (SoundBoard* b = Current()) Play(cue, kPitches[b->variation_++ % 5], volume);
+}
+
 eng::AudioLoop SoundBoard::StartLoop(LoopCue cue, float volume, float pitch) {
   SoundBoard* b = Current();
   if (!b) return {};

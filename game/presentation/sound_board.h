@@ -55,6 +55,9 @@ class SoundBoard : public eng::EngineSystem {
   // The board of the running engine, or null.
   static SoundBoard* Current();
   static void Play(Cue cue, float pitch = 1.f, float volume = 1.f);
+  // Plays a cue that repeats often (hair ticks) at one of five pitches in turn: a little variety
+  // that draws nothing from the game's random numbers, so runs stay the same.
+  static void PlayVaried(Cue cue, float volume = 1.f);
   static eng::AudioLoop StartLoop(LoopCue cue, float volume = 1.f, float pitch = 1.f);
   static void SetLoop(eng::AudioLoop loop, float volume, float pitch);
   static void StopLoop(eng::AudioLoop& loop);
@@ -72,6 +75,7 @@ class SoundBoard : public eng::EngineSystem {
   eng::AudioLoop music_;
   bool soundOn_ = true;
   bool musicOn_ = true;
+  unsigned variation_ = 0;
 };
 
 }  // namespace game

@@ -33,8 +33,7 @@ void Hair::SetMeshParent(eng::Transform& parent) {
 void Hair::OnCollisionEnter(const eng::Collision& collision) {
   if (fell || !collision.gameObject || !collision.gameObject->CompareTag("Razor")) return;
   fell = true;
-  // A little variety between hairs, without touching the game's random draws.
-  SoundBoard::Play(Cue::HairTick, 0.9f + 0.05f * static_cast<float>(GetInstanceID() % 5), 0.45f);
+  SoundBoard::PlayVaried(Cue::HairTick, 0.45f);
   if (eng::GameObject* m = mesh.get()) {
     eng::DOScale(m->transform(), eng::Vec3(0.f), kFallSeconds);
     scene().Destroy(m, kFallSeconds);

@@ -1,0 +1,136 @@
+// The executable as a player runs it: a new seed on every launch unless one is given, the window
+// size flag, a pause in the middle of a level that changes nothing, and a recorded level whose
+// replay ends in the same progress file and the same picture, byte for byte.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/io/temp_dir.h"
+
+namespace {
+
+int RunGame(const std::string& args, const std::string& log = "/dev/null") {
+  const std::string cmd = std::string("'") + SHAVERUN_EXE + "' " + args + " 2>'" + log + "'";
+  const int status = std::system(cmd.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A windowed run under a private X server; false when xvfb-run is not installed.
+bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+int RunWindowed(const std::string& args) {
+  const std::string cmd = "xvfb-run -a -s '-screen 0 1280x1280x24 -nolisten tcp' '" +
+                          std::string(SHAVERUN_EXE) + "' " + args + " >/dev/null 2>&1";
+  const int status = std::system(cmd.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string SeedLine(const std::string& log) {
+  const size_t at = log.find("seed ");
+  return at == std::string::npos ? "" : log.substr(at, log.find('\n', at) - at);
+}
+
+TEST(Seeds, EachLaunchWithoutASeedDrawsAndLogsANewOne) {
+  testutil::TempDir dir;
+  ASSERT_EQ(RunGame("--headless --frames 1 --data-dir '" + dir / "d" + "'", dir / "a.log"), 0);
+  ASSERT_EQ(RunGame("--headless --frames 1 --data-dir '" + dir / "d" + "'", dir / "b.log"), 0);
+  const std::string a = SeedLine(testutil::ReadBytes(dir / "a.log"));
+  const std::string b = SeedLine(testutil::ReadBytes(dir / "b.log"));
+  ASSERT_FALSE(a.empty());
+  ASSERT_FALSE(b.empty());
+  EXPECT_NE(a, b);
+  ASSERT_EQ(RunGame("--headless --frames 1 --seed 42 --data-dir '" + dir / "d" + "'", dir / "c.log"),
+            0);
+  EXPECT_EQ(SeedLine(testutil::ReadBytes(dir / "c.log")), "seed 42");
+}
+
+TEST(WindowFlag, BadSizesAreRefused) {
+  for (const char* bad : {"0x960", "540x0", "x960", "540x", "540*960", "abcx10", "99999x5",
+                          "540x960x2", "-5x10"}) {
+    EXPECT_EQ(RunGame(std::string("--headless --frames 1 --window ") + bad), 2) << bad;
+  }
+  testutil::TempDir dir;
+  EXPECT_EQ(RunGame("--headless --frames 1 --window 960x540 --data-dir '" + dir / "d" + "'"), 0);
+}
+
+// Two seeded autoplayed runs, one paused mid-level for five seconds of wall time.
+TEST(Pause, APauseMidLevelChangesNothing) {
+  testutil::TempDir dir;
+  const std::string common = "--headless --autoplay --seed 1 --frames 2400 ";
+  ASSERT_EQ(RunGame(common + "--data-dir '" + dir / "a" + "' --audio-out '" + dir / "a.wav" + "'"),
+            0);
+  ASSERT_EQ(RunGame(common + "--pause-at 700 --pause-seconds 5 --data-dir '" + dir / "b" +
+                    "' --audio-out '" + dir / "b.wav" + "'"),
+            0);
+  const std::string progress = testutil::ReadBytes(dir / "a/player.dat");
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(testutil::ReadBytes(dir / "b/player.dat"), progress);
+  EXPECT_EQ(testutil::ReadBytes(dir / "b/analytics.jsonl"),
+            testutil::ReadBytes(dir / "a/analytics.jsonl"));
+  // The audio paused and went on where it stopped: the mixes are the same samples.
+  const std::string wav = testutil::ReadBytes(dir / "a.wav");
+  EXPECT_GT(wav.size(), 44u);
+  EXPECT_TRUE(testutil::ReadBytes(dir / "b.wav") == wav);
+}
+
+TEST(Pause, APausedWindowShowsTheSameLastFrame) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  testutil::TempDir dir;
+  const std::string common = "--autoplay --seed 1 --frames 900 ";
+  ASSERT_EQ(RunWindowed(common + "--data-dir '" + dir / "a" + "' --screenshot '" + dir / "a.png" +
+                        "'"),
+            0);
+  ASSERT_EQ(RunWindowed(common + "--pause-at 500 --pause-seconds 5 --data-dir '" + dir / "b" +
+                        "' --screenshot '" + dir / "b.png" + "'"),
+            0);
+  const std::string png = testutil::ReadBytes(dir / "a.png");
+  ASSERT_GT(png.size(), 1000u);
+  EXPECT_TRUE(testutil::ReadBytes(dir / "b.png") == png);
+}
+
+TEST(Replay, ARecordedLevelReplaysToTheSameProgress) {
+  testutil::TempDir dir;
+  const std::string input = dir / "level.input";
+  ASSERT_EQ(RunGame("--headless --autoplay --seed 7 --frames 2400 --data-dir '" + dir / "a" +
+                    "' --record '" + input + "'"),
+            0);
+  const std::string progress = testutil::ReadBytes(dir / "a/player.dat");
+  ASSERT_FALSE(progress.empty());
+  const std::string recording = testutil::ReadBytes(input);
+  EXPECT_EQ(recording.rfind("shaverun-input 1\nseed 7\nscreen 540 960\n", 0), 0u);
+  EXPECT_NE(recording.find("end 2400\n"), std::string::npos);
+  EXPECT_LT(recording.size(), 4096u) << "only the changes are written";
+  // No autoplay now: the recorded input alone plays the level, and the run ends with it.
+  ASSERT_EQ(RunGame("--headless --replay '" + input + "' --data-dir '" + dir / "b" + "'"), 0);
+  EXPECT_EQ(testutil::ReadBytes(dir / "b/player.dat"), progress);
+  EXPECT_EQ(testutil::ReadBytes(dir / "b/analytics.jsonl"),
+            testutil::ReadBytes(dir / "a/analytics.jsonl"));
+  // A broken recording is refused before anything runs.
+  testutil::WriteBytes(dir / "bad.input", "shaverun-input 1\nseed 1\n");
+  EXPECT_EQ(RunGame("--headless --replay '" + dir / "bad.input" + "' --data-dir '" + dir / "c" +
+                    "'"),
+            2);
+  EXPECT_NE(RunGame("--headless --replay '" + input + "' --autoplay"), 0) << "one input at a time";
+}
+
+TEST(Replay, AWindowedLevelReplaysToTheSameProgressAndPicture) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  testutil::TempDir dir;
+  const std::string input = dir / "level.input";
+  ASSERT_EQ(RunWindowed("--autoplay --seed 1 --frames 2400 --window 540x1170 --data-dir '" +
+                        dir / "a" + "' --record '" + input + "' --screenshot '" + dir / "a.png" +
+                        "'"),
+            0);
+  ASSERT_EQ(RunWindowed("--replay '" + input + "' --frames 2400 --data-dir '" + dir / "b" +
+                        "' --screenshot '" + dir / "b.png" + "'"),
+            0);
+  const std::string progress = testutil::ReadBytes(dir / "a/player.dat");
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(testutil::ReadBytes(dir / "b/player.dat"), progress);
+  const std::string png = testutil::ReadBytes(dir / "a.png");
+  ASSERT_GT(png.size(), 1000u);
+  EXPECT_TRUE(testutil::ReadBytes(dir / "b.png") == png) << "the replay takes the recorded size";
+}
+
+}  // namespace
