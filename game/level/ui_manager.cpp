@@ -5,6 +5,7 @@
 #include "game/level/save_data.h"
 #include "game/presentation/pulsate.h"
 #include "game/presentation/sound_board.h"
+#include "game/presentation/sound_toggle.h"
 #include "game/presentation/ui_line.h"
 #include "game/presentation/win_panel.h"
 #include "game/shaving/razor.h"
@@ -26,6 +27,7 @@ void UIManager::PlayGame() {
   SoundBoard::Play(Cue::Click);
   SoundBoard::Play(Cue::Whoosh, 1.f, 0.8f);
   for (UILine* line : scene().FindObjectsOfType<UILine>()) line->Close();
+  for (SoundToggle* t : scene().FindObjectsOfType<SoundToggle>()) t->Hide();
   eng::Button* btn = tapToPlayBtn.get();
   if (btn) {
     if (Pulsate* p = btn->GetComponent<Pulsate>()) p->Stop();

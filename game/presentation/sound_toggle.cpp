@@ -1,6 +1,8 @@
 #include "game/presentation/sound_toggle.h"
 
 #include "game/presentation/sound_board.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/sprites.h"
 
@@ -30,6 +32,11 @@ void SoundToggle::Toggle() {
   else
     b->SetSoundOn(!b->soundOn());
   SoundBoard::Play(Cue::Click);  // silent when the sounds were just switched off
+}
+
+void SoundToggle::Hide() {
+  if (auto* b = GetComponent<eng::Button>()) b->interactable = false;
+  eng::DOScale(transform(), eng::Vec3(0.f), 0.5f);
 }
 
 void SoundToggle::Update() {

@@ -1,6 +1,8 @@
 // SoundToggle: one of the start screen's two switches, sound effects or music. Its button's click
 // flips the switch on the SoundBoard (which remembers it in the settings); its icon shows the
-// state every frame, so the M key's toggle shows too. Depends on ui (Image) and SoundBoard.
+// state every frame, so the M key's toggle shows too. The switches belong to the start screen:
+// when play starts they shrink away with it (during play a tap anywhere presses the razor).
+// Depends on ui (Image, Button), tween and SoundBoard.
 #pragma once
 
 #include <memory>
@@ -22,6 +24,8 @@ class SoundToggle : public eng::Component {
 
   // The button's click action.
   void Toggle();
+  // Shrinks the switch away and stops it taking taps.
+  void Hide();
   // Whether the switch is on (on when there is no sound board).
   bool on() const;
   void Update();

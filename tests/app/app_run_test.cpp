@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/level/player_data_file.h"
 #include "tests/io/temp_dir.h"
 
 namespace {
@@ -77,11 +78,11 @@ TEST(Pause, APauseMidLevelChangesNothing) {
 TEST(Pause, APausedWindowShowsTheSameLastFrame) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
   testutil::TempDir dir;
-  const std::string common = "--autoplay --seed 1 --frames 900 ";
+  const std::string common = "--autoplay --seed 1 --frames 700 --window 360x640 ";
   ASSERT_EQ(RunWindowed(common + "--data-dir '" + dir / "a" + "' --screenshot '" + dir / "a.png" +
                         "'"),
             0);
-  ASSERT_EQ(RunWindowed(common + "--pause-at 500 --pause-seconds 5 --data-dir '" + dir / "b" +
+  ASSERT_EQ(RunWindowed(common + "--pause-at 400 --pause-seconds 5 --data-dir '" + dir / "b" +
                         "' --screenshot '" + dir / "b.png" + "'"),
             0);
   const std::string png = testutil::ReadBytes(dir / "a.png");
@@ -96,7 +97,7 @@ TEST(Replay, ARecordedLevelReplaysToTheSameProgress) {
                     "' --record '" + input + "'"),
             0);
   const std::string progress = testutil::ReadBytes(dir / "a/player.dat");
-  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress, game::PlayerDataFile::Encode(game::PlayerData(1, 100))) << "level won";
   const std::string recording = testutil::ReadBytes(input);
   EXPECT_EQ(recording.rfind("shaverun-input 1\nseed 7\nscreen 540 960\n", 0), 0u);
   EXPECT_NE(recording.find("end 2400\n"), std::string::npos);
@@ -118,7 +119,7 @@ TEST(Replay, AWindowedLevelReplaysToTheSameProgressAndPicture) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
   testutil::TempDir dir;
   const std::string input = dir / "level.input";
-  ASSERT_EQ(RunWindowed("--autoplay --seed 1 --frames 2400 --window 540x1170 --data-dir '" +
+  ASSERT_EQ(RunWindowed("--autoplay --seed 1 --frames 2400 --window 360x780 --data-dir '" +
                         dir / "a" + "' --record '" + input + "' --screenshot '" + dir / "a.png" +
                         "'"),
             0);
@@ -126,7 +127,7 @@ TEST(Replay, AWindowedLevelReplaysToTheSameProgressAndPicture) {
                         "' --screenshot '" + dir / "b.png" + "'"),
             0);
   const std::string progress = testutil::ReadBytes(dir / "a/player.dat");
-  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress, game::PlayerDataFile::Encode(game::PlayerData(1, 100))) << "level won";
   EXPECT_EQ(testutil::ReadBytes(dir / "b/player.dat"), progress);
   const std::string png = testutil::ReadBytes(dir / "a.png");
   ASSERT_GT(png.size(), 1000u);
