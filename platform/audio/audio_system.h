@@ -120,11 +120,11 @@ class AudioSystem : public EngineSystem {
   double carry_ = 0.0;
   std::vector<int16_t> block_;
   std::vector<int16_t> memory_;
-  bool toMemory_ = false;
+  [[maybe_unused]] bool toMemory_ = false;  // unused where there is no loopback (browser)
   std::FILE* wav_ = nullptr;
   std::string wavPath_;
   int64_t renderedTotal_ = 0;
-  void* renderFn_ = nullptr;
+  [[maybe_unused]] void* renderFn_ = nullptr;
 };
 
 }  // namespace eng

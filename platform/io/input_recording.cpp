@@ -13,7 +13,6 @@ namespace eng {
 
 namespace {
 constexpr const char* kHeader = "shaverun-input 1";
-constexpr int kPrimary = 0;
 }  // namespace
 
 InputRecorder::~InputRecorder() { Close(); }
