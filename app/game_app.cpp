@@ -27,8 +27,8 @@ namespace app {
 uint64_t SystemSeed() {
   std::random_device device;
   const uint64_t drawn = (static_cast<uint64_t>(device()) << 32) ^ device();
-  const auto clock = static_cast<uint64_t>(
-      std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  const auto clock =
+      static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
   // splitmix64 of the two, so that a weak random_device still differs launch to launch.
   uint64_t z = drawn ^ (clock * 0x9e3779b97f4a7c15ull);
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;

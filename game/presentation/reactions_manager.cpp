@@ -1,9 +1,9 @@
 #include "game/presentation/reactions_manager.h"
 
-#include "game/presentation/fog_controller.h"
-#include "game/presentation/sound_board.h"
 #include <cmath>
 
+#include "game/presentation/fog_controller.h"
+#include "game/presentation/sound_board.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"

@@ -204,8 +204,7 @@ SoundBoard* SoundBoard::Current() {
 
 void SoundBoard::Play(Cue cue, float pitch, float volume) {
   if (SoundBoard* b = Current())
-    b->audio_->PlayOneShot(b->cues_[static_cast<size_t>(cue)], eng::AudioBus::Sound, volume,
-                           pitch);
+    b->audio_->PlayOneShot(b->cues_[static_cast<size_t>(cue)], eng::AudioBus::Sound, volume, pitch);
 }
 
 void SoundBoard::PlayVaried(Cue cue, float volume) {

@@ -14,8 +14,8 @@ constexpr int kIconPixels = 96;
 
 void SoundToggle::Awake() {
   onIcon_ = music ? eng::Sprites::MusicNote(kIconPixels) : eng::Sprites::Speaker(kIconPixels);
-  offIcon_ = music ? eng::Sprites::MusicNote(kIconPixels, true)
-                   : eng::Sprites::Speaker(kIconPixels, true);
+  offIcon_ =
+      music ? eng::Sprites::MusicNote(kIconPixels, true) : eng::Sprites::Speaker(kIconPixels, true);
 }
 
 bool SoundToggle::on() const {

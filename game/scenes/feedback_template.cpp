@@ -83,9 +83,10 @@ const std::shared_ptr<eng::Material>& FogRainbowMaterial() {
 FogController* CreateFog(eng::Scene& scene, eng::Camera& camera) {
   eng::Scene::BuildScope build(scene);
   camera.backgroundColor = kSkyColor;
-  FogPlane(scene, camera.transform(), "FogSimple", FogSimpleMaterial(), camera.verticalFieldOfView(), 0.8f);
-  FogPlane(scene, camera.transform(), "FogRainbow", FogRainbowMaterial(), camera.verticalFieldOfView(),
-           0.65f);
+  FogPlane(scene, camera.transform(), "FogSimple", FogSimpleMaterial(),
+           camera.verticalFieldOfView(), 0.8f);
+  FogPlane(scene, camera.transform(), "FogRainbow", FogRainbowMaterial(),
+           camera.verticalFieldOfView(), 0.65f);
   eng::GameObject* go = scene.CreateObject("Fog");
   auto* fog = go->AddComponent<FogController>();
   fog->fogSimple = FogSimpleMaterial();

@@ -63,8 +63,13 @@ bool AudioSystem::Open(const AudioOptions& o) {
       WriteWavHeader();
     }
     dev = open(nullptr);
-    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT,
-                            ALC_SHORT_SOFT, ALC_FREQUENCY, rate_, 0};
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                            ALC_MONO_SOFT,
+                            ALC_FORMAT_TYPE_SOFT,
+                            ALC_SHORT_SOFT,
+                            ALC_FREQUENCY,
+                            rate_,
+                            0};
     if (dev) ctx = alcCreateContext(dev, attrs);
     loopback_ = true;
     toMemory_ = o.captureToMemory;
@@ -171,8 +176,7 @@ float AudioSystem::ClipSeconds(AudioClipId clip) const {
 }
 
 void AudioSystem::ApplyGain(const Voice& v) const {
-  alSourcef(v.source, AL_GAIN,
-            std::max(0.f, v.volume * bus_[static_cast<int>(v.bus)] * master_));
+  alSourcef(v.source, AL_GAIN, std::max(0.f, v.volume * bus_[static_cast<int>(v.bus)] * master_));
 }
 
 void AudioSystem::PlayOneShot(AudioClipId clip, AudioBus bus, float volume, float pitch) {

@@ -35,10 +35,10 @@ struct AudioLoop {
 };
 
 struct AudioOptions {
-  bool device = true;        // open the default sound card
-  std::string captureFile;   // render the mix into this WAV file instead of a device
+  bool device = true;            // open the default sound card
+  std::string captureFile;       // render the mix into this WAV file instead of a device
   bool captureToMemory = false;  // render the mix into captured() instead (tests)
-  int sampleRate = 44100;    // of a capture
+  int sampleRate = 44100;        // of a capture
 };
 
 class AudioSystem : public EngineSystem {

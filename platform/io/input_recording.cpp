@@ -53,8 +53,7 @@ void InputRecorder::Run(Stage stage, float dt) {
   }
   const Vec2 p = ev.pointer();
   if (first_ || p != pointer_) {
-    std::fprintf(file_, "%d p %.9g %.9g\n", f, static_cast<double>(p.x),
-                 static_cast<double>(p.y));
+    std::fprintf(file_, "%d p %.9g %.9g\n", f, static_cast<double>(p.x), static_cast<double>(p.y));
     pointer_ = p;
   }
   first_ = false;
@@ -126,8 +125,8 @@ bool ReplayInput::Load(const std::string& path, std::string& error) {
       } else if (kind == "b" || kind == "k") {
         c.kind = kind == "b" ? Kind::Button : Kind::Key;
         int down = 0;
-        ok = static_cast<bool>(s >> c.index >> down) && (down == 0 || down == 1) &&
-             c.index >= 0 && c.index < (kind == "b" ? kPointerButtonCount : kKeyCount);
+        ok = static_cast<bool>(s >> c.index >> down) && (down == 0 || down == 1) && c.index >= 0 &&
+             c.index < (kind == "b" ? kPointerButtonCount : kKeyCount);
         c.a = static_cast<float>(down);
       }
       std::string rest;

@@ -45,8 +45,7 @@ Mat4 Camera::projectionMatrix() const {
     float h = orthographicSize, w = h * aspect();
     return glm::ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
   }
-  return glm::perspective(verticalFieldOfView() * kDeg2Rad, aspect(), nearClipPlane,
-                          farClipPlane);
+  return glm::perspective(verticalFieldOfView() * kDeg2Rad, aspect(), nearClipPlane, farClipPlane);
 }
 
 float Camera::verticalFieldOfView() const {

@@ -21,7 +21,7 @@ class Canvas : public Component {
  public:
   Vec2 referenceResolution{1080.f, 1920.f};
   float matchWidthOrHeight = 0.f;
-  bool expand = false;  // fit the reference rectangle inside the screen instead of matching
+  bool expand = false;   // fit the reference rectangle inside the screen instead of matching
   int sortingOrder = 0;  // canvases draw in ascending order; equal orders in creation order
 
   // Screen pixels per layout unit for the current screen size.

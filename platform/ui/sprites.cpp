@@ -165,7 +165,8 @@ std::shared_ptr<Texture2D> Speaker(int size, bool crossed) {
   size = std::max(size, 1);
   return Cached(Key("speaker", {float(size), crossed ? 1.f : 0.f}), [&] {
     const float u = size / 100.f;
-    const std::vector<Vec2> cone = {{-34, -12}, {-18, -12}, {2, -30}, {2, 30}, {-18, 12}, {-34, 12}};
+    const std::vector<Vec2> cone = {{-34, -12}, {-18, -12}, {2, -30},
+                                    {2, 30},    {-18, 12},  {-34, 12}};
     return Paint(size, size, [&](Vec2 p) {
       p /= u;
       p.x += 6.f;

@@ -41,14 +41,14 @@ TEST(Seeds, EachLaunchWithoutASeedDrawsAndLogsANewOne) {
   ASSERT_FALSE(a.empty());
   ASSERT_FALSE(b.empty());
   EXPECT_NE(a, b);
-  ASSERT_EQ(RunGame("--headless --frames 1 --seed 42 --data-dir '" + dir / "d" + "'", dir / "c.log"),
-            0);
+  ASSERT_EQ(
+      RunGame("--headless --frames 1 --seed 42 --data-dir '" + dir / "d" + "'", dir / "c.log"), 0);
   EXPECT_EQ(SeedLine(testutil::ReadBytes(dir / "c.log")), "seed 42");
 }
 
 TEST(WindowFlag, BadSizesAreRefused) {
-  for (const char* bad : {"0x960", "540x0", "x960", "540x", "540*960", "abcx10", "99999x5",
-                          "540x960x2", "-5x10"}) {
+  for (const char* bad :
+       {"0x960", "540x0", "x960", "540x", "540*960", "abcx10", "99999x5", "540x960x2", "-5x10"}) {
     EXPECT_EQ(RunGame(std::string("--headless --frames 1 --window ") + bad), 2) << bad;
   }
   testutil::TempDir dir;
@@ -79,9 +79,9 @@ TEST(Pause, APausedWindowShowsTheSameLastFrame) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
   testutil::TempDir dir;
   const std::string common = "--autoplay --seed 1 --frames 700 --window 360x640 ";
-  ASSERT_EQ(RunWindowed(common + "--data-dir '" + dir / "a" + "' --screenshot '" + dir / "a.png" +
-                        "'"),
-            0);
+  ASSERT_EQ(
+      RunWindowed(common + "--data-dir '" + dir / "a" + "' --screenshot '" + dir / "a.png" + "'"),
+      0);
   ASSERT_EQ(RunWindowed(common + "--pause-at 400 --pause-seconds 5 --data-dir '" + dir / "b" +
                         "' --screenshot '" + dir / "b.png" + "'"),
             0);
@@ -109,9 +109,8 @@ TEST(Replay, ARecordedLevelReplaysToTheSameProgress) {
             testutil::ReadBytes(dir / "a/analytics.jsonl"));
   // A broken recording is refused before anything runs.
   testutil::WriteBytes(dir / "bad.input", "shaverun-input 1\nseed 1\n");
-  EXPECT_EQ(RunGame("--headless --replay '" + dir / "bad.input" + "' --data-dir '" + dir / "c" +
-                    "'"),
-            2);
+  EXPECT_EQ(
+      RunGame("--headless --replay '" + dir / "bad.input" + "' --data-dir '" + dir / "c" + "'"), 2);
   EXPECT_NE(RunGame("--headless --replay '" + input + "' --autoplay"), 0) << "one input at a time";
 }
 
@@ -119,10 +118,10 @@ TEST(Replay, AWindowedLevelReplaysToTheSameProgressAndPicture) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
   testutil::TempDir dir;
   const std::string input = dir / "level.input";
-  ASSERT_EQ(RunWindowed("--autoplay --seed 1 --frames 2400 --window 360x780 --data-dir '" +
-                        dir / "a" + "' --record '" + input + "' --screenshot '" + dir / "a.png" +
-                        "'"),
-            0);
+  ASSERT_EQ(
+      RunWindowed("--autoplay --seed 1 --frames 2400 --window 360x780 --data-dir '" + dir / "a" +
+                  "' --record '" + input + "' --screenshot '" + dir / "a.png" + "'"),
+      0);
   ASSERT_EQ(RunWindowed("--replay '" + input + "' --frames 2400 --data-dir '" + dir / "b" +
                         "' --screenshot '" + dir / "b.png" + "'"),
             0);

@@ -58,7 +58,9 @@ class AudioMix : public ::testing::Test {
 TEST_F(AudioMix, VolumesOfTheSourceTheBusAndTheMasterMultiply) {
   struct Case {
     float volume, bus, master, expected;
-  } cases[] = {{1.f, 1.f, 1.f, 0.5f}, {0.5f, 1.f, 1.f, 0.25f}, {1.f, 0.5f, 0.5f, 0.125f},
+  } cases[] = {{1.f, 1.f, 1.f, 0.5f},
+               {0.5f, 1.f, 1.f, 0.25f},
+               {1.f, 0.5f, 0.5f, 0.125f},
                {1.f, 0.f, 1.f, 0.f}};
   double t = 0.0;
   for (const Case& c : cases) {

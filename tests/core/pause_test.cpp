@@ -47,8 +47,7 @@ class PauseTest : public ::testing::Test {
 TEST_F(PauseTest, PausedFramesMoveNothingButStillDraw) {
   engine.Frame(0.05f);
   const double time = engine.clock().time;
-  const int frames = engine.clock().frameCount, updates = counter->updates,
-            fixed = counter->fixed;
+  const int frames = engine.clock().frameCount, updates = counter->updates, fixed = counter->fixed;
   log->stages.clear();
   pump->stages.clear();
   engine.SetPaused(true);

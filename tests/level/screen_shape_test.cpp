@@ -1,7 +1,8 @@
 // The level's start screen on screens of every shape (phones 9:16, 9:19.5, 9:21, a 3:4 tablet,
 // landscape windows): every visible element of the main canvas lies inside the screen with a
-// margin, none covers the waiting razor (its head and grip; the handle runs on under the button), and the camera frames the razor the same way (as wide
-// a share of a portrait screen, as tall a share of a wider one).
+// margin, none covers the waiting razor (its head and grip; the handle runs on under the button),
+// and the camera frames the razor the same way (as wide a share of a portrait screen, as tall a
+// share of a wider one).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,9 +73,9 @@ class ScreenShape : public ::testing::TestWithParam<Shape> {
       if (!withHandle && r->gameObject().name() == "Handle") continue;
       const eng::Bounds w = r->bounds();
       for (int i = 0; i < 8; ++i) {
-        const eng::Vec3 c = w.center + eng::Vec3(i & 1 ? 1.f : -1.f, i & 2 ? 1.f : -1.f,
-                                                 i & 4 ? 1.f : -1.f) *
-                                           w.extents;
+        const eng::Vec3 c =
+            w.center +
+            eng::Vec3(i & 1 ? 1.f : -1.f, i & 2 ? 1.f : -1.f, i & 4 ? 1.f : -1.f) * w.extents;
         const eng::Vec3 p = cam->WorldToScreenPoint(c);
         b.Add(p.x, p.y);
       }
@@ -143,14 +144,12 @@ TEST_P(ScreenShape, TheCameraFramesTheRazorAsOnTheReferenceScreen) {
     EXPECT_NEAR(box.height() / shape.height, ref.height() / 960.f, 0.01f) << "height share";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShape,
-                         ::testing::Values(Shape{540, 960, "Phone9x16"},
-                                           Shape{540, 1170, "Phone9x19_5"},
-                                           Shape{540, 1260, "Phone9x21"},
-                                           Shape{768, 1024, "Tablet3x4"},
-                                           Shape{960, 540, "Landscape16x9"},
-                                           Shape{1600, 600, "WideLandscape"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ScreenShape,
+    ::testing::Values(Shape{540, 960, "Phone9x16"}, Shape{540, 1170, "Phone9x19_5"},
+                      Shape{540, 1260, "Phone9x21"}, Shape{768, 1024, "Tablet3x4"},
+                      Shape{960, 540, "Landscape16x9"}, Shape{1600, 600, "WideLandscape"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace game
