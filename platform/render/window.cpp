@@ -125,6 +125,7 @@ void Window::Detach() {
 
 bool Window::shouldClose() const { return glfwWindowShouldClose(window_); }
 void Window::RequestClose() { glfwSetWindowShouldClose(window_, GLFW_TRUE); }
+void Window::Focus() { glfwFocusWindow(window_); }
 
 void Window::UpdateSize() {
   glfwGetFramebufferSize(window_, &fbWidth_, &fbHeight_);

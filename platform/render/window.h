@@ -55,6 +55,8 @@ class Window : public InputBackend {
   void RequestClose();
   // Out of the player's sight or hands: unfocused or minimised since the last such event.
   bool suspended() const { return !focused_ || iconified_; }
+  // Asks the window system for the input focus.
+  void Focus();
   int framebufferWidth() const { return fbWidth_; }
   int framebufferHeight() const { return fbHeight_; }
 
