@@ -64,6 +64,9 @@ std::optional<int> GameApp::Start(const Options& options) {
     if (!options_.windowSizeGiven) {
       options_.windowWidth = replay_->screenWidth();
       options_.windowHeight = replay_->screenHeight();
+    } else if (options_.windowWidth != replay_->screenWidth() ||
+               options_.windowHeight != replay_->screenHeight()) {
+      eng::Log::Warning("--window differs from the recorded screen: the pointer lands elsewhere");
     }
     if (options_.frames < 0) options_.frames = replay_->frames();
   }

@@ -82,6 +82,7 @@ bool ReplayInput::Load(const std::string& path, std::string& error) {
   std::vector<Change> changes;
   uint64_t seed = 0;
   int w = 0, h = 0, frames = -1, lineNo = 1, lastFrame = 0;
+  bool anyChange = false;
   bool haveSeed = false, haveScreen = false;
   while (std::getline(in, line)) {
     ++lineNo;
@@ -102,7 +103,9 @@ bool ReplayInput::Load(const std::string& path, std::string& error) {
         return bad("bad screen size");
       haveScreen = true;
     } else if (first == "end") {
-      if (!(s >> frames) || frames < lastFrame) return bad("bad frame count");
+      // Every change falls inside the frames played.
+      if (!(s >> frames) || frames < 0 || (anyChange && frames <= lastFrame))
+        return bad("bad frame count");
     } else {
       Change c{};
       try {
@@ -114,6 +117,7 @@ bool ReplayInput::Load(const std::string& path, std::string& error) {
       }
       if (c.frame < lastFrame) return bad("frames out of order");
       lastFrame = c.frame;
+      anyChange = true;
       s >> kind;
       bool ok = false;
       if (kind == "dt") {

@@ -111,6 +111,7 @@ TEST(InputRecording, DamagedFilesAreRefusedWithTheirFault) {
       {"shaverun-input 1\nseed 1\nscreen 5 5\n0 p 1 2 3\nend 1\n", "line 4: malformed change"},
       {"shaverun-input 1\nseed 1\nscreen 5 5\nx1 b 0 1\nend 1\n", "line 4: unknown record"},
       {"shaverun-input 1\nseed 1\nscreen 5 5\n9 b 0 1\nend 3\n", "line 5: bad frame count"},
+      {"shaverun-input 1\nseed 1\nscreen 5 5\n3 b 0 1\nend 3\n", "line 5: bad frame count"},
       {"shaverun-input 1\nseed 1\nscreen 5 5\nend 3\n0 b 0 1\n", "line 5: text after the end"},
   };
   testutil::TempDir dir;
