@@ -66,7 +66,7 @@ eng::Routine WinPanel::ShowStars(int count) {
       ShowStar(*stars[static_cast<size_t>(i)]);
       // A major triad upward: each star rings higher than the one before.
       static constexpr float kStarPitch[3] = {1.f, 1.259921f, 1.498307f};
-      SoundBoard::Play(Cue::Star, kStarPitch[std::min(i, 2)]);
+      SoundBoard::Play(Cue::Star, kStarPitch[std::min(i, 2)], 0.8f);
     }
     co_await eng::WaitForSeconds(betweenStarsTime);
   }
