@@ -130,6 +130,11 @@ bool GameApp::Frame() {
                       std::chrono::duration<double>(options_.pauseSeconds));
   }
   const bool pause = paused();
+  // A finger on the window is let go when the game pauses (a lost focus has done so already).
+  if (pause && !engine_->paused() && window_) {
+    auto* input = engine_->FindSystem<eng::InputSystem>();
+    if (input && input->backend() == window_.get()) window_->ReleaseHeld();
+  }
   engine_->SetPaused(pause);
   if (pause) {
     // Events and the picture only; the frame counts for nothing and the clock restarts on resume.

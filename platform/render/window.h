@@ -57,6 +57,8 @@ class Window : public InputBackend {
   bool suspended() const { return !focused_ || iconified_; }
   // Asks the window system for the input focus.
   void Focus();
+  // Reports the release of every button and key held, as a lost focus does.
+  void ReleaseHeld() { ReleaseAll(); }
   int framebufferWidth() const { return fbWidth_; }
   int framebufferHeight() const { return fbHeight_; }
 
