@@ -87,7 +87,6 @@ void SurfaceGrid::BuildDataGrids() {
   heights.assign(static_cast<size_t>(_resolutionXGhost) * static_cast<size_t>(_resolutionZGhost),
                  0.f);
   velocities.assign(static_cast<size_t>(_resolutionX) * static_cast<size_t>(_resolutionZ), 0.f);
-  accelerations.assign(velocities.size(), 0.f);
   solverScratch_.assign(WaveScratchSize(_resolutionX, _resolutionZ), 0.f);
 }
 
@@ -155,7 +154,6 @@ void SurfaceGrid::UpdateDataGrid() {
   g.resolutionZ = _resolutionZ;
   g.heights = heights.data();
   g.velocities = velocities.data();
-  g.accelerations = accelerations.data();
   g.vertices = vertices.empty() ? nullptr : vertices.data();
   RefreshFixedByColumn();
   g.fixedByColumn = fixedByColumn_.empty() ? nullptr : fixedByColumn_.data();

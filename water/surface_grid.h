@@ -102,7 +102,7 @@ class SurfaceGrid {
   }
 
   // Read access for tools and tests. Layouts: heights [gx * ResolutionZGhost + gz], velocities
-  // and accelerations [x * ResolutionZ + z], vertices [x + z * ResolutionX].
+  // [x * ResolutionZ + z], vertices [x + z * ResolutionX].
   const std::vector<float>& Heights() const { return heights; }
   std::vector<float>& Velocities() { return velocities; }
   const std::vector<float>& Velocities() const { return velocities; }
@@ -141,7 +141,6 @@ class SurfaceGrid {
   std::vector<eng::Vec3> vertices;
   std::vector<float> heights;
   std::vector<float> velocities;
-  std::vector<float> accelerations;
   std::vector<float> solverScratch_;  // the one-pass sub-step's working space
   FixedGridHandle FixedGridRef;
   SurfaceMeshData meshData;

@@ -1,5 +1,7 @@
 #include "water/wave_solver.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -7,129 +9,204 @@
 #define WATER_X86 1
 #endif
 
+// The loops below are written once and inlined into each build of the sub-step.
+#define WATER_INLINE __attribute__((always_inline)) inline
+
 namespace water {
 
 DenormalGuard::DenormalGuard() {
 #if WATER_X86
   saved_ = _mm_getcsr();
-  _mm_setcsr(saved_ | 0x8040u);  // FTZ (bit 15) and DAZ (bit 6)
+  _mm_setcsr(static_cast<unsigned>(saved_) | 0x8040u);  // FTZ (bit 15) and DAZ (bit 6)
+#elif defined(__aarch64__)
+  uint64_t fpcr;
+  __asm__ __volatile__("mrs %0, fpcr" : "=r"(fpcr));
+  saved_ = fpcr;
+  __asm__ __volatile__("msr fpcr, %0" : : "r"(fpcr | (uint64_t{1} << 24)));  // FZ
+#elif defined(__arm__) && defined(__ARM_FP)
+  uint32_t fpscr;
+  __asm__ __volatile__("vmrs %0, fpscr" : "=r"(fpscr));
+  saved_ = fpscr;
+  __asm__ __volatile__("vmsr fpscr, %0" : : "r"(fpscr | (uint32_t{1} << 24)));  // FZ
 #endif
 }
 
 DenormalGuard::~DenormalGuard() {
 #if WATER_X86
-  _mm_setcsr(saved_);
+  _mm_setcsr(static_cast<unsigned>(saved_));
+#elif defined(__aarch64__)
+  __asm__ __volatile__("msr fpcr, %0" : : "r"(saved_));
+#elif defined(__arm__) && defined(__ARM_FP)
+  __asm__ __volatile__("vmsr fpscr, %0" : : "r"(static_cast<uint32_t>(saved_)));
 #endif
 }
 
 namespace {
 
 // The implicit upwind step of one ghost cell towards its inner neighbour.
-inline float Relax(float h, float neighbour, float s, float cdt) {
+WATER_INLINE float Relax(float h, float neighbour, float s, float cdt) {
   return ((s * h) + cdt * neighbour) / (cdt + s);
 }
 
-// A ghost column (0 or resolutionX + 1) against the sample column beside it.
-void RelaxGhostColumn(float* ghost, const float* inner, int resZ, const WaveStepParams& p) {
-  ghost[0] = Relax(ghost[0], inner[1], p.sampleSizeZ, p.cdt);
-  for (int j = 1; j <= resZ; ++j) ghost[j] = Relax(ghost[j], inner[j], p.sampleSizeX, p.cdt);
-  ghost[resZ + 1] = Relax(ghost[resZ + 1], inner[resZ], p.sampleSizeZ, p.cdt);
+// out[k] = Relax(h[k], neighbour[k], s, cdt); out may be h itself.
+WATER_INLINE void RelaxRun(float* out, const float* h, const float* neighbour, int n, float s,
+                           float cdt) {
+  const float den = cdt + s;
+  for (int k = 0; k < n; ++k) out[k] = ((s * h[k]) + cdt * neighbour[k]) / den;
 }
 
-struct BlockResult {
-  double energy = 0;
-  bool awake = false;
+// The scratch space, carved up.
+struct Work {
+  float* pull;      // resZ: this column's pulls
+  float* prevOld;   // resZ + 2: column x - 1 before the sub-step, ghost indexing
+  float* lanes;     // resZ: each row's energy so far
+  float* ghostH;    // resX: a ghost row, gathered
+  float* ghostN;    // resX: the samples beside it
+  float* ghostOut;  // resX: the relaxed ghost row
 };
 
-// Pull of samples [from, resZ] of one column from its own and its neighbours' old heights.
-inline void PullScalar(const float* l, const float* m, const float* r, float* acc, int from,
-                       int resZ) {
-  for (int j = from; j <= resZ; ++j)
-    acc[j - 1] = ((((l[j] + r[j]) + m[j - 1]) + m[j + 1]) * 0.25f) - m[j];
+Work Carve(const WaveGridView& g) {
+  Work w;
+  w.pull = g.scratch;
+  w.prevOld = w.pull + g.resolutionZ;
+  w.lanes = w.prevOld + g.resolutionZ + 2;
+  w.ghostH = w.lanes + g.resolutionZ;
+  w.ghostN = w.ghostH + g.resolutionX;
+  w.ghostOut = w.ghostN + g.resolutionX;
+  return w;
 }
 
-void PullPlain(const float* l, const float* m, const float* r, float* acc, int resZ) {
-  PullScalar(l, m, r, acc, 1, resZ);
-}
-
-// One sample's velocity, height and vertex update from its pull `a`, exactly as the plain form;
-// the plain path uses it for every sample, the vector path for the rows past its last full block.
-inline void IntegrateSample(const WaveGridView& g, const WaveStepParams& p, int x, int z, float a,
-                            float* h, float* vel, const uint8_t* fixed, float& energy,
-                            bool& awake) {
-  float e = 0.f;
-  if (a > p.L) e = (a - p.L) + e;
-  if (a < -p.L) e = (p.L + a) + e;
-  const float v = vel[z];
-  const float vn = v + p.dt * ((p.k * (a - e)) - v * p.damping);
-  vel[z] = vn;
-  energy = energy + (vn * vn) * 0.5f;
-  if (fixed && fixed[z]) return;
-  const float hn = h[z] + (e + p.dt * vn);
-  h[z] = hn;
-  if (g.vertices) g.vertices[x + static_cast<ptrdiff_t>(z) * g.resolutionX].y = hn;
-  if (hn < p.sleepThreshold || hn > p.sleepThreshold) awake = true;
-}
-
-// Integration of the samples z in [z0, z1) of every column, in place, exactly as the plain form.
-void IntegrateRowsPlain(const WaveGridView& g, int z0, int z1, const WaveStepParams& p,
-                        BlockResult& out) {
-  const int resX = g.resolutionX, resZ = g.resolutionZ;
-  for (int x = 0; x < resX; ++x) {
-    float* h = g.heights + static_cast<ptrdiff_t>(x + 1) * (resZ + 2) + 1;
-    float* vel = g.velocities + static_cast<ptrdiff_t>(x) * resZ;
-    const float* acc = g.accelerations + static_cast<ptrdiff_t>(x) * resZ;
-    const uint8_t* fixed =
-        g.fixedByColumn ? g.fixedByColumn + static_cast<ptrdiff_t>(x) * resZ : nullptr;
-    float energy = 0.f;
-    for (int z = z0; z < z1; ++z)
-      IntegrateSample(g, p, x, z, acc[z], h, vel, fixed, energy, out.awake);
-    out.energy += static_cast<double>(energy);
+// Pulls of one column from its own and its neighbours' old heights (ghost indexing), saving the
+// column's old heights for the next one as they are read.
+WATER_INLINE void PullColumn(const float* __restrict m, const float* __restrict r,
+                             float* __restrict prevOld, float* __restrict pull, int resZ) {
+  for (int j = 1; j <= resZ; ++j) {
+    const float mid = m[j];
+    pull[j - 1] = ((((prevOld[j] + r[j]) + m[j - 1]) + m[j + 1]) * 0.25f) - mid;
+    prevOld[j] = mid;
   }
 }
 
-void IntegratePlain(const WaveGridView& g, const WaveStepParams& p, BlockResult& out) {
-  IntegrateRowsPlain(g, 0, g.resolutionZ, p, out);
+// Velocity and height of n samples of a column from their pulls, with the row energies added
+// up. Branch-free: both sides of every choice are computed and one is picked, so the loop
+// vectorises whatever the data.
+template <bool kFixed>
+WATER_INLINE int IntegrateColumn(float* __restrict h, float* __restrict vel,
+                                 const float* __restrict acc, const uint8_t* __restrict fixed,
+                                 float* __restrict lanes, int n, const WaveStepParams& p) {
+  const float L = p.L, negL = -p.L, dt = p.dt, k = p.k, damping = p.damping;
+  const float thr = p.sleepThreshold;
+  int awake = 0;
+  for (int z = 0; z < n; ++z) {
+    const float a = acc[z];
+    // e = 0; if a > L: e = (a - L) + e; then if a < -L: e = (L + a) + e.
+    const float over = (a - L) + 0.f;
+    const float e1 = a > L ? over : 0.f;
+    const float under = (L + a) + e1;
+    const float e = a < negL ? under : e1;
+    const float v = vel[z];
+    const float vn = v + dt * ((k * (a - e)) - v * damping);
+    vel[z] = vn;
+    lanes[z] = lanes[z] + (vn * vn) * 0.5f;
+    const float old = h[z];
+    const float hn = old + (e + dt * vn);
+    const bool isFree = !kFixed || fixed[z] == 0;
+    h[z] = isFree ? hn : old;
+    // A free sample whose new height is a number other than the threshold keeps it awake.
+    awake |= static_cast<int>(isFree) & (static_cast<int>(hn < thr) | static_cast<int>(hn > thr));
+  }
+  return awake;
+}
+
+// The whole sub-step but the vertices, in one pass column after column. Column x's pulls come
+// from the saved old heights of column x - 1 and the still untouched columns x and x + 1; then
+// its samples are integrated. The ghost cells on the low sides (column 0, row 0) are relaxed
+// against their neighbours from before the sub-step (row 0 kept aside until each column's pulls
+// are taken), those on the high sides (last row, last column) against the new heights.
+WATER_INLINE bool StepColumns(const WaveGridView& g, const WaveStepParams& p, const Work& w) {
+  const int resX = g.resolutionX, resZ = g.resolutionZ;
+  const ptrdiff_t zg = resZ + 2;
+  float* const heights = g.heights;
+  float* g0 = heights;
+  const float* c1 = heights + zg;
+  for (ptrdiff_t j = 0; j < zg; ++j) w.prevOld[j] = g0[j];
+  g0[0] = Relax(g0[0], c1[1], p.sampleSizeZ, p.cdt);
+  RelaxRun(g0 + 1, w.prevOld + 1, c1 + 1, resZ, p.sampleSizeX, p.cdt);
+  g0[resZ + 1] = Relax(w.prevOld[resZ + 1], c1[resZ], p.sampleSizeZ, p.cdt);
+  for (int x = 0; x < resX; ++x) {
+    w.ghostH[x] = heights[(x + 1) * zg];
+    w.ghostN[x] = heights[(x + 1) * zg + 1];
+  }
+  RelaxRun(w.ghostOut, w.ghostH, w.ghostN, resX, p.sampleSizeZ, p.cdt);
+  for (int z = 0; z < resZ; ++z) w.lanes[z] = 0.f;
+
+  int awake = 0;
+  for (int x = 0; x < resX; ++x) {
+    float* m = heights + (x + 1) * zg;
+    PullColumn(m, m + zg, w.prevOld, w.pull, resZ);
+    m[0] = w.ghostOut[x];
+    float* vel = g.velocities + static_cast<ptrdiff_t>(x) * resZ;
+    if (g.fixedByColumn)
+      awake |= IntegrateColumn<true>(
+          m + 1, vel, w.pull, g.fixedByColumn + static_cast<ptrdiff_t>(x) * resZ, w.lanes, resZ, p);
+    else
+      awake |= IntegrateColumn<false>(m + 1, vel, w.pull, nullptr, w.lanes, resZ, p);
+  }
+
+  for (int x = 0; x < resX; ++x) {
+    w.ghostH[x] = heights[(x + 1) * zg + resZ + 1];
+    w.ghostN[x] = heights[(x + 1) * zg + resZ];
+  }
+  RelaxRun(w.ghostOut, w.ghostH, w.ghostN, resX, p.sampleSizeZ, p.cdt);
+  for (int x = 0; x < resX; ++x) heights[(x + 1) * zg + resZ + 1] = w.ghostOut[x];
+  float* gl = heights + (resX + 1) * zg;
+  const float* cl = heights + resX * zg;
+  gl[0] = Relax(gl[0], cl[1], p.sampleSizeZ, p.cdt);
+  RelaxRun(gl + 1, gl + 1, cl + 1, resZ, p.sampleSizeX, p.cdt);
+  gl[resZ + 1] = Relax(gl[resZ + 1], cl[resZ], p.sampleSizeZ, p.cdt);
+  return awake != 0;
+}
+
+// The energy from the row totals: blocks of 8 rows added pairwise in float, those in double as
+// blocks of 32, 16 and 8 rows, then the odd rows.
+double TotalEnergy(const float* lanes, int resZ) {
+  auto lane = [lanes](int ch) {
+    const float* l = lanes + 8 * ch;
+    return static_cast<double>(((l[0] + l[1]) + (l[2] + l[3])) + ((l[4] + l[5]) + (l[6] + l[7])));
+  };
+  const int chunks = resZ / 8;
+  double total = 0;
+  int ch = 0;
+  for (; ch + 4 <= chunks; ch += 4)
+    total += (lane(ch) + lane(ch + 1)) + (lane(ch + 2) + lane(ch + 3));
+  for (; ch + 2 <= chunks; ch += 2) total += lane(ch) + lane(ch + 1);
+  for (; ch < chunks; ++ch) total += lane(ch);
+  for (int z = chunks * 8; z < resZ; ++z) total += static_cast<double>(lanes[z]);
+  return total;
+}
+
+// The vertex heights of rows [z0, resZ) from the heights the cells now hold, eight rows at a
+// time so that the height columns read stay in cache between the rows.
+WATER_INLINE void WriteVerticesFrom(const WaveGridView& g, int z0) {
+  const int resX = g.resolutionX, resZ = g.resolutionZ;
+  const ptrdiff_t zg = resZ + 2;
+  for (int zb = z0; zb < resZ; zb += 8) {
+    const int n = std::min(8, resZ - zb);
+    for (int x = 0; x < resX; ++x) {
+      const float* h = g.heights + (x + 1) * zg + 1 + zb;
+      eng::Vec3* v = g.vertices + x + static_cast<ptrdiff_t>(zb) * resX;
+      for (int k = 0; k < n; ++k) v[static_cast<ptrdiff_t>(k) * resX].y = h[k];
+    }
+  }
+}
+
+bool StepPlain(const WaveGridView& g, const WaveStepParams& p, const Work& w) {
+  const bool awake = StepColumns(g, p, w);
+  if (g.vertices) WriteVerticesFrom(g, 0);
+  return awake;
 }
 
 #if WATER_X86
-struct Avx2Consts {
-  __m256 L, negL, zero, dt, k, damping, half, thr, allFree;
-};
-
-// Eight samples at h, vel, acc (and their fixed flags, or null: none fixed); returns the heights
-// the cells now hold (a fixed sample keeps its old one). Every operation is the plain form's,
-// lane by lane, in the same order, so the results are the same bits.
-__attribute__((target("avx2"), always_inline)) inline __m256 Integrate8At(
-    float* h, float* vel, const float* acc, const uint8_t* fixed, const Avx2Consts& c,
-    __m256& energy, __m256& awake) {
-  const __m256 a = _mm256_loadu_ps(acc);
-  // e = 0; if a > L: e = (a - L) + e; then if a < -L: e = (L + a) + e.
-  __m256 e = _mm256_and_ps(_mm256_cmp_ps(a, c.L, _CMP_GT_OQ),
-                           _mm256_add_ps(_mm256_sub_ps(a, c.L), c.zero));
-  e = _mm256_blendv_ps(e, _mm256_add_ps(_mm256_add_ps(c.L, a), e),
-                       _mm256_cmp_ps(a, c.negL, _CMP_LT_OQ));
-  const __m256 v = _mm256_loadu_ps(vel);
-  const __m256 vn =
-      _mm256_add_ps(v, _mm256_mul_ps(c.dt, _mm256_sub_ps(_mm256_mul_ps(c.k, _mm256_sub_ps(a, e)),
-                                                         _mm256_mul_ps(v, c.damping))));
-  _mm256_storeu_ps(vel, vn);
-  energy = _mm256_add_ps(energy, _mm256_mul_ps(_mm256_mul_ps(vn, vn), c.half));
-  const __m256 old = _mm256_loadu_ps(h);
-  const __m256 hn = _mm256_add_ps(old, _mm256_add_ps(e, _mm256_mul_ps(c.dt, vn)));
-  __m256 freeMask = c.allFree;
-  if (fixed) {
-    const __m256i f =
-        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(fixed)));
-    freeMask = _mm256_castsi256_ps(_mm256_cmpeq_epi32(f, _mm256_setzero_si256()));
-  }
-  const __m256 out = _mm256_blendv_ps(old, hn, freeMask);
-  _mm256_storeu_ps(h, out);
-  // A free sample whose new height is a number other than the threshold keeps it awake.
-  awake = _mm256_or_ps(awake, _mm256_and_ps(freeMask, _mm256_cmp_ps(hn, c.thr, _CMP_NEQ_OQ)));
-  return out;
-}
-
 // r[i] lane k <- r[k] lane i.
 __attribute__((target("avx2"), always_inline)) inline void Transpose8(__m256 r[8]) {
   const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
@@ -164,14 +241,15 @@ __attribute__((target("avx2"), always_inline)) inline void WriteRowVertices(eng:
   _mm256_storeu_ps(f + 16, _mm256_blend_ps(_mm256_loadu_ps(f + 16), y2, 0x49));
 }
 
-// The vertex heights of rows [z0, z1) (a multiple of 8 rows) from the heights the cells now
-// hold, one row of eight neighbouring vertices after another: heights are kept by column and
-// vertices by row, so 8 x 8 tiles are turned round in registers, and the vertex rows are then
-// written front to back in three wide stores per eight vertices.
-__attribute__((target("avx2"))) void WriteRowsVertices(const WaveGridView& g, int z0, int z1) {
+// The vertex heights of rows [0, resZ) from the heights the cells now hold, eight rows at a
+// time: heights are kept by column and vertices by row, so 8 x 8 tiles are turned round in
+// registers, and the vertex rows are then written front to back in three wide stores per eight
+// vertices.
+__attribute__((target("avx2"))) void WriteVerticesAvx2(const WaveGridView& g) {
   const int resX = g.resolutionX, resZ = g.resolutionZ;
   const ptrdiff_t zg = resZ + 2;
-  for (int z = z0; z < z1; z += 8) {
+  const int rows8 = resZ / 8 * 8;
+  for (int z = 0; z < rows8; z += 8) {
     int x = 0;
     for (; x + 8 <= resX; x += 8) {
       const float* h = g.heights + static_cast<ptrdiff_t>(x + 1) * zg + 1 + z;
@@ -186,200 +264,97 @@ __attribute__((target("avx2"))) void WriteRowsVertices(const WaveGridView& g, in
         g.vertices[x + static_cast<ptrdiff_t>(z + k) * resX].y =
             g.heights[static_cast<ptrdiff_t>(x + 1) * zg + 1 + z + k];
   }
+  WriteVerticesFrom(g, rows8);
 }
 
-// Relax over n cells at once: out[k] = Relax(h[k], neighbour[k], s, cdt), eight divisions at a
-// time (each one the same correctly rounded division as the scalar form's).
-__attribute__((target("avx2"))) void RelaxRun(float* out, const float* h, const float* neighbour,
-                                              int n, float s, float cdt) {
-  const __m256 vs = _mm256_set1_ps(s), vcdt = _mm256_set1_ps(cdt);
-  const __m256 den = _mm256_set1_ps(cdt + s);
-  int k = 0;
-  for (; k + 8 <= n; k += 8)
-    _mm256_storeu_ps(
-        out + k, _mm256_div_ps(_mm256_add_ps(_mm256_mul_ps(vs, _mm256_loadu_ps(h + k)),
-                                             _mm256_mul_ps(vcdt, _mm256_loadu_ps(neighbour + k))),
-                               den));
-  for (; k < n; ++k) out[k] = Relax(h[k], neighbour[k], s, cdt);
+__attribute__((target("avx2"))) bool StepAvx2(const WaveGridView& g, const WaveStepParams& p,
+                                              const Work& w) {
+  const bool awake = StepColumns(g, p, w);
+  if (g.vertices) WriteVerticesAvx2(g);
+  return awake;
 }
 
-// The whole sub-step in one pass, column after column. Column x's pulls come from the saved old
-// heights of column x - 1 and the still untouched columns x and x + 1, into a short buffer; then
-// its samples are integrated. The ghost rows are relaxed in batches: the low ones from heights
-// before the sub-step (written once their column's pulls are taken), the high ones afterwards.
-// The energy lanes of each 8-row chunk add the columns in order, and the chunks and the odd rows
-// are totalled as the row-block form totals them, so the energy is the same bits as well.
-__attribute__((target("avx2"))) void FusedAvx2(const WaveGridView& shared, const WaveStepParams& p,
-                                               BlockResult& result) {
-  const WaveGridView g = shared;  // see IntegrateAvx2
-  const int resX = g.resolutionX, resZ = g.resolutionZ;
-  const ptrdiff_t zg = resZ + 2;
-  auto col = [&](int i) { return g.heights + i * zg; };
-  float* pull = g.scratch;           // resZ: this column's pulls
-  float* prevOld = pull + resZ;      // resZ + 2: column x - 1 before the sub-step, ghost indexing
-  float* lanes = prevOld + zg;       // 8 per chunk of 8 rows
-  float* rowEnergy = lanes + resZ;   // resX: the odd rows' energy per column
-  float* ghostH = rowEnergy + resX;  // resX: a ghost row, gathered
-  float* ghostN = ghostH + resX;     // resX: the samples beside it
-  float* ghostOut = ghostN + resX;   // resX: the relaxed ghost row
-  const int chunks = resZ / 8, rows8 = chunks * 8;
-
-  Avx2Consts c;
-  c.L = _mm256_set1_ps(p.L);
-  c.negL = _mm256_set1_ps(-p.L);
-  c.zero = _mm256_setzero_ps();
-  c.dt = _mm256_set1_ps(p.dt);
-  c.k = _mm256_set1_ps(p.k);
-  c.damping = _mm256_set1_ps(p.damping);
-  c.half = _mm256_set1_ps(0.5f);
-  c.thr = _mm256_set1_ps(p.sleepThreshold);
-  c.allFree = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
-  __m256 awake = _mm256_setzero_ps();
-  const __m256 quarter = _mm256_set1_ps(0.25f);
-
-  // Low ghosts from the heights before the sub-step: column 0 (saved first for column 0's
-  // pulls) and row 0 (kept aside until each column's pulls are taken).
-  float* g0 = col(0);
-  const float* c1 = col(1);
-  for (ptrdiff_t j = 0; j < zg; ++j) prevOld[j] = g0[j];
-  g0[0] = Relax(g0[0], c1[1], p.sampleSizeZ, p.cdt);
-  RelaxRun(g0 + 1, prevOld + 1, c1 + 1, resZ, p.sampleSizeX, p.cdt);
-  g0[resZ + 1] = Relax(prevOld[resZ + 1], c1[resZ], p.sampleSizeZ, p.cdt);
-  for (int x = 0; x < resX; ++x) {
-    ghostH[x] = col(x + 1)[0];
-    ghostN[x] = col(x + 1)[1];
-  }
-  RelaxRun(ghostOut, ghostH, ghostN, resX, p.sampleSizeZ, p.cdt);
-  for (int k = 0; k < rows8; ++k) lanes[k] = 0.f;
-
-  for (int x = 0; x < resX; ++x) {
-    float* m = col(x + 1);
-    const float* r = col(x + 2);
-    // Pulls, saving the column's old heights for the next one as they are read.
-    int j = 1;
-    for (; j + 7 <= resZ; j += 8) {
-      const __m256 mid = _mm256_loadu_ps(m + j);
-      __m256 s = _mm256_add_ps(_mm256_loadu_ps(prevOld + j), _mm256_loadu_ps(r + j));
-      s = _mm256_add_ps(s, _mm256_loadu_ps(m + j - 1));
-      s = _mm256_add_ps(s, _mm256_loadu_ps(m + j + 1));
-      _mm256_storeu_ps(pull + j - 1, _mm256_sub_ps(_mm256_mul_ps(s, quarter), mid));
-      _mm256_storeu_ps(prevOld + j, mid);
-    }
-    for (; j <= resZ; ++j) {
-      const float mid = m[j];
-      pull[j - 1] = ((((prevOld[j] + r[j]) + m[j - 1]) + m[j + 1]) * 0.25f) - mid;
-      prevOld[j] = mid;
-    }
-    m[0] = ghostOut[x];
-    // The samples.
-    float* h = m + 1;
-    float* vel = g.velocities + static_cast<ptrdiff_t>(x) * resZ;
-    const uint8_t* fixed =
-        g.fixedByColumn ? g.fixedByColumn + static_cast<ptrdiff_t>(x) * resZ : nullptr;
-    for (int ch = 0; ch < chunks; ++ch) {
-      const int z = ch * 8;
-      __m256 e = _mm256_loadu_ps(lanes + z);
-      Integrate8At(h + z, vel + z, pull + z, fixed ? fixed + z : nullptr, c, e, awake);
-      _mm256_storeu_ps(lanes + z, e);
-    }
-    float energy = 0.f;
-    for (int z = rows8; z < resZ; ++z)
-      IntegrateSample(g, p, x, z, pull[z], h, vel, fixed, energy, result.awake);
-    rowEnergy[x] = energy;
-  }
-
-  // High ghosts from the new heights: the last row, then the last column.
-  for (int x = 0; x < resX; ++x) {
-    ghostH[x] = col(x + 1)[resZ + 1];
-    ghostN[x] = col(x + 1)[resZ];
-  }
-  RelaxRun(ghostOut, ghostH, ghostN, resX, p.sampleSizeZ, p.cdt);
-  for (int x = 0; x < resX; ++x) col(x + 1)[resZ + 1] = ghostOut[x];
-  float* gl = col(resX + 1);
-  const float* cl = col(resX);
-  gl[0] = Relax(gl[0], cl[1], p.sampleSizeZ, p.cdt);
-  RelaxRun(gl + 1, gl + 1, cl + 1, resZ, p.sampleSizeX, p.cdt);
-  gl[resZ + 1] = Relax(gl[resZ + 1], cl[resZ], p.sampleSizeZ, p.cdt);
-
-  if (g.vertices) WriteRowsVertices(g, 0, rows8);
-  // Energy, totalled as blocks of 32, 16 and 8 rows, then the odd rows column by column.
-  const float* lanesRead = lanes;
-  auto lane = [lanesRead](int ch) {
-    const float* l = lanesRead + 8 * ch;
-    return static_cast<double>(((l[0] + l[1]) + (l[2] + l[3])) + ((l[4] + l[5]) + (l[6] + l[7])));
-  };
-  int ch = 0;
-  for (; ch + 4 <= chunks; ch += 4)
-    result.energy += (lane(ch) + lane(ch + 1)) + (lane(ch + 2) + lane(ch + 3));
-  for (; ch + 2 <= chunks; ch += 2) result.energy += lane(ch) + lane(ch + 1);
-  for (; ch < chunks; ++ch) result.energy += lane(ch);
-  if (_mm256_movemask_ps(awake) != 0) result.awake = true;
-  for (int x = 0; x < resX; ++x) result.energy += static_cast<double>(rowEnergy[x]);
+__attribute__((target("avx512f,avx512vl,avx512bw,avx512dq,prefer-vector-width=512"))) bool
+StepAvx512(const WaveGridView& g, const WaveStepParams& p, const Work& w) {
+  const bool awake = StepColumns(g, p, w);
+  if (g.vertices) WriteVerticesAvx2(g);
+  return awake;
 }
 #endif
 
-using PullFn = void (*)(const float*, const float*, const float*, float*, int);
-using IntegrateFn = void (*)(const WaveGridView&, const WaveStepParams&, BlockResult&);
+using StepFn = bool (*)(const WaveGridView&, const WaveStepParams&, const Work&);
 
-struct Kernels {
-  PullFn pull = PullPlain;
-  IntegrateFn integrate = IntegratePlain;
-  IntegrateFn fused = nullptr;  // the one-pass form, where the CPU has one
-};
-
-Kernels ChooseKernels() {
-  Kernels k;
+StepFn StepFor(WaveKernel k) {
 #if WATER_X86
-  if (__builtin_cpu_supports("avx2")) k.fused = FusedAvx2;
+  if (k == WaveKernel::Avx2) return StepAvx2;
+  if (k == WaveKernel::Avx512) return StepAvx512;
 #endif
-  return k;
+  (void)k;
+  return StepPlain;
 }
+
+std::atomic<int> chosenKernel{-1};
 
 }  // namespace
 
+bool WaveKernelSupported(WaveKernel k) {
+  switch (k) {
+    case WaveKernel::Plain:
+      return true;
+#if WATER_X86
+    case WaveKernel::Avx2:
+      return __builtin_cpu_supports("avx2");
+    case WaveKernel::Avx512:
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+             __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
+#endif
+    default:
+      return false;
+  }
+}
+
+const char* WaveKernelName(WaveKernel k) {
+  switch (k) {
+    case WaveKernel::Avx2:
+      return "avx2";
+    case WaveKernel::Avx512:
+      return "avx512";
+    default:
+      return "plain";
+  }
+}
+
+WaveKernel BestWaveKernel() {
+  static const WaveKernel best = [] {
+    if (WaveKernelSupported(WaveKernel::Avx512)) return WaveKernel::Avx512;
+    if (WaveKernelSupported(WaveKernel::Avx2)) return WaveKernel::Avx2;
+    return WaveKernel::Plain;
+  }();
+  return best;
+}
+
+bool UseWaveKernel(WaveKernel k) {
+  if (!WaveKernelSupported(k)) return false;
+  chosenKernel.store(static_cast<int>(k), std::memory_order_relaxed);
+  return true;
+}
+
+WaveKernel CurrentWaveKernel() {
+  const int k = chosenKernel.load(std::memory_order_relaxed);
+  return k < 0 ? BestWaveKernel() : static_cast<WaveKernel>(k);
+}
+
 size_t WaveScratchSize(int resolutionX, int resolutionZ) {
   if (resolutionX <= 0 || resolutionZ <= 0) return 0;
-  return 3 * static_cast<size_t>(resolutionZ) + 2 + 4 * static_cast<size_t>(resolutionX);
+  return 3 * static_cast<size_t>(resolutionZ) + 2 + 3 * static_cast<size_t>(resolutionX);
 }
 
 WaveStepResult WaveSubStep(const WaveGridView& g, const WaveStepParams& p) {
-  static const Kernels kernels = ChooseKernels();
-  const int resX = g.resolutionX;
-  const int resZ = g.resolutionZ;
-  if (resX <= 0 || resZ <= 0) return {};
-  if (kernels.fused && g.scratch) {
-    BlockResult r;
-    kernels.fused(g, p, r);
-    WaveStepResult result;
-    result.energy = static_cast<float>(r.energy);
-    result.wokeUp = r.awake;
-    return result;
-  }
-  const ptrdiff_t zg = resZ + 2;
-  auto col = [&](int i) { return g.heights + i * zg; };
-
-  // 1. Every pull from the heights before the sub-step.
-  for (int i = 1; i <= resX; ++i)
-    kernels.pull(col(i - 1), col(i), col(i + 1),
-                 g.accelerations + static_cast<ptrdiff_t>(i - 1) * resZ, resZ);
-  // 2. The plain form's single in-place sweep lets the ghost cells on the low sides (column 0,
-  // row 0) see their neighbours from before the sub-step and those on the high sides (last row,
-  // last column) see them after it; the samples themselves depend only on their own cells. So
-  // the low ghosts go first, then the samples in any order, then the high ghosts.
-  RelaxGhostColumn(col(0), col(1), resZ, p);
-  for (int i = 1; i <= resX; ++i) col(i)[0] = Relax(col(i)[0], col(i)[1], p.sampleSizeZ, p.cdt);
-  // 3. The samples, in blocks of rows across all columns: a column's vertices are a whole row
-  // apart, and walking rows keeps the vertex cache lines in use from one column to the next.
-  BlockResult r;
-  kernels.integrate(g, p, r);
-  // 4. The high ghosts.
-  for (int i = 1; i <= resX; ++i)
-    col(i)[resZ + 1] = Relax(col(i)[resZ + 1], col(i)[resZ], p.sampleSizeZ, p.cdt);
-  RelaxGhostColumn(col(resX + 1), col(resX), resZ, p);
-
+  if (g.resolutionX <= 0 || g.resolutionZ <= 0 || !g.scratch) return {};
+  const Work w = Carve(g);
   WaveStepResult result;
-  result.energy = static_cast<float>(r.energy);
-  result.wokeUp = r.awake;
+  result.wokeUp = StepFor(CurrentWaveKernel())(g, p, w);
+  result.energy = static_cast<float>(TotalEnergy(w.lanes, g.resolutionZ));
   return result;
 }
 

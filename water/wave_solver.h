@@ -1,10 +1,11 @@
-// The wave propagation sub-step on raw grid arrays, in its fast form (where the CPU has AVX2:
-// one pass over the grid column by column, eight samples at a time, then the vertex heights row
-// by row), with results bit-identical to the plain form (pull pass, then the in-place
-// integration sweep over the ghost grid). Only the kinetic energy is summed in another order:
-// per vector lane of each eight rows across the columns, those totals in double. That is nearer
-// the exact sum than a strictly sequential float sum, which itself strays by up to about 1e-5
-// (relative) at 65536 samples.
+// The wave propagation sub-step on raw grid arrays. One pass over the grid column by column (the
+// pulls of a column from the old heights of its neighbours, then its samples integrated in place),
+// then the vertex heights row by row. The same source serves every target: plain branch-free
+// loops the compiler vectorises (SSE2, NEON, WebAssembly SIMD), and on x86 the same loops built
+// for AVX2 and AVX-512, chosen at run time. Every path gives the same bits, the kinetic energy
+// included: it is summed per row across the columns in float, the rows then in fixed blocks of
+// eight in float and those totals in double. That is nearer the exact sum than a strictly
+// sequential float sum, which itself strays by up to about 1e-5 (relative) at 65536 samples.
 // No allocation; depends on nothing but the standard library and GLM's vector type.
 #pragma once
 
@@ -15,21 +16,17 @@
 
 namespace water {
 
-// Layouts: heights[gx * (resolutionZ + 2) + gz] over the ghost grid; velocities, accelerations
-// and the fixed flags here [x * resolutionZ + z] (the solver's column order; the descriptor keeps
-// its flags as x + z * resolutionX); vertices [x + z * resolutionX].
+// Layouts: heights[gx * (resolutionZ + 2) + gz] over the ghost grid; velocities and the fixed
+// flags here [x * resolutionZ + z] (the solver's column order; the descriptor keeps its flags as
+// x + z * resolutionX); vertices [x + z * resolutionX].
 struct WaveGridView {
   int resolutionX = 0;
   int resolutionZ = 0;
   float* heights = nullptr;
   float* velocities = nullptr;
-  float* accelerations = nullptr;
   eng::Vec3* vertices = nullptr;           // may be null: no vertex follows the heights
   const uint8_t* fixedByColumn = nullptr;  // may be null: no sample is fixed
-  // WaveScratchSize floats of working space, or null. With it the sub-step goes over the grid
-  // once, column by column, and leaves the accelerations alone; without it the pulls are
-  // written to the accelerations first.
-  float* scratch = nullptr;
+  float* scratch = nullptr;                // WaveScratchSize floats of working space
 };
 
 size_t WaveScratchSize(int resolutionX, int resolutionZ);
@@ -50,10 +47,23 @@ struct WaveStepResult {
   bool wokeUp = false;  // some free sample got a height other than exactly sleepThreshold
 };
 
+// Without scratch space (or with a grid of no samples) nothing is done.
 WaveStepResult WaveSubStep(const WaveGridView& grid, const WaveStepParams& p);
 
-// Flush-to-zero and denormals-are-zero for the scope of the solver loop, restored afterwards:
-// decaying waves would otherwise crawl through subnormal floats at a fraction of the speed.
+// The builds of the sub-step. WaveSubStep uses the best one the CPU runs unless another is
+// chosen (tests and benchmarks compare them).
+enum class WaveKernel { Plain, Avx2, Avx512 };
+bool WaveKernelSupported(WaveKernel k);
+const char* WaveKernelName(WaveKernel k);
+WaveKernel BestWaveKernel();
+// False (and nothing changes) for a kernel this CPU cannot run.
+bool UseWaveKernel(WaveKernel k);
+WaveKernel CurrentWaveKernel();
+
+// Flush-to-zero (and on x86 denormals-are-zero) for the scope of the solver loop, restored
+// afterwards: decaying waves would otherwise crawl through subnormal floats at a fraction of the
+// speed, and the flushing is part of the results every CPU must agree on. WebAssembly has no
+// such mode: there the subnormals are kept.
 class DenormalGuard {
  public:
   DenormalGuard();
@@ -62,7 +72,7 @@ class DenormalGuard {
   DenormalGuard& operator=(const DenormalGuard&) = delete;
 
  private:
-  unsigned saved_ = 0;
+  uint64_t saved_ = 0;
 };
 
 }  // namespace water

@@ -14,7 +14,11 @@ class GridProbe : public water::SurfaceGrid {
  public:
   float& H(int gx, int gz) { return heights[static_cast<size_t>(gx * _resolutionZGhost + gz)]; }
   float& V(int x, int z) { return velocities[static_cast<size_t>(x * _resolutionZ + z)]; }
-  float& A(int x, int z) { return accelerations[static_cast<size_t>(x * _resolutionZ + z)]; }
+  float& A(int x, int z) {
+    accelerations.resize(static_cast<size_t>(_resolutionX) * static_cast<size_t>(_resolutionZ));
+    return accelerations[static_cast<size_t>(x * _resolutionZ + z)];
+  }
+  std::vector<float> accelerations;  // the reference's pull pass
   void SetFixed(int x, int z, bool f) {
     (*FixedGridRef)[static_cast<size_t>(x + z * _resolutionX)] = f ? 1 : 0;
     ++FixedGridRef->version;

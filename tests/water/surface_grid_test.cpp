@@ -1,5 +1,6 @@
 // SurfaceGrid: sample geometry, height access, mesh arrays, the wave sub-step (worked cases and
-// bit-identity of the fast form with the plain reference), the sleep rule and stability.
+// bit-identity of every build of it with the plain reference and with each other), the sleep
+// rule and stability.
 #include <gtest/gtest.h>
 
 #include <xmmintrin.h>
@@ -10,6 +11,7 @@
 
 #include "grid_probe.h"
 #include "platform/core/engine.h"
+#include "water/wave_solver.h"
 
 using water_test::GridProbe;
 
@@ -270,8 +272,18 @@ TEST(SurfaceSolver, DenormalModeIsRestoredAfterTheSolver) {
   EXPECT_EQ(_mm_getcsr(), before);
 }
 
-// The fast sub-step against the plain form, on random grids with fixed samples.
-TEST(SurfaceSolver, FastFormIsBitIdenticalToTheReference) {
+// Runs a test on one build of the sub-step, skipped where the CPU lacks it.
+class SolverKernel : public testing::TestWithParam<water::WaveKernel> {
+ protected:
+  void SetUp() override {
+    if (!water::UseWaveKernel(GetParam()))
+      GTEST_SKIP() << water::WaveKernelName(GetParam()) << " is not supported on this CPU";
+  }
+  void TearDown() override { water::UseWaveKernel(water::BestWaveKernel()); }
+};
+
+// Each build of the sub-step against the plain form, on random grids with fixed samples.
+TEST_P(SolverKernel, IsBitIdenticalToTheReference) {
   struct Case {
     int rx, rz;
     float smoothness;
@@ -330,3 +342,50 @@ TEST(SurfaceSolver, FastFormIsBitIdenticalToTheReference) {
     EXPECT_EQ(fast.IsAwake(), ref.IsAwake());
   }
 }
+
+// The energy is summed in one fixed order, so every build gives the same bits for it, as for
+// the heights; grids with fixed samples, odd row counts and no vertices included.
+TEST_P(SolverKernel, EnergyAndHeightsMatchThePlainBuildBitForBit) {
+  const int sizes[][2] = {{2, 2}, {7, 5}, {9, 31}, {33, 17}, {64, 64}, {100, 77}, {256, 256}};
+  std::mt19937 rng(99);
+  for (const auto& sz : sizes) {
+    SCOPED_TRACE(testing::Message() << sz[0] << "x" << sz[1]);
+    GridProbe a, b;
+    std::uniform_real_distribution<float> height(-0.4f, 0.4f), share(0.f, 1.f);
+    for (GridProbe* g : {&a, &b}) g->InitializeStandalone(sz[0], sz[1], 3.f, 2.f);
+    for (size_t i = 0; i < a.HeightsRW().size(); ++i)
+      a.HeightsRW()[i] = b.HeightsRW()[i] = height(rng);
+    for (int x = 0; x < sz[0]; ++x)
+      for (int z = 0; z < sz[1]; ++z) {
+        const bool f = share(rng) < 0.1f;
+        a.SetFixed(x, z, f);
+        b.SetFixed(x, z, f);
+      }
+    std::vector<float> energiesA, energiesB;
+    for (int step = 0; step < 5; ++step) {
+      a.UpdateDataGrid();
+      energiesA.push_back(a.CineticEnergy());
+    }
+    ASSERT_TRUE(water::UseWaveKernel(water::WaveKernel::Plain));
+    for (int step = 0; step < 5; ++step) {
+      b.UpdateDataGrid();
+      energiesB.push_back(b.CineticEnergy());
+    }
+    ASSERT_TRUE(water::UseWaveKernel(GetParam()));
+    for (size_t i = 0; i < energiesA.size(); ++i) EXPECT_EQ(Bits(energiesA[i]), Bits(energiesB[i]));
+    size_t mismatches = 0;
+    for (size_t i = 0; i < a.Heights().size(); ++i)
+      mismatches += Bits(a.Heights()[i]) != Bits(b.Heights()[i]);
+    for (size_t i = 0; i < a.Vertices().size(); ++i)
+      mismatches += Bits(a.Vertices()[i].y) != Bits(b.Vertices()[i].y);
+    EXPECT_EQ(mismatches, 0u);
+    EXPECT_GT(a.CineticEnergy(), 0.f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBuild, SolverKernel,
+                         testing::Values(water::WaveKernel::Plain, water::WaveKernel::Avx2,
+                                         water::WaveKernel::Avx512),
+                         [](const testing::TestParamInfo<water::WaveKernel>& i) {
+                           return std::string(water::WaveKernelName(i.param));
+                         });
