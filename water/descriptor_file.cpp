@@ -144,19 +144,19 @@ bool DescriptorFile::Load(std::string_view text, RivuloDescriptor& out, std::str
       error = "\"fixedGrid\" must hold " + std::to_string(n) + " flags (ResolutionX x ResolutionZ)";
       return false;
     }
-    auto grid = std::make_shared<FixedGrid>(n, 0);
+    std::vector<uint8_t> grid(n, 0);
     for (size_t i = 0; i < n; ++i) {
       const json& f = flags[i];
       if (f.is_boolean()) {
-        (*grid)[i] = f.get<bool>() ? 1 : 0;
+        grid[i] = f.get<bool>() ? 1 : 0;
       } else if (f.is_number_integer() && (f.get<int64_t>() == 0 || f.get<int64_t>() == 1)) {
-        (*grid)[i] = static_cast<uint8_t>(f.get<int64_t>());
+        grid[i] = static_cast<uint8_t>(f.get<int64_t>());
       } else {
         error = "\"fixedGrid\" entry " + std::to_string(i) + " must be 0 or 1";
         return false;
       }
     }
-    d.fixedGrid = std::move(grid);
+    d.fixedGrid = std::make_shared<FixedGrid>(std::move(grid));
   }
   d._isInitialized = false;
   d.oldResolutionX = d.ResolutionX;

@@ -10,8 +10,7 @@ namespace water {
 void RivuloDescriptor::OnEnable() {
   if (!fixedGrid) {
     fixedGrid = std::make_shared<FixedGrid>(static_cast<size_t>(std::max(ResolutionX, 0)) *
-                                                static_cast<size_t>(std::max(ResolutionZ, 0)),
-                                            uint8_t{0});
+                                            static_cast<size_t>(std::max(ResolutionZ, 0)));
     UpdateFixedGrid(false);
   }
   _isInitialized = true;
@@ -22,8 +21,7 @@ void RivuloDescriptor::OnEnable() {
 void RivuloDescriptor::UpdateFixedGrid(bool copyPreviousStatus) {
   const int rx = std::max(ResolutionX, 0);
   const int rz = std::max(ResolutionZ, 0);
-  auto fresh =
-      std::make_shared<FixedGrid>(static_cast<size_t>(rx) * static_cast<size_t>(rz), uint8_t{0});
+  auto fresh = std::make_shared<FixedGrid>(static_cast<size_t>(rx) * static_cast<size_t>(rz));
   const FixedGrid* old = fixedGrid.get();
   // The old array is read with the old row length; one of a different size than that is not
   // trusted (its flags cannot be placed).
@@ -32,7 +30,7 @@ void RivuloDescriptor::UpdateFixedGrid(bool copyPreviousStatus) {
                                           static_cast<size_t>(std::max(oldResolutionZ, 0));
   for (int x = 0; x < rx; ++x)
     for (int z = 0; z < rz; ++z) {
-      uint8_t& flag = (*fresh)[static_cast<size_t>(x + z * rx)];
+      uint8_t& flag = fresh->flags_[static_cast<size_t>(x + z * rx)];
       flag = 0;
       if (canCopy && x < oldResolutionX && z < oldResolutionZ)
         flag = (*old)[static_cast<size_t>(x + z * oldResolutionX)];
@@ -62,8 +60,8 @@ void RivuloDescriptor::SetFixed(int x, int z, bool isFixed) {
       static_cast<size_t>(x) + static_cast<size_t>(z) * static_cast<size_t>(ResolutionX);
   if (x >= 0 && x < ResolutionX && z >= 0 && z < ResolutionZ) {
     if (fixedGrid && i < fixedGrid->size()) {
-      (*fixedGrid)[i] = isFixed ? 1 : 0;
-      ++fixedGrid->version;
+      fixedGrid->flags_[i] = isFixed ? 1 : 0;
+      ++fixedGrid->version_;
     }
     return;
   }
@@ -91,15 +89,15 @@ void RivuloDescriptor::FixBorders() {
     for (int z = 0; z < ResolutionZ; ++z)
       if (x == 0 || z == 0 || z == ResolutionZ - 1 || x == ResolutionX - 1) {
         const size_t i = static_cast<size_t>(x + z * ResolutionX);
-        if (i < fixedGrid->size()) (*fixedGrid)[i] = 1;
+        if (i < fixedGrid->size()) fixedGrid->flags_[i] = 1;
       }
-  ++fixedGrid->version;
+  ++fixedGrid->version_;
 }
 
 void RivuloDescriptor::SetAllFixStatus(bool newValue) {
   if (!fixedGrid) return;
-  std::fill(fixedGrid->begin(), fixedGrid->end(), newValue ? uint8_t{1} : uint8_t{0});
-  ++fixedGrid->version;
+  std::fill(fixedGrid->flags_.begin(), fixedGrid->flags_.end(), newValue ? uint8_t{1} : uint8_t{0});
+  ++fixedGrid->version_;
 }
 
 bool RivuloDescriptor::SatisfiesInvariants() const {

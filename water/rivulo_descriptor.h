@@ -4,6 +4,7 @@
 // again. Depends on platform/core (log, colour type) only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -12,13 +13,30 @@
 
 namespace water {
 
-// One byte per sample (0 free, 1 fixed), index x + z * ResolutionX. Whoever changes flags bumps
-// `version`, so a surface can tell when to refresh the copy its solver reads column by column.
-struct FixedGrid : std::vector<uint8_t> {
-  using std::vector<uint8_t>::vector;
-  uint64_t version = 0;
+// One byte per sample (0 free, 1 fixed), index x + z * ResolutionX. Read-only to all but the
+// descriptor, whose flag setters bump `version()` with every change, so a surface can tell when
+// to refresh the copy its solver reads column by column.
+class FixedGrid {
+ public:
+  FixedGrid() = default;
+  explicit FixedGrid(size_t n) : flags_(n, 0) {}
+  explicit FixedGrid(std::vector<uint8_t> flags) : flags_(std::move(flags)) {}
+
+  size_t size() const { return flags_.size(); }
+  bool empty() const { return flags_.empty(); }
+  uint8_t operator[](size_t i) const { return flags_[i]; }
+  const uint8_t* data() const { return flags_.data(); }
+  std::vector<uint8_t>::const_iterator begin() const { return flags_.begin(); }
+  std::vector<uint8_t>::const_iterator end() const { return flags_.end(); }
+  uint64_t version() const { return version_; }
+  friend bool operator==(const FixedGrid& a, const FixedGrid& b) { return a.flags_ == b.flags_; }
+
+ private:
+  friend class RivuloDescriptor;
+  std::vector<uint8_t> flags_;
+  uint64_t version_ = 0;
 };
-using FixedGridHandle = std::shared_ptr<FixedGrid>;
+using FixedGridHandle = std::shared_ptr<const FixedGrid>;
 
 class RivuloDescriptor {
  public:
@@ -31,8 +49,8 @@ class RivuloDescriptor {
 
   int MaxResolution() const { return _maxResolution; }
   bool IsInitialized() const { return _isInitialized; }
-  FixedGridHandle& FixedGridRef() { return fixedGrid; }
-  const FixedGridHandle& FixedGridRef() const { return fixedGrid; }
+  // The shared flags, read-only: SetFixed, FixBorders and SetAllFixStatus are their writers.
+  FixedGridHandle FixedGridRef() const { return fixedGrid; }
 
   // Enabling after load: gives the descriptor a flag array if it has none.
   void OnEnable();
@@ -54,7 +72,7 @@ class RivuloDescriptor {
   bool Repair(const char* ownerName = nullptr);
 
  private:
-  FixedGridHandle fixedGrid;
+  std::shared_ptr<FixedGrid> fixedGrid;
   int _maxResolution = 256;
   bool _isInitialized = false;
   int oldResolutionX = 0;

@@ -1,6 +1,7 @@
 #include "water/rivulo_surface.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/core/engine.h"
@@ -19,7 +20,20 @@ namespace water {
 namespace {
 // Steps that run only while the application runs (not in an authoring tool).
 bool Running() { return eng::Engine::Current() != nullptr; }
+bool AllFinite(const eng::Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 }  // namespace
+
+void RivuloSurface::WarnNotFinite(RivuloInteractor& body) {
+  const eng::Ref<RivuloInteractor> ref(&body);
+  if (std::find(_notFiniteWarned.begin(), _notFiniteWarned.end(), ref) != _notFiniteWarned.end())
+    return;
+  _notFiniteWarned.push_back(ref);  // once per body: a rare fault, not a per-step cost
+  eng::Log::Warning("Rivulo - " + Who() + " interactor " + body.gameObject().name() +
+                    " has a position, bounds or velocity that are not finite numbers; it does "
+                    "not push the water until they are.");
+}
 
 RivuloSurface::RivuloSurface() {
   _interactorsDetected.reserve(16);
@@ -62,12 +76,12 @@ bool RivuloSurface::Initialize() {
   }
   // A resolution written directly, without SetResolution, is repaired before it is used.
   Descriptor->Repair(gameObject().name().c_str());
-  FixedGridRef = Descriptor->FixedGridRef();
   if (showLogMessages) eng::Log::Info("Rivulo - " + Who() + " initializing.");
   _meshFilter = GetComponent<eng::MeshFilter>();
   _meshRenderer = GetComponent<eng::MeshRenderer>();
   _collider = GetComponent<eng::BoxCollider>();
-  // Without a mesh there are no spacings and no vertex array: such a surface must not run.
+  // Without a mesh there are no spacings and no vertex array: such a surface must not run. It
+  // keeps its previous grid and flags, which still match each other.
   if (!_meshFilter) {
     eng::Log::Error("Rivulo - " + Who() + " no MeshFilter attached: Cannot initialize");
     _initialized = false;
@@ -81,6 +95,7 @@ bool RivuloSurface::Initialize() {
     for (eng::Collider* c : colliders) c->SetEnabled(false);
     if (eng::BoxCollider* box = _collider.get()) box->SetEnabled(true);
   }
+  FixedGridRef = Descriptor->FixedGridRef();
   _resolutionX = Descriptor->ResolutionX;
   _resolutionZ = Descriptor->ResolutionZ;
   _resolutionXGhost = _resolutionX + 2;
@@ -249,20 +264,36 @@ void RivuloSurface::UpdateCollidingObjectsInteraction() {
   const eng::Mat4 W = transform().worldToLocalMatrix();
   const eng::Quat Q = glm::inverse(transform().rotation());  // the rotation in W
   const eng::Vec3 cs = transform().position();
+  // One measurement per distinct body and step: a body measured from its transform would see
+  // no motion the second time, so a body listed twice pushes twice with the same velocity.
+  for (size_t i = 0; i < _interactorsDetected.size(); ++i) {
+    bool seen = false;
+    for (size_t j = 0; j < i && !seen; ++j)
+      seen = _interactorsDetected[j] == _interactorsDetected[i];
+    if (!seen) _interactorsDetected[i].get()->UpdateVelocities();
+  }
   for (size_t i = 0; i < _interactorsDetected.size(); ++i) {
     RivuloInteractor& body = *_interactorsDetected[i].get();
-    body.UpdateVelocities();
     const eng::Collider& col = *_interactorsDetectedColliders[i].get();
     const eng::Bounds b = RivuloUtils::TransformBounds(col.bounds(), W);
     const eng::Vec3 lo = b.min(), hi = b.max();
+    const eng::Vec3 cb = body.CenterOfMass();
+    const eng::Vec3 bodyAngular = body.AngularVelocity();
+    const eng::Vec3 bodyLinear = body.LinearVelocity();
+    // A body placed at NaN or infinity (or just back from there, with a velocity measured from
+    // such a place) covers no sample it could be said to push.
+    if (!AllFinite(lo) || !AllFinite(hi) || !AllFinite(cb) || !AllFinite(bodyAngular) ||
+        !AllFinite(bodyLinear)) {
+      WarnNotFinite(body);
+      continue;
+    }
     int x0, z0, x1, z1;
     GetNearestSample(lo.x, lo.z, x0, z0);
     GetNearestSample(hi.x, hi.z, x1, z1);
     if (lo.x > 0.f) x0 = x0 + 1;
     if (lo.z > 0.f) z0 = z0 + 1;
-    const eng::Vec3 cb = body.CenterOfMass();
-    const eng::Vec3 bodyAngular = body.AngularVelocity();
-    const eng::Vec3 bodyLinear = body.LinearVelocity();
+    x1 = std::min(x1, _resolutionX - 1);
+    z1 = std::min(z1, _resolutionZ - 1);
     // Nothing in the loop moves the body: its placement is read once, and the nearest points
     // are asked for a run of a column at a time.
     const eng::ColliderPose pose = col.pose();

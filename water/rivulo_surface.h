@@ -90,6 +90,8 @@ class RivuloSurface : public eng::Component, public eng::ContactReceiver, public
   // Drops listed bodies whose object was destroyed or deactivated (or whose sampled collider
   // was destroyed) without a contact end.
   void DropLostInteractors();
+  // One warning per body whose bounds are not finite (it is skipped while they are not).
+  void WarnNotFinite(RivuloInteractor& body);
   void GenerateMesh();
   void UpdateMesh();
   std::string Who() const;
@@ -105,6 +107,7 @@ class RivuloSurface : public eng::Component, public eng::ContactReceiver, public
   std::vector<eng::Ref<RivuloInteractor>> _interactorsDetected;
   std::vector<eng::Ref<eng::Collider>> _interactorsDetectedColliders;
   std::vector<eng::Collider*> overlapScratch_;
+  std::vector<eng::Ref<RivuloInteractor>> _notFiniteWarned;
 };
 
 }  // namespace water

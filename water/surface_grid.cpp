@@ -11,10 +11,14 @@
 namespace water {
 
 void SurfaceGrid::GetNearestSample(float posX, float posZ, int& sampleX, int& sampleZ) const {
-  const float px = posX < 0.f ? 0.f : std::min(posX, _width);
-  sampleX = static_cast<int>(std::floor(px / _sampleSizeX));
-  const float pz = posZ < 0.f ? 0.f : std::min(posZ, _depth);
-  sampleZ = static_cast<int>(std::floor(pz / _sampleSizeZ));
+  // Clamped as floats into the grid before the conversion: a NaN lands on 0, never on INT_MIN.
+  auto nearest = [](float pos, float extent, float size, int resolution) {
+    const float p = pos > 0.f ? std::min(pos, extent) : 0.f;
+    const float i = std::floor(p / size);
+    return i > 0.f ? static_cast<int>(std::min(i, static_cast<float>(resolution - 1))) : 0;
+  };
+  sampleX = nearest(posX, _width, _sampleSizeX, _resolutionX);
+  sampleZ = nearest(posZ, _depth, _sampleSizeZ, _resolutionZ);
 }
 
 eng::Vec3 SurfaceGrid::GetLocalPositionFromSample(int sampleX, int sampleZ, bool includeHeight,
@@ -127,7 +131,7 @@ void SurfaceGrid::InitializeStandalone(int resolutionX, int resolutionZ, float w
   _width = std::clamp(width, 0.001f, std::numeric_limits<float>::max());
   _depth = std::clamp(depth, 0.001f, std::numeric_limits<float>::max());
   const size_t n = static_cast<size_t>(_resolutionX) * static_cast<size_t>(_resolutionZ);
-  if (!fixedFlags || fixedFlags->size() != n) fixedFlags = std::make_shared<water::FixedGrid>(n, 0);
+  if (!fixedFlags || fixedFlags->size() != n) fixedFlags = std::make_shared<water::FixedGrid>(n);
   FixedGridRef = std::move(fixedFlags);
   BuildDataGrids();
   BuildMeshArrays();
@@ -173,14 +177,14 @@ void SurfaceGrid::RefreshFixedByColumn() {
     fixedSeen_ = nullptr;
     return;
   }
-  if (f == fixedSeen_ && f->version == fixedVersionSeen_ && fixedByColumn_.size() == n) return;
+  if (f == fixedSeen_ && f->version() == fixedVersionSeen_ && fixedByColumn_.size() == n) return;
   fixedByColumn_.resize(n);  // allocates only when the grid was rebuilt
   for (int z = 0; z < _resolutionZ; ++z)
     for (int x = 0; x < _resolutionX; ++x)
       fixedByColumn_[static_cast<size_t>(x * _resolutionZ + z)] =
           (*f)[static_cast<size_t>(x + z * _resolutionX)];
   fixedSeen_ = f;
-  fixedVersionSeen_ = f->version;
+  fixedVersionSeen_ = f->version();
 }
 
 void SurfaceGrid::RunSubsteps() {

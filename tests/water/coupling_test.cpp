@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "grid_probe.h"
 #include "platform/core/log.h"
@@ -201,13 +202,69 @@ TEST_F(Coupling, BodyListedTwicePushesTwiceUntilBothContactsEnd) {
   EXPECT_EQ(surface->interactorCount(), 0u);
 }
 
-TEST_F(Coupling, ABodyMeasuredFromItsTransformAndListedTwicePushesOnce) {
+// A body measured from its transform is measured once per step, however often it is listed:
+// both listings push with the velocity of that one measurement.
+TEST_F(Coupling, ABodyMeasuredFromItsTransformAndListedTwicePushesTwiceAlike) {
   water::RivuloInteractor* b = Body(Vec3(4, 0, 4), Vec3(0.5f, 1, 0.5f));
   Touch(b);
   Touch(b);
   Move(b, Vec3(0, -0.02f, 0));
-  surface->FixedUpdate();  // the second measurement in the step sees no motion
-  EXPECT_NEAR(H(4, 4), -0.02f, 1e-6);
+  surface->FixedUpdate();
+  EXPECT_NEAR(H(4, 4), -0.04f, 1e-6);
+  ExpectRestExcept({{4, 4}});
+}
+
+TEST_F(Coupling, ABodyListedTwiceRidingWithAMovingSurfacePushesNothing) {
+  water::RivuloInteractor* b = Body(Vec3(4, 0, 4), Vec3(0.5f, 1, 0.5f));
+  Touch(b);
+  Touch(b);
+  for (int i = 0; i < 3; ++i) {
+    Move(b, Vec3(0.04f, 0, 0));  // 2 units per second, with the surface
+    surface->transform().SetPosition(surface->transform().position() + Vec3(0.04f, 0, 0));
+    surface->FixedUpdate();
+  }
+  ExpectRestExcept({});
+  EXPECT_FALSE(surface->IsAwake());
+}
+
+// A body at NaN or infinity is left out of the push step with one warning, while the other
+// bodies push as usual; once back at a number it pushes again.
+TEST_F(Coupling, ABodyWithoutFiniteBoundsIsSkippedWithOneWarning) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (Vec3 bad : {Vec3(nan, 0, 4), Vec3(4, nan, nan), Vec3(inf, 0, 4), Vec3(-inf, 0, -inf)}) {
+    SetUp();
+    water::RivuloInteractor* lost = Body(Vec3(4, 0, 4), Vec3(0.5f, 1, 0.5f), "Lost");
+    water::RivuloInteractor* good = Body(Vec3(7, 0, 7), Vec3(0.5f, 1, 0.5f), "Good");
+    Touch(lost);
+    Touch(good);
+    LogCapture log;
+    lost->transform().SetPosition(bad);
+    for (int i = 0; i < 3; ++i) {
+      Move(good, Vec3(0, -0.02f, 0));
+      surface->FixedUpdate();
+    }
+    EXPECT_NEAR(H(7, 7), -0.06f, 1e-6);
+    ExpectRestExcept({{7, 7}});
+    EXPECT_EQ(log.Count("interactor Lost has a position, bounds or velocity that are not finite"),
+              1);
+    EXPECT_TRUE(log.Contains("interactor Lost", LogLevel::Warning));
+    lost->transform().SetPosition(Vec3(4, 0, 4));
+    surface->FixedUpdate();
+    lost->transform().SetPosition(Vec3(4, -0.02f, 4));
+    surface->FixedUpdate();
+    EXPECT_NEAR(H(4, 4), -0.02f, 1e-6);
+  }
+}
+
+// A body far larger than the grid or reaching past its high edges covers the grid and no more.
+TEST_F(Coupling, ABodyBeyondTheGridPushesOnlyTheSamplesOnIt) {
+  water::RivuloInteractor* b = Body(Vec3(9, 0, 9), Vec3(1e6f, 1, 1e6f));
+  Touch(b);
+  Move(b, Vec3(0, -0.02f, 0));
+  surface->FixedUpdate();
+  for (int x = 0; x < 10; ++x)
+    for (int z = 0; z < 10; ++z) EXPECT_NEAR(H(x, z), -0.02f, 1e-6) << x << "," << z;
 }
 
 TEST_F(Coupling, ContactsOfBodiesWithoutInteractorOrNotListedChangeNothing) {

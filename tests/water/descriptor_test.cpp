@@ -1,6 +1,8 @@
 // RivuloDescriptor: life cycle, resizing that keeps flags by position, bounds and log texts.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "platform/core/log.h"
 #include "water/rivulo_descriptor.h"
 
@@ -29,6 +31,33 @@ TEST(RivuloDescriptor, NewDescriptorEnablesWith2500FreeSamples) {
   ASSERT_EQ(d.FixedGridRef()->size(), 2500u);
   for (uint8_t f : *d.FixedGridRef()) EXPECT_EQ(f, 0);
   EXPECT_EQ(d.MaxResolution(), 256);
+}
+
+// The flags a surface shares are read-only: only the descriptor's setters write them, and each
+// write moves the version the surfaces watch.
+static_assert(
+    std::is_const_v<std::remove_reference_t<decltype(*RivuloDescriptor().FixedGridRef())>>);
+static_assert(std::is_const_v<std::remove_reference_t<decltype(*water::FixedGridHandle())>>);
+
+TEST(RivuloDescriptor, EveryFlagWriterMovesTheVersion) {
+  RivuloDescriptor d;
+  d.OnEnable();
+  d.SetResolution(4, 3);
+  const water::FixedGridHandle flags = d.FixedGridRef();
+  uint64_t last = flags->version();
+  auto expectMoved = [&](const char* what) {
+    EXPECT_GT(flags->version(), last) << what;
+    last = flags->version();
+  };
+  d.SetFixed(1, 1, true);
+  expectMoved("SetFixed");
+  EXPECT_EQ((*flags)[1 + 1 * 4], 1);
+  d.FixBorders();
+  expectMoved("FixBorders");
+  EXPECT_EQ((*flags)[0], 1);
+  d.SetAllFixStatus(false);
+  expectMoved("SetAllFixStatus");
+  for (uint8_t f : *flags) EXPECT_EQ(f, 0);
 }
 
 TEST(RivuloDescriptor, EnablingKeepsALoadedArray) {

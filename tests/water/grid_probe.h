@@ -4,8 +4,10 @@
 #pragma once
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/core/engine.h"
+#include "water/rivulo_descriptor.h"
 #include "water/surface_grid.h"
 
 namespace water_test {
@@ -19,10 +21,17 @@ class GridProbe : public water::SurfaceGrid {
     return accelerations[static_cast<size_t>(x * _resolutionZ + z)];
   }
   std::vector<float> accelerations;  // the reference's pull pass
+  // Flags go through a descriptor of the grid's size, as in a scene.
   void SetFixed(int x, int z, bool f) {
-    (*FixedGridRef)[static_cast<size_t>(x + z * _resolutionX)] = f ? 1 : 0;
-    ++FixedGridRef->version;
+    if (!flags || flags->ResolutionX != _resolutionX || flags->ResolutionZ != _resolutionZ) {
+      flags = std::make_shared<water::RivuloDescriptor>();
+      flags->OnEnable();
+      flags->SetResolution(_resolutionX, _resolutionZ);
+      FixedGridRef = flags->FixedGridRef();
+    }
+    flags->SetFixed(x, z, f);
   }
+  std::shared_ptr<water::RivuloDescriptor> flags;
   void SetAwake(bool a) { _isAwake = a; }
   void SetEnergy(float e) { _cineticEnergy = e; }
   std::vector<float>& HeightsRW() { return heights; }

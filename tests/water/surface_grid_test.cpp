@@ -6,6 +6,7 @@
 #include <xmmintrin.h>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <stdexcept>
 
@@ -73,7 +74,10 @@ TEST(SurfaceGeometry, NearestSampleRoundsDownAndClamps) {
     float x, z;
     int sx, sz;
   };
-  const Case cases[] = {{-3, 20, 0, 9}, {1.2f, 1.2f, 1, 1}, {0, 0, 0, 0}, {1.1f, 2.3f, 0, 2}};
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {{-3, 20, 0, 9},     {1.2f, 1.2f, 1, 1}, {0, 0, 0, 0},
+                        {1.1f, 2.3f, 0, 2}, {nan, nan, 0, 0},   {inf, -inf, 9, 0}};
   for (const Case& c : cases) {
     int sx = -5, sz = -5;
     g.GetNearestSample(c.x, c.z, sx, sz);
@@ -270,6 +274,21 @@ TEST(SurfaceSolver, DenormalModeIsRestoredAfterTheSolver) {
   const unsigned before = _mm_getcsr();
   g.UpdateDataGrid();
   EXPECT_EQ(_mm_getcsr(), before);
+}
+
+// A flag set between sub-steps holds from the next one on, for the solver as for the pushes.
+TEST(SurfaceSolver, AFlagSetOnARunningGridHoldsAtOnce) {
+  GridProbe g;
+  g.InitializeStandalone(6, 6, 5, 5);
+  g.SetHeight(2, 2, 0.3f, false);
+  g.SetHeight(3, 3, -0.2f, false);
+  g.UpdateDataGrid();
+  g.SetFixed(3, 3, true);
+  EXPECT_TRUE(g.IsFixedSample(3, 3));
+  const float held = g.GetHeight(3, 3);
+  for (int i = 0; i < 3; ++i) g.UpdateDataGrid();
+  EXPECT_EQ(g.GetHeight(3, 3), held);
+  EXPECT_NE(g.GetHeight(2, 3), 0.f);
 }
 
 // Runs a test on one build of the sub-step, skipped where the CPU lacks it.

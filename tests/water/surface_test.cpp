@@ -64,6 +64,26 @@ TEST_F(WaterScene, WithoutMeshFilterTheSurfaceDoesNotSimulate) {
   EXPECT_EQ(s->Mesh_(), nullptr);
 }
 
+// A re-initialise that fails keeps the surface's grid and flags together: nothing is read past
+// the flag array of the new, smaller descriptor.
+TEST_F(WaterScene, AFailedReinitialiseKeepsTheOldGridAndItsFlags) {
+  water::RivuloSurface* s = Surface(20, 20, 19, 19);
+  const water::FixedGridHandle before = s->FixedGrid();
+  scene->Destroy(s->gameObject().GetComponent<eng::MeshFilter>());
+  engine.Step(1);
+  ASSERT_EQ(s->gameObject().GetComponent<eng::MeshFilter>(), nullptr);
+  s->Descriptor = Descriptor(4, 4);
+  LogCapture log;
+  EXPECT_FALSE(s->Initialize());
+  EXPECT_TRUE(log.Contains("no MeshFilter attached", LogLevel::Error));
+  EXPECT_EQ(s->FixedGrid(), before);
+  EXPECT_EQ(s->ResolutionX(), 20);
+  EXPECT_EQ(s->FixedGrid()->size(), 400u);
+  s->SetHeight_FullCheck(15, 15, 0.5f, false);
+  EXPECT_EQ(s->GetHeight(15, 15), 0.5f);
+  engine.Step(2);  // a surface that failed to initialise does not simulate
+}
+
 TEST_F(WaterScene, SecondColliderIsDisabledWithWarning) {
   eng::GameObject* go = scene->CreateObject("Water");
   go->AddComponent<eng::MeshFilter>();

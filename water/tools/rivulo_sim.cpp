@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 
 #include "platform/core/engine.h"
 #include "water/descriptor_file.h"
+#include "water/rivulo_descriptor.h"
 #include "water/surface_grid.h"
 
 namespace {
@@ -34,9 +36,15 @@ class SimGrid : public water::SurfaceGrid {
     _isAwake = true;
     wakeInNextStep_ = true;
   }
+  // The fixed flags go through a descriptor of the grid's size, as in a scene.
   void SetFixed(int x, int z) {
-    (*FixedGridRef)[static_cast<size_t>(x + z * _resolutionX)] = 1;
-    ++FixedGridRef->version;
+    if (!flags_) {
+      flags_ = std::make_unique<water::RivuloDescriptor>();
+      flags_->OnEnable();
+      flags_->SetResolution(_resolutionX, _resolutionZ);
+      FixedGridRef = flags_->FixedGridRef();
+    }
+    flags_->SetFixed(x, z, true);
   }
 
  private:
@@ -45,6 +53,7 @@ class SimGrid : public water::SurfaceGrid {
     wakeInNextStep_ = false;
   }
   bool wakeInNextStep_ = false;
+  std::unique_ptr<water::RivuloDescriptor> flags_;
 };
 
 float Number(const json& v, const std::string& what) {
