@@ -66,11 +66,14 @@ bool ReadColor(const json& j, const char* key, eng::Color& out, std::string& err
   }
   eng::Color c;
   for (int i = 0; i < 4; ++i) {
-    if (!v[static_cast<size_t>(i)].is_number()) {
-      error = std::string("\"") + key + "\" must be an array of 4 numbers";
+    const json& e = v[static_cast<size_t>(i)];
+    // Finite 32-bit floats only: 1e300 would read as infinity.
+    if (!e.is_number() || !std::isfinite(e.get<double>()) ||
+        std::fabs(e.get<double>()) > 3.4028234663852886e38) {
+      error = std::string("\"") + key + "\" must be an array of 4 finite numbers";
       return false;
     }
-    c[i] = v[static_cast<size_t>(i)].get<float>();
+    c[i] = static_cast<float>(e.get<double>());
   }
   out = c;
   return true;
@@ -241,15 +244,35 @@ bool DescriptorFile::SaveToFile(const std::string& path, const std::string& text
   return true;
 }
 
-bool DescriptorFile::ReadFile(const std::string& path, std::string& text, std::string& error) {
+bool DescriptorFile::ReadFile(const std::string& path, std::string& text, std::string& error,
+                              size_t maxBytes) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = path + " is a directory, not a file";
+    return false;
+  }
   std::ifstream f(path, std::ios::binary);
   if (!f) {
     error = "cannot open " + path;
     return false;
   }
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  text = ss.str();
+  // Read in pieces up to one byte past the limit: the size a device reports says nothing.
+  text.clear();
+  char buf[65536];
+  while (f) {
+    f.read(buf, sizeof buf);
+    const size_t n = static_cast<size_t>(f.gcount());
+    if (text.size() + n > maxBytes) {
+      error = path + " is larger than " + std::to_string(maxBytes >> 20) + " MiB";
+      text.clear();
+      return false;
+    }
+    text.append(buf, n);
+  }
+  if (f.bad()) {
+    error = "cannot read " + path;
+    return false;
+  }
   return true;
 }
 

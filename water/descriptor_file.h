@@ -9,6 +9,7 @@
 //   "width": 10, "depth": 10}; any setting left out keeps the surface default.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,11 @@ class DescriptorFile {
 
   // File forms: the file is replaced atomically (temporary file, then rename).
   static bool SaveToFile(const std::string& path, const std::string& text, std::string& error);
-  static bool ReadFile(const std::string& path, std::string& text, std::string& error);
+  // Reads a whole file of at most maxBytes; a directory, a larger file or an endless device
+  // (/dev/zero) is refused with a message.
+  static constexpr size_t kMaxFileBytes = size_t{64} << 20;
+  static bool ReadFile(const std::string& path, std::string& text, std::string& error,
+                       size_t maxBytes = kMaxFileBytes);
   // A descriptor asset on disk; the error names the file.
   static bool LoadDescriptorFile(const std::string& path, RivuloDescriptor& out,
                                  std::string& error);

@@ -129,12 +129,12 @@ void RivuloSurface::Uninitialize() {
 }
 
 void RivuloSurface::SetWidth(float value) {
-  _width = std::clamp(value, 0.001f, std::numeric_limits<float>::max());
+  _width = ClampExtent(value, _width, "width");
   Initialize();
 }
 
 void RivuloSurface::SetDepth(float value) {
-  _depth = std::clamp(value, 0.001f, std::numeric_limits<float>::max());
+  _depth = ClampExtent(value, _depth, "depth");
   Initialize();
 }
 

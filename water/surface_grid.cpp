@@ -4,8 +4,10 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "water/wave_solver.h"
 
 namespace water {
@@ -44,7 +46,35 @@ bool SurfaceGrid::CheckStabilityCondition() const {
   return dt < std::min(_sampleSizeX, _sampleSizeZ) / propagationSpeed;
 }
 
+namespace {
+// A setting that is not a finite number goes back to its default, with a warning.
+void RepairNotFinite(float& value, float fallback, const char* name) {
+  if (std::isfinite(value)) return;
+  eng::Log::Warning(std::string("Rivulo - ") + name + " must be a finite number; using " +
+                    std::to_string(fallback) + ".");
+  value = fallback;
+}
+}  // namespace
+
+float SurfaceGrid::ClampExtent(float value, float previous, const char* name) {
+  if (std::isnan(value)) {
+    eng::Log::Warning(std::string("Rivulo - ") + name + " must be a number; keeping " +
+                      std::to_string(previous) + ".");
+    value = previous;
+  }
+  return std::clamp(value, 0.001f, std::numeric_limits<float>::max());
+}
+
 void SurfaceGrid::ValidateSettings() {
+  const SurfaceSettings defaults;
+  RepairNotFinite(damping, defaults.damping, "damping");
+  RepairNotFinite(propagationSpeed, defaults.propagationSpeed, "propagationSpeed");
+  RepairNotFinite(verticalPushScale, defaults.verticalPushScale, "verticalPushScale");
+  RepairNotFinite(horizontalPushScale, defaults.horizontalPushScale, "horizontalPushScale");
+  RepairNotFinite(waveSmoothness, defaults.waveSmoothness, "waveSmoothness");
+  RepairNotFinite(interactorSpeedClamp, defaults.interactorSpeedClamp, "interactorSpeedClamp");
+  RepairNotFinite(collisionDetectionHeight, defaults.collisionDetectionHeight,
+                  "collisionDetectionHeight");
   if (substeps <= 0) substeps = 1;
   if (propagationSpeed < 0.f) propagationSpeed = 0.f;
   if (verticalPushScale < 0.f) verticalPushScale = 0.f;
@@ -82,8 +112,8 @@ void SurfaceGrid::ApplySettingValues(const SurfaceSettings& s) {
   showLogMessages = s.showLogMessages;
   drawInteractionDebugRays = s.drawInteractionDebugRays;
   drawGrid = s.drawGrid;
-  _width = std::clamp(s.width, 0.001f, std::numeric_limits<float>::max());
-  _depth = std::clamp(s.depth, 0.001f, std::numeric_limits<float>::max());
+  _width = ClampExtent(s.width, _width, "width");
+  _depth = ClampExtent(s.depth, _depth, "depth");
   ValidateSettings();
 }
 
@@ -128,8 +158,8 @@ void SurfaceGrid::InitializeStandalone(int resolutionX, int resolutionZ, float w
   _resolutionZ = std::max(resolutionZ, 2);
   _resolutionXGhost = _resolutionX + 2;
   _resolutionZGhost = _resolutionZ + 2;
-  _width = std::clamp(width, 0.001f, std::numeric_limits<float>::max());
-  _depth = std::clamp(depth, 0.001f, std::numeric_limits<float>::max());
+  _width = ClampExtent(width, _width, "width");
+  _depth = ClampExtent(depth, _depth, "depth");
   const size_t n = static_cast<size_t>(_resolutionX) * static_cast<size_t>(_resolutionZ);
   if (!fixedFlags || fixedFlags->size() != n) fixedFlags = std::make_shared<water::FixedGrid>(n);
   FixedGridRef = std::move(fixedFlags);

@@ -121,7 +121,8 @@ class SurfaceGrid {
   void SolverFixedStep();
   // One sub-step.
   void UpdateDataGrid();
-  // Corrections of settings edited or loaded from a file.
+  // Corrections of settings edited or loaded from a file (a value that is not a finite number
+  // goes back to its default with a warning).
   void ValidateSettings();
   SurfaceSettings Settings() const;
   // Takes the settings (validated) and the extent; the extent reaches the grid when it is next
@@ -132,6 +133,8 @@ class SurfaceGrid {
   // Where bodies push the water within a fixed step; nothing for a bare grid.
   virtual void PushBodies() {}
   void UpdateAwakeStatus() { _isAwake = _cineticEnergy > _sleepThreshold; }
+  // An extent clamped into [0.001, largest float]; a NaN keeps `previous`, with a warning.
+  static float ClampExtent(float value, float previous, const char* name);
   void RunSubsteps();
   void BuildDataGrids();
   // Spacings, vertex positions, normals, texture coordinates and triangles.

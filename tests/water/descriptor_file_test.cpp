@@ -2,6 +2,8 @@
 // the target untouched with a clear error.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "water/descriptor_file.h"
 
 using water::DescriptorFile;
@@ -104,6 +106,23 @@ TEST(SurfaceSettingsFile, RoundTripAndPartialFiles) {
                                            back, error));
   EXPECT_EQ(back.damping, 2.f);
   EXPECT_EQ(back.substeps, 1);  // left out: the default
+}
+
+// Colours are numbers a 32-bit float holds: 1e300 would read as infinity.
+TEST(DescriptorFile, ColoursOutsideTheFloatRangeAreRejected) {
+  for (const char* colour : {"[1e300, 0, 0, 1]", "[0, -1e39, 0, 1]", "[0, 0, 0, \"1\"]"}) {
+    const std::string text =
+        std::string(R"({"format": "rivulo-descriptor", "version": 1, "ResolutionX": 2, )") +
+        R"("ResolutionZ": 2, "defaultColor": )" + colour + "}";
+    RivuloDescriptor d;
+    d.defaultColor = eng::Color(0.5f, 0.5f, 0.5f, 1);
+    std::string error;
+    EXPECT_FALSE(DescriptorFile::Load(text, d, error)) << colour;
+    EXPECT_NE(error.find("\"defaultColor\" must be an array of 4 finite numbers"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(d.defaultColor.r, 0.5f);
+  }
 }
 
 TEST(SurfaceSettingsFile, BadValuesAreRejected) {

@@ -108,3 +108,46 @@ TEST(RivuloSim, BadCasesExitWithCode2AndAMessage) {
   EXPECT_EQ(RunSim("/nonexistent/case.json --substeps 1").code, 2);
   EXPECT_EQ(RunSim(TempCase("ok.json", "{}")).code, 2);  // neither --substeps nor --fixed-steps
 }
+
+// Inputs that are no case file, or runs no one means, end with code 2 and a message, never in a
+// crash or an endless run.
+TEST(RivuloSim, EndlessFilesExtraBytesAndHugeRunsAreRefused) {
+  const std::string withNul = testing::TempDir() + "nul.json";
+  {
+    std::ofstream f(withNul, std::ios::binary);
+    f << R"({"resolutionX": 3})";
+    f.put('\0');
+    f << "garbage";
+  }
+  const std::string big = testing::TempDir() + "big.json";
+  {
+    std::ofstream f(big, std::ios::binary);
+    f << "{}";
+    const std::string pad(1 << 20, ' ');
+    for (int i = 0; i < 65; ++i) f << pad;
+  }
+  const std::string ok = TempCase("fine.json", R"({"resolutionX": 3, "substeps": 1000})");
+  struct Case {
+    std::string args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"/dev/zero --substeps 1", "larger than 64 MiB"},
+      {"/dev/urandom --substeps 1", "larger than 64 MiB"},
+      {big + " --substeps 1", "larger than 64 MiB"},
+      {testing::TempDir() + " --substeps 1", "is a directory"},
+      {withNul + " --substeps 1", "not valid JSON"},
+      {TempCase("tail.json", R"({"resolutionX": 3} {})") + " --substeps 1", "not valid JSON"},
+      {ok + " --substeps 10000001", "not in range 0 to 10000000"},
+      {ok + " --fixed-steps 20000", "more than 10000000 sub-steps"},
+  };
+  for (const Case& c : cases) {
+    const SimRun r = RunSim(c.args);
+    EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
+  }
+  // The ranges read as numbers, not as the largest double written out.
+  const SimRun help = RunSim(ok + " --substeps -1");
+  EXPECT_EQ(help.code, 2);
+  EXPECT_EQ(help.out.find("1.79769e+308"), std::string::npos) << help.out;
+}

@@ -12,6 +12,7 @@
 
 #include "grid_probe.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "water/wave_solver.h"
 
 using water_test::GridProbe;
@@ -65,6 +66,38 @@ TEST(SurfaceGeometry, PositionFromSampleOutOfRangeThrows) {
     }
   }
   EXPECT_NO_THROW(g.GetLocalPositionFromSample(11, 11, false, true));
+}
+
+// Settings that are not finite numbers are repaired with a warning: a NaN extent keeps the one
+// before, other settings go back to their defaults, so no spacing or step becomes NaN.
+TEST(SurfaceSettings, NotFiniteValuesAreRepairedWithAWarning) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  GridProbe g;
+  g.InitializeStandalone(5, 5, 4, 8);
+  water::SurfaceSettings s = g.Settings();
+  s.width = nan;
+  s.depth = inf;  // clamped like any too large extent
+  s.damping = nan;
+  s.propagationSpeed = inf;
+  s.waveSmoothness = -inf;
+  eng::LogCapture log;
+  g.ApplySettingValues(s);
+  EXPECT_TRUE(log.Contains("width must be a number", eng::LogLevel::Warning));
+  EXPECT_TRUE(log.Contains("damping must be a finite number", eng::LogLevel::Warning));
+  EXPECT_TRUE(log.Contains("propagationSpeed must be a finite number", eng::LogLevel::Warning));
+  const water::SurfaceSettings back = g.Settings();
+  EXPECT_EQ(back.width, 4.f);
+  EXPECT_EQ(back.depth, std::numeric_limits<float>::max());
+  EXPECT_EQ(back.damping, water::SurfaceSettings().damping);
+  EXPECT_EQ(back.propagationSpeed, water::SurfaceSettings().propagationSpeed);
+  EXPECT_EQ(back.waveSmoothness, water::SurfaceSettings().waveSmoothness);
+
+  GridProbe h;
+  h.InitializeStandalone(5, 5, nan, nan);
+  EXPECT_TRUE(std::isfinite(h.SampleSizeX()));
+  EXPECT_TRUE(std::isfinite(h.SampleSizeZ()));
+  EXPECT_GT(h.SampleSizeX(), 0.f);
 }
 
 TEST(SurfaceGeometry, NearestSampleRoundsDownAndClamps) {

@@ -4,7 +4,9 @@
 // Prints one JSON object (heights, ghost, velocities, energy, awake, stable) with every number
 // in 9 significant digits, so it reads back as the same 32-bit float. Exit code 2 on a bad case.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -93,6 +95,10 @@ void ForEachSample(const json& c, const char* key, bool withValue, int rx, int r
   }
 }
 
+// Sub-steps one run may take in all (about a minute on a 256 x 256 grid): a larger count is
+// a typing slip, not a tuning run.
+constexpr int kMaxSubsteps = 10000000;
+
 std::string Num(float v) {
   if (!std::isfinite(v)) return "null";
   char buf[32];
@@ -109,9 +115,9 @@ int main(int argc, char** argv) {
   int fixedSteps = -1;
   app.add_option("case", casePath, "case file (JSON)")->required();
   auto* sub = app.add_option("--substeps", substeps, "run N solver sub-steps directly")
-                  ->check(CLI::NonNegativeNumber);
+                  ->check(CLI::Range(0, kMaxSubsteps));
   auto* fix = app.add_option("--fixed-steps", fixedSteps, "run N fixed steps with the sleep rule")
-                  ->check(CLI::NonNegativeNumber);
+                  ->check(CLI::Range(0, kMaxSubsteps));
   bool wake = false;
   app.add_flag("--wake", wake,
                "start awake, as after a body's push (a fresh grid is asleep with energy 0, so "
@@ -131,8 +137,10 @@ int main(int argc, char** argv) {
   try {
     std::string text, error;
     if (!water::DescriptorFile::ReadFile(casePath, text, error)) throw CaseError(error);
+    // One JSON value and nothing after it but white space (a NUL ends no case).
     const json c = json::parse(text, nullptr, false);
-    if (c.is_discarded()) throw CaseError("not valid JSON");
+    if (c.is_discarded() || text.find('\0') != std::string::npos)
+      throw CaseError("not valid JSON (one JSON object, and nothing after it)");
     if (!c.is_object()) throw CaseError("the case must be one JSON object");
     static const char* kKeys[] = {"resolutionX",    "resolutionZ", "width",      "depth",
                                   "fixedDeltaTime", "substeps",    "damping",    "propagationSpeed",
@@ -163,6 +171,10 @@ int main(int argc, char** argv) {
       if (!(dt > 0.f)) throw CaseError("\"fixedDeltaTime\" must be above 0");
       engine.clock().fixedDeltaTime = dt;
     }
+    if (fixedSteps > 0 && static_cast<int64_t>(fixedSteps) * std::max(s.substeps, 1) > kMaxSubsteps)
+      throw CaseError(std::to_string(fixedSteps) + " fixed steps of " + std::to_string(s.substeps) +
+                      " sub-steps are more than " + std::to_string(kMaxSubsteps) +
+                      " sub-steps in all");
     grid.ApplySettingValues(s);
     grid.InitializeStandalone(rx, rz, s.width, s.depth);
     ForEachSample(c, "fixed", false, rx, rz, [&](int x, int z, float) { grid.SetFixed(x, z); });
