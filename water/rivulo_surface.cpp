@@ -63,7 +63,15 @@ void RivuloSurface::Start() {
     _initialized = false;
     return;
   }
-  Initialize();
+  if (Initialize() && !CheckStabilityCondition()) {
+    const float dt = eng::Time::fixedDeltaTime() / static_cast<float>(substeps);
+    eng::Log::Warning("Rivulo - " + Who() + " wave settings fail the stability condition: the " +
+                      "sub-step of " + std::to_string(dt) + " s is not below the spacing over " +
+                      "the propagation speed (" +
+                      std::to_string(std::min(_sampleSizeX, _sampleSizeZ) / propagationSpeed) +
+                      " s), so waves can grow without bound. Raise substeps or lower "
+                      "propagationSpeed.");
+  }
 }
 
 void RivuloSurface::OnDestroy() { Uninitialize(); }

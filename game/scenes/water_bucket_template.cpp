@@ -125,6 +125,9 @@ GameObject* WaterBucketTemplate(eng::Scene& scene) {
   water->Descriptor = Descriptor();
   water->SetWidth(kBucketInnerWidth);
   water->SetDepth(kBucketInnerLength);
+  // Samples about 0.1 apart at propagation speed 6 need sub-steps under 0.017 s to stay stable:
+  // two per 0.02 s fixed step, with the waves' speed and damping as they were.
+  water->substeps = 2;
   return root;
 }
 

@@ -84,6 +84,31 @@ TEST_F(WaterScene, AFailedReinitialiseKeepsTheOldGridAndItsFlags) {
   engine.Step(2);  // a surface that failed to initialise does not simulate
 }
 
+// A surface whose wave settings fail the stability condition says so once when it starts.
+TEST_F(WaterScene, UnstableSettingsWarnOnceAtStart) {
+  struct Case {
+    int substeps;
+    bool warns;
+  };
+  // Spacing 0.1 at speed 6: the limit is 0.0167 s; one 0.02 s sub-step is over it, two are not.
+  for (const Case c : {Case{1, true}, Case{2, false}}) {
+    SetUp();
+    LogCapture log;
+    eng::GameObject* go = scene->CreateObject("Water");
+    go->AddComponent<eng::MeshFilter>();
+    go->AddComponent<eng::BoxCollider>()->SetIsTrigger(true);
+    auto* s = go->AddComponent<water::RivuloSurface>();
+    s->Descriptor = Descriptor(11, 11);
+    s->SetWidth(1);
+    s->SetDepth(1);
+    s->substeps = c.substeps;
+    engine.Step(3);
+    EXPECT_EQ(log.Count("wave settings fail the stability condition"), c.warns ? 1 : 0)
+        << c.substeps;
+    if (c.warns) EXPECT_TRUE(log.Contains("(Water) wave settings fail", LogLevel::Warning));
+  }
+}
+
 TEST_F(WaterScene, SecondColliderIsDisabledWithWarning) {
   eng::GameObject* go = scene->CreateObject("Water");
   go->AddComponent<eng::MeshFilter>();
