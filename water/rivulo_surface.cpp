@@ -169,8 +169,9 @@ void RivuloSurface::GenerateMesh() {
 
 void RivuloSurface::UpdateMesh() {
   if (!Running() || !mesh) return;
-  mesh->SetVertices(vertices);
-  mesh->RecalculateNormals();
+  const eng::Bounds bounds = RefreshNormals();
+  mesh->SetVertices(vertices, bounds);
+  mesh->SetNormals(meshData.normals);
 }
 
 void RivuloSurface::Update() {

@@ -122,6 +122,7 @@ void SurfaceGrid::BuildDataGrids() {
                  0.f);
   velocities.assign(static_cast<size_t>(_resolutionX) * static_cast<size_t>(_resolutionZ), 0.f);
   solverScratch_.assign(WaveScratchSize(_resolutionX, _resolutionZ), 0.f);
+  normalScratch_.assign(WaveNormalScratchSize(_resolutionX), 0.f);
 }
 
 void SurfaceGrid::BuildMeshArrays() {
@@ -168,6 +169,24 @@ void SurfaceGrid::InitializeStandalone(int resolutionX, int resolutionZ, float w
   fixedByColumn_.reserve(n);
   fixedSeen_ = nullptr;
   _initialized = true;
+}
+
+eng::Bounds SurfaceGrid::RefreshNormals() {
+  const size_t n = static_cast<size_t>(_resolutionX) * static_cast<size_t>(_resolutionZ);
+  if (vertices.size() != n || meshData.normals.size() != n || n == 0 ||
+      heights.size() != static_cast<size_t>(_resolutionXGhost) * _resolutionZGhost)
+    return eng::Bounds();
+  normalScratch_.resize(WaveNormalScratchSize(_resolutionX));  // sized when the grid is built
+  WaveGridView g;
+  g.resolutionX = _resolutionX;
+  g.resolutionZ = _resolutionZ;
+  g.heights = heights.data();
+  g.vertices = vertices.data();
+  g.scratch = normalScratch_.data();
+  float lo = 0.f, hi = 0.f;
+  WaveNormals(g, 0.5f / _sampleSizeX, 0.5f / _sampleSizeZ, meshData.normals.data(), lo, hi);
+  return eng::Bounds::FromMinMax(eng::Vec3(vertices[0].x, lo, vertices[0].z),
+                                 eng::Vec3(vertices[n - 1].x, hi, vertices[n - 1].z));
 }
 
 void SurfaceGrid::UpdateDataGrid() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/geometry.h"
 #include "platform/core/math.h"
 #include "water/rivulo_descriptor.h"
 
@@ -116,6 +117,11 @@ class SurfaceGrid {
   void InitializeStandalone(int resolutionX, int resolutionZ, float width, float depth,
                             FixedGridHandle fixedFlags = nullptr);
 
+  // The mesh normals from the height field (central differences on the grid, the ghost ring
+  // beyond the edges) into MeshData().normals, and the vertices' bounding box from the lowest
+  // and highest height: one pass over the rows in place of the generic per-triangle recompute.
+  eng::Bounds RefreshNormals();
+
   // One fixed step: the sleep rule on the last sub-step's energy, the bodies' pushes
   // (PushBodies), then the sub-steps if awake.
   void SolverFixedStep();
@@ -145,6 +151,7 @@ class SurfaceGrid {
   std::vector<float> heights;
   std::vector<float> velocities;
   std::vector<float> solverScratch_;  // the one-pass sub-step's working space
+  std::vector<float> normalScratch_;  // rows of heights for the normals
   FixedGridHandle FixedGridRef;
   SurfaceMeshData meshData;
   int _resolutionX = 10;

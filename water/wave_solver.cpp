@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -200,6 +201,71 @@ WATER_INLINE void WriteVerticesFrom(const WaveGridView& g, int z0) {
   }
 }
 
+// One row of heights with its ghost neighbours: out[0] and out[resX + 1] beyond the ends. Row -1
+// and row resZ are ghost rows.
+WATER_INLINE void GatherRow(const WaveGridView& g, int z, float* __restrict out) {
+  const int resX = g.resolutionX, resZ = g.resolutionZ;
+  const ptrdiff_t zg = resZ + 2;
+  if (z < 0 || z >= resZ) {
+    const ptrdiff_t gz = z < 0 ? 0 : resZ + 1;
+    for (int k = 0; k < resX + 2; ++k) out[k] = g.heights[k * zg + gz];
+    return;
+  }
+  out[0] = g.heights[z + 1];
+  out[resX + 1] = g.heights[(resX + 1) * zg + z + 1];
+  const float* __restrict y = &g.vertices[static_cast<ptrdiff_t>(z) * resX].y;
+  for (int x = 0; x < resX; ++x) out[x + 1] = y[3 * x];
+}
+
+// One row of normals from its heights and the rows below and above (each with its ghost ends),
+// with the running lowest and highest height per column.
+WATER_INLINE void NormalRow(float* __restrict o, float* __restrict lo, float* __restrict hi,
+                            const float* __restrict down, const float* __restrict row,
+                            const float* __restrict up, int resX, float sx, float sz) {
+  for (int x = 0; x < resX; ++x) {
+    const float gx = (row[x + 2] - row[x]) * sx, gz = (up[x + 1] - down[x + 1]) * sz;
+    const float inv = 1.f / std::sqrt(gx * gx + 1.f + gz * gz);
+    o[3 * x] = -gx * inv;
+    o[3 * x + 1] = inv;
+    o[3 * x + 2] = -gz * inv;
+    const float y = row[x + 1];
+    lo[x] = y < lo[x] ? y : lo[x];
+    hi[x] = y > hi[x] ? y : hi[x];
+  }
+}
+
+WATER_INLINE void NormalsAll(const WaveGridView& g, float sx, float sz, eng::Vec3* normals,
+                             float& minHeight, float& maxHeight) {
+  const int resX = g.resolutionX, resZ = g.resolutionZ;
+  const ptrdiff_t w = resX + 2;
+  float* rows[3] = {g.scratch, g.scratch + w, g.scratch + 2 * w};
+  float* lo = g.scratch + 3 * w;
+  float* hi = lo + resX;
+  GatherRow(g, -1, rows[0]);
+  GatherRow(g, 0, rows[1]);
+  for (int x = 0; x < resX; ++x) lo[x] = hi[x] = rows[1][x + 1];
+  for (int z = 0; z < resZ; ++z) {
+    GatherRow(g, z + 1, rows[2]);
+    NormalRow(&normals[static_cast<ptrdiff_t>(z) * resX].x, lo, hi, rows[0], rows[1], rows[2], resX,
+              sx, sz);
+    float* t = rows[0];
+    rows[0] = rows[1];
+    rows[1] = rows[2];
+    rows[2] = t;
+  }
+  float a = lo[0], b = hi[0];
+  for (int x = 1; x < resX; ++x) {
+    a = lo[x] < a ? lo[x] : a;
+    b = hi[x] > b ? hi[x] : b;
+  }
+  minHeight = a;
+  maxHeight = b;
+}
+
+void NormalsPlain(const WaveGridView& g, float sx, float sz, eng::Vec3* n, float& lo, float& hi) {
+  NormalsAll(g, sx, sz, n, lo, hi);
+}
+
 bool StepPlain(const WaveGridView& g, const WaveStepParams& p, const Work& w) {
   const bool awake = StepColumns(g, p, w);
   if (g.vertices) WriteVerticesFrom(g, 0);
@@ -280,6 +346,15 @@ StepAvx512(const WaveGridView& g, const WaveStepParams& p, const Work& w) {
   if (g.vertices) WriteVerticesAvx2(g);
   return awake;
 }
+__attribute__((target("avx2"))) void NormalsAvx2(const WaveGridView& g, float sx, float sz,
+                                                 eng::Vec3* n, float& lo, float& hi) {
+  NormalsAll(g, sx, sz, n, lo, hi);
+}
+
+__attribute__((target("avx512f,avx512vl,avx512bw,avx512dq,prefer-vector-width=512"))) void
+NormalsAvx512(const WaveGridView& g, float sx, float sz, eng::Vec3* n, float& lo, float& hi) {
+  NormalsAll(g, sx, sz, n, lo, hi);
+}
 #endif
 
 using StepFn = bool (*)(const WaveGridView&, const WaveStepParams&, const Work&);
@@ -342,6 +417,28 @@ bool UseWaveKernel(WaveKernel k) {
 WaveKernel CurrentWaveKernel() {
   const int k = chosenKernel.load(std::memory_order_relaxed);
   return k < 0 ? BestWaveKernel() : static_cast<WaveKernel>(k);
+}
+
+size_t WaveNormalScratchSize(int resolutionX) {
+  return resolutionX <= 0
+             ? 0
+             : 3 * (static_cast<size_t>(resolutionX) + 2) + 2 * static_cast<size_t>(resolutionX);
+}
+
+void WaveNormals(const WaveGridView& g, float invTwoSx, float invTwoSz, eng::Vec3* normals,
+                 float& minHeight, float& maxHeight) {
+  minHeight = maxHeight = 0.f;
+  if (g.resolutionX <= 0 || g.resolutionZ <= 0 || !g.scratch || !g.vertices || !normals) return;
+  switch (CurrentWaveKernel()) {
+#if WATER_X86
+    case WaveKernel::Avx2:
+      return NormalsAvx2(g, invTwoSx, invTwoSz, normals, minHeight, maxHeight);
+    case WaveKernel::Avx512:
+      return NormalsAvx512(g, invTwoSx, invTwoSz, normals, minHeight, maxHeight);
+#endif
+    default:
+      return NormalsPlain(g, invTwoSx, invTwoSz, normals, minHeight, maxHeight);
+  }
 }
 
 size_t WaveScratchSize(int resolutionX, int resolutionZ) {

@@ -26,7 +26,7 @@ struct WaveGridView {
   float* velocities = nullptr;
   eng::Vec3* vertices = nullptr;           // may be null: no vertex follows the heights
   const uint8_t* fixedByColumn = nullptr;  // may be null: no sample is fixed
-  float* scratch = nullptr;                // WaveScratchSize floats of working space
+  float* scratch = nullptr;  // WaveScratchSize (or for the normals WaveNormalScratchSize) floats
 };
 
 size_t WaveScratchSize(int resolutionX, int resolutionZ);
@@ -59,6 +59,15 @@ WaveKernel BestWaveKernel();
 // False (and nothing changes) for a kernel this CPU cannot run.
 bool UseWaveKernel(WaveKernel k);
 WaveKernel CurrentWaveKernel();
+
+// The normals of the grid mesh, [x + z * resolutionX], from the heights the vertices hold (the
+// ghost ring beyond the edges): (-dh/dx, 1, -dh/dz) normalised, by central differences, with
+// invTwoSx = 0.5 / sampleSizeX and invTwoSz = 0.5 / sampleSizeZ. Also gives the lowest and
+// highest vertex height. Uses WaveNormalScratchSize floats of scratch; same build choice and
+// same bits on every build as the sub-step.
+size_t WaveNormalScratchSize(int resolutionX);
+void WaveNormals(const WaveGridView& grid, float invTwoSx, float invTwoSz, eng::Vec3* normals,
+                 float& minHeight, float& maxHeight);
 
 // Flush-to-zero (and on x86 denormals-are-zero) for the scope of the solver loop, restored
 // afterwards: decaying waves would otherwise crawl through subnormal floats at a fraction of the

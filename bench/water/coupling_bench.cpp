@@ -1,7 +1,9 @@
 // The push step of one body covering about a tenth of a 128 x 128 surface: per fixed step, and
-// per covered sample (bounds transform, nearest-point query, relative velocity, three writes).
+// per covered sample (bounds transform, nearest-point query, relative velocity, three writes);
+// and the mesh refresh of an awake surface per drawn frame.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 
 #include "platform/core/engine.h"
@@ -52,5 +54,59 @@ void BM_CouplingStep(benchmark::State& state) {
   state.counters["covered_samples"] = covered;
 }
 BENCHMARK(BM_CouplingStep);
+
+// The mesh refresh of an awake n x n surface, once per drawn frame: normals and bounds from the
+// heights, and the copies into the mesh.
+struct AwakeSurface {
+  eng::Engine engine;
+  water::RivuloSurface* surface = nullptr;
+  explicit AwakeSurface(int n) {
+    eng::Scene& scene = engine.SetScene(std::make_unique<eng::Scene>("bench"));
+    eng::GameObject* w = scene.CreateObject("Water");
+    w->AddComponent<eng::MeshFilter>();
+    w->AddComponent<eng::BoxCollider>()->SetIsTrigger(true);
+    surface = w->AddComponent<water::RivuloSurface>();
+    auto d = std::make_shared<water::RivuloDescriptor>();
+    d->OnEnable();
+    d->SetResolution(n, n);
+    surface->Descriptor = d;
+    surface->SetWidth(static_cast<float>(n - 1));
+    surface->SetDepth(static_cast<float>(n - 1));
+    engine.Step(1);
+    for (int x = 0; x < n; ++x)
+      for (int z = 0; z < n; ++z)
+        surface->SetHeight_FullCheck(x, z, 0.05f * std::sin(0.3f * x) * std::cos(0.2f * z), false);
+  }
+};
+
+void MeshPerSample(benchmark::State& state, int n) {
+  state.counters["ns_per_sample"] =
+      benchmark::Counter(static_cast<double>(n) * n, benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+
+void BM_MeshRefresh(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  AwakeSurface s(n);
+  for (auto _ : state) {
+    s.surface->Update();
+    benchmark::DoNotOptimize(s.surface->Mesh_()->normals().data());
+  }
+  MeshPerSample(state, n);
+}
+BENCHMARK(BM_MeshRefresh)->Arg(64)->Arg(128)->Arg(256);
+
+// The same refresh through the mesh's generic per-triangle normals, for comparison.
+void BM_MeshRefreshGenericNormals(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  AwakeSurface s(n);
+  for (auto _ : state) {
+    s.surface->Mesh_()->SetVertices(s.surface->Vertices());
+    s.surface->Mesh_()->RecalculateNormals();
+    benchmark::DoNotOptimize(s.surface->Mesh_()->normals().data());
+  }
+  MeshPerSample(state, n);
+}
+BENCHMARK(BM_MeshRefreshGenericNormals)->Arg(64)->Arg(128)->Arg(256);
 
 }  // namespace

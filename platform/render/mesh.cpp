@@ -18,6 +18,12 @@ void Mesh::SetVertices(std::span<const Vec3> v) {
   Touch();
 }
 
+void Mesh::SetVertices(std::span<const Vec3> v, const Bounds& bounds) {
+  vertices_.assign(v.begin(), v.end());
+  bounds_ = bounds;
+  Touch();
+}
+
 void Mesh::SetNormals(std::span<const Vec3> n) {
   normals_.assign(n.begin(), n.end());
   Touch();

@@ -40,6 +40,8 @@ class Mesh {
   // Copies in place: setting arrays of an unchanged length allocates nothing. Bounds follow the
   // positions.
   void SetVertices(std::span<const Vec3> v);
+  // The same with bounds the caller already knows (they must hold every position).
+  void SetVertices(std::span<const Vec3> v, const Bounds& bounds);
   void SetNormals(std::span<const Vec3> n);
   void SetUVs(std::span<const Vec2> uv);
   void SetColors(std::span<const Color> c);

@@ -2,9 +2,14 @@
 // the frame step's mesh refresh, obstacles, and the log texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 #include "platform/core/log.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/mesh.h"
+#include "water/wave_solver.h"
 #include "water_fixture.h"
 
 using eng::LogCapture;
@@ -193,4 +198,63 @@ TEST_F(WaterScene, InformationLinesOnlyWithShowLogMessages) {
   EXPECT_FALSE(s->Initialized());
   EXPECT_EQ(s->Mesh_(), nullptr);
   EXPECT_EQ(s->MeshFilter()->sharedMesh(), nullptr);
+}
+
+// The frame step's normals come from the height field by central differences: exact on a
+// tilted plane (the ghost ring continuing it), close to the generic per-triangle normals on a
+// smooth swell, the same bits on every build, and the mesh bounds span the lowest and highest
+// height.
+TEST_F(WaterScene, MeshNormalsAndBoundsFollowTheHeights) {
+  water::RivuloSurface* s = Surface(24, 17, 11.5f, 8.f);
+  const int rx = s->ResolutionX(), rz = s->ResolutionZ();
+  // A plane h = 0.3 x - 0.2 z over the samples (ghost column gx is at x = gx - 1).
+  auto plane = [&](int gx, int gz) {
+    return 0.3f * s->SampleSizeX() * static_cast<float>(gx - 1) -
+           0.2f * s->SampleSizeZ() * static_cast<float>(gz - 1);
+  };
+  for (int x = 0; x < rx; ++x)
+    for (int z = 0; z < rz; ++z) s->SetHeight_FullCheck(x, z, plane(x + 1, z + 1), false);
+  const eng::Bounds b = s->RefreshNormals();
+  const std::vector<eng::Vec3>& n = s->MeshData().normals;
+  const eng::Vec3 want = glm::normalize(eng::Vec3(-0.3f, 1.f, 0.2f));
+  // Inside, where no ghost cell takes part.
+  for (int x = 1; x + 1 < rx; ++x)
+    for (int z = 1; z + 1 < rz; ++z)
+      EXPECT_LT(glm::length(n[static_cast<size_t>(x + z * rx)] - want), 1e-5f) << x << "," << z;
+  EXPECT_NEAR(b.min().y, plane(1, rz), 1e-6f);
+  EXPECT_NEAR(b.max().y, plane(rx, 1), 1e-6f);
+  EXPECT_EQ(b.min().x, 0.f);
+  EXPECT_NEAR(b.max().x, 11.5f, 1e-5f);
+  EXPECT_NEAR(b.max().z, 8.f, 1e-5f);
+
+  // A smooth swell: against the generic normals of the same mesh.
+  for (int x = 0; x < rx; ++x)
+    for (int z = 0; z < rz; ++z)
+      s->SetHeight_FullCheck(x, z, 0.3f * std::sin(0.4f * x) * std::cos(0.3f * z), false);
+  s->Update();  // awake: the refresh of a drawn frame
+  eng::Mesh generic;
+  generic.SetVertices(s->Vertices());
+  generic.SetTriangles(s->MeshData().triangles);
+  generic.RecalculateNormals();
+  const eng::Mesh& m = *s->Mesh_();
+  for (int x = 1; x + 1 < rx; ++x)
+    for (int z = 1; z + 1 < rz; ++z) {
+      const size_t i = static_cast<size_t>(x + z * rx);
+      EXPECT_GT(glm::dot(m.normals()[i], generic.normals()[i]), 0.999f) << x << "," << z;
+      EXPECT_NEAR(glm::length(m.normals()[i]), 1.f, 1e-6f);
+    }
+  EXPECT_EQ(m.bounds().min(), generic.bounds().min());
+  EXPECT_EQ(m.bounds().max(), generic.bounds().max());
+
+  // Every build gives the same normals.
+  const std::vector<eng::Vec3> best = s->MeshData().normals;
+  for (water::WaveKernel k :
+       {water::WaveKernel::Plain, water::WaveKernel::Avx2, water::WaveKernel::Avx512}) {
+    if (!water::UseWaveKernel(k)) continue;
+    s->RefreshNormals();
+    EXPECT_EQ(
+        std::memcmp(best.data(), s->MeshData().normals.data(), best.size() * sizeof(eng::Vec3)), 0)
+        << water::WaveKernelName(k);
+  }
+  water::UseWaveKernel(water::BestWaveKernel());
 }
