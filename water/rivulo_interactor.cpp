@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/debug_lines.h"
 #include "water/rivulo_utils.h"
 
 namespace water {
@@ -63,7 +64,10 @@ eng::Vec3 RivuloInteractor::CenterOfMass() const {
 void RivuloInteractor::FixedUpdate() {
   if (!showVelocities) return;
   UpdateVelocities();
-  // The engine has no debug-line drawing yet; the measurement is what the lines would show.
+  // For the next drawn frame: red along the linear velocity, blue along the angular one.
+  const eng::Vec3 p = transform().position();
+  eng::DebugLines::Draw(p, p + linearVelocity_, eng::Color(1, 0, 0, 1));
+  eng::DebugLines::Draw(p, p + angularVelocity_, eng::Color(0, 0, 1, 1));
 }
 
 }  // namespace water

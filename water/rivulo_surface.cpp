@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
+#include "platform/render/debug_lines.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
@@ -309,6 +310,8 @@ void RivuloSurface::UpdateCollidingObjectsInteraction() {
     // Settings in locals: the height writes could otherwise alias them and have every one
     // reloaded per sample.
     const float sleep = _sleepThreshold, clamp = interactorSpeedClamp;
+    const bool debugRays = drawInteractionDebugRays;
+    const eng::Color kRayColor(1, 0.9f, 0, 1);
     const float vScale = verticalPushScale, hScale = horizontalPushScale;
     const float t = dt * speedThreshold;
     const float ssx = _sampleSizeX, ssz = _sampleSizeZ;
@@ -333,6 +336,9 @@ void RivuloSurface::UpdateCollidingObjectsInteraction() {
           const float s = glm::length(v);
           if (s < sleep) continue;
           if (s > clamp) v = (v / s) * clamp;
+          // Each pushing sample, along the relative velocity that pushes it (local frame).
+          if (debugRays)
+            eng::DebugLines::Draw(pw, pw + transform().TransformDirection(v), kRayColor);
           SetHeight_FullCheck(x, z, dt * (v.y * vScale), true);
           v.y = 0.f;
           const float h = glm::length(v);

@@ -12,6 +12,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
 #include "platform/render/cream_tiles.h"
+#include "platform/render/gl_debug_lines.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/mesh_renderer.h"
@@ -603,6 +604,8 @@ struct GLRenderer::Impl {
     glDisable(GL_CULL_FACE);
   }
 
+  GLDebugLines debugLines;
+
   template <class Map>
   void Sweep(Map& map) {
     for (auto it = map.begin(); it != map.end();) {
@@ -660,6 +663,7 @@ void GLRenderer::Draw(Scene* scene, Camera* camera, int width, int height) {
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  d.debugLines.Draw(d.viewProj);
   glBindVertexArray(0);
   glUseProgram(0);
 

@@ -8,6 +8,7 @@
 
 #include "grid_probe.h"
 #include "platform/core/log.h"
+#include "platform/render/debug_lines.h"
 #include "platform/render/mesh.h"
 #include "water/rivulo_utils.h"
 #include "water_fixture.h"
@@ -265,6 +266,26 @@ TEST_F(Coupling, ABodyBeyondTheGridPushesOnlyTheSamplesOnIt) {
   surface->FixedUpdate();
   for (int x = 0; x < 10; ++x)
     for (int z = 0; z < 10; ++z) EXPECT_NEAR(H(x, z), -0.02f, 1e-6) << x << "," << z;
+}
+
+// drawInteractionDebugRays queues one line per pushing sample, along its relative velocity.
+TEST_F(Coupling, DebugRaysMarkThePushingSamples) {
+  water::RivuloInteractor* b = Body(Vec3(4.5f, 0, 4.5f), Vec3(2.5f, 1, 2.5f));
+  Touch(b);
+  eng::DebugLines::Clear();
+  Move(b, Vec3(0, -0.02f, 0));
+  surface->FixedUpdate();
+  EXPECT_TRUE(eng::DebugLines::Pending().empty());
+  surface->drawInteractionDebugRays = true;
+  Move(b, Vec3(0, -0.02f, 0));
+  surface->FixedUpdate();
+  const auto lines = eng::DebugLines::Pending();
+  ASSERT_EQ(lines.size(), 4u);
+  for (const eng::DebugLine& l : lines) {
+    EXPECT_NEAR(l.to.y - l.from.y, -1.f, 1e-4f);
+    EXPECT_EQ(l.from.y, 0.f);
+  }
+  eng::DebugLines::Clear();
 }
 
 TEST_F(Coupling, ContactsOfBodiesWithoutInteractorOrNotListedChangeNothing) {

@@ -7,6 +7,7 @@
 #include "platform/io/input_system.h"
 #include "platform/io/scripted_input.h"
 #include "platform/physics/mesh_collider.h"
+#include "platform/render/debug_lines.h"
 #include "water/rivulo_go_mover.h"
 #include "water/rivulo_sample_scene_ship_mover.h"
 #include "water/rivulo_utils.h"
@@ -63,6 +64,28 @@ TEST_F(WaterScene, InteractorMeasuresItsTransform) {
   b->transform().SetRotation(glm::angleAxis(0.01f, Vec3(0, 1, 0)));
   b->UpdateVelocities();
   EXPECT_NEAR(b->AngularVelocity().y, 0.5f, 1e-3);
+}
+
+// With showVelocities on, each fixed step queues a red line along the linear velocity and a
+// blue one along the angular velocity, from the object's position; off, nothing is queued.
+TEST_F(WaterScene, InteractorDrawsItsVelocitiesAsDebugLines) {
+  water::RivuloInteractor* b = Body(Vec3(1, 2, 3), Vec3(1));
+  eng::DebugLines::Clear();
+  engine.Step(1);
+  EXPECT_TRUE(eng::DebugLines::Pending().empty());
+  b->showVelocities = true;
+  b->UpdateVelocities();
+  b->transform().SetPosition(Vec3(1.02f, 2, 3));  // 1 unit per second along x
+  b->FixedUpdate();
+  const auto lines = eng::DebugLines::Pending();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].from, Vec3(1.02f, 2, 3));
+  EXPECT_NEAR(lines[0].to.x, 2.02f, 1e-4f);
+  EXPECT_EQ(lines[0].color, eng::Color(1, 0, 0, 1));
+  EXPECT_EQ(lines[1].from, Vec3(1.02f, 2, 3));
+  EXPECT_EQ(lines[1].to, Vec3(1.02f, 2, 3));  // not turning
+  EXPECT_EQ(lines[1].color, eng::Color(0, 0, 1, 1));
+  eng::DebugLines::Clear();
 }
 
 TEST_F(WaterScene, InteractorSmoothing) {
