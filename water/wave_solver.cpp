@@ -218,22 +218,47 @@ WATER_INLINE void GatherRow(const WaveGridView& g, int z, float* __restrict out)
 }
 
 // One row of normals from its heights and the rows below and above (each with its ghost ends),
-// with the running lowest and highest height per column.
-WATER_INLINE void NormalRow(float* __restrict o, float* __restrict lo, float* __restrict hi,
-                            const float* __restrict down, const float* __restrict row,
-                            const float* __restrict up, int resX, float sx, float sz) {
-  for (int x = 0; x < resX; ++x) {
+// with the running lowest and highest height per column. With kSplit the normals are worked out
+// as three plain arrays first and then interleaved into the vertex-ordered normals: GCC does not
+// vectorise the interleaving store for SSE2, the maths it does. Separate loops: clang vectorises
+// none of them when joined.
+template <bool kSplit>
+WATER_INLINE void NormalRow(float* __restrict o, float* __restrict soa, float* __restrict lo,
+                            float* __restrict hi, const float* __restrict down,
+                            const float* __restrict row, const float* __restrict up, int resX,
+                            float sx, float sz) {
+  if constexpr (!kSplit) {
+    for (int x = 0; x < resX; ++x) {
+      const float gx = (row[x + 2] - row[x]) * sx, gz = (up[x + 1] - down[x + 1]) * sz;
+      const float inv = 1.f / std::sqrt(gx * gx + 1.f + gz * gz);
+      o[3 * x] = -gx * inv;
+      o[3 * x + 1] = inv;
+      o[3 * x + 2] = -gz * inv;
+    }
+  }
+  float* __restrict nx = soa;
+  float* __restrict ny = soa + resX;
+  float* __restrict nz = soa + 2 * resX;
+  for (int x = 0; x < resX && kSplit; ++x) {
     const float gx = (row[x + 2] - row[x]) * sx, gz = (up[x + 1] - down[x + 1]) * sz;
     const float inv = 1.f / std::sqrt(gx * gx + 1.f + gz * gz);
-    o[3 * x] = -gx * inv;
-    o[3 * x + 1] = inv;
-    o[3 * x + 2] = -gz * inv;
+    nx[x] = -gx * inv;
+    ny[x] = inv;
+    nz[x] = -gz * inv;
+  }
+  for (int x = 0; x < resX && kSplit; ++x) {
+    o[3 * x] = nx[x];
+    o[3 * x + 1] = ny[x];
+    o[3 * x + 2] = nz[x];
+  }
+  for (int x = 0; x < resX; ++x) {
     const float y = row[x + 1];
     lo[x] = y < lo[x] ? y : lo[x];
     hi[x] = y > hi[x] ? y : hi[x];
   }
 }
 
+template <bool kSplit>
 WATER_INLINE void NormalsAll(const WaveGridView& g, float sx, float sz, eng::Vec3* normals,
                              float& minHeight, float& maxHeight) {
   const int resX = g.resolutionX, resZ = g.resolutionZ;
@@ -241,13 +266,14 @@ WATER_INLINE void NormalsAll(const WaveGridView& g, float sx, float sz, eng::Vec
   float* rows[3] = {g.scratch, g.scratch + w, g.scratch + 2 * w};
   float* lo = g.scratch + 3 * w;
   float* hi = lo + resX;
+  float* soa = hi + resX;
   GatherRow(g, -1, rows[0]);
   GatherRow(g, 0, rows[1]);
   for (int x = 0; x < resX; ++x) lo[x] = hi[x] = rows[1][x + 1];
   for (int z = 0; z < resZ; ++z) {
     GatherRow(g, z + 1, rows[2]);
-    NormalRow(&normals[static_cast<ptrdiff_t>(z) * resX].x, lo, hi, rows[0], rows[1], rows[2], resX,
-              sx, sz);
+    NormalRow<kSplit>(&normals[static_cast<ptrdiff_t>(z) * resX].x, soa, lo, hi, rows[0], rows[1],
+                      rows[2], resX, sx, sz);
     float* t = rows[0];
     rows[0] = rows[1];
     rows[1] = rows[2];
@@ -263,7 +289,7 @@ WATER_INLINE void NormalsAll(const WaveGridView& g, float sx, float sz, eng::Vec
 }
 
 void NormalsPlain(const WaveGridView& g, float sx, float sz, eng::Vec3* n, float& lo, float& hi) {
-  NormalsAll(g, sx, sz, n, lo, hi);
+  NormalsAll<true>(g, sx, sz, n, lo, hi);
 }
 
 bool StepPlain(const WaveGridView& g, const WaveStepParams& p, const Work& w) {
@@ -348,12 +374,12 @@ StepAvx512(const WaveGridView& g, const WaveStepParams& p, const Work& w) {
 }
 __attribute__((target("avx2"))) void NormalsAvx2(const WaveGridView& g, float sx, float sz,
                                                  eng::Vec3* n, float& lo, float& hi) {
-  NormalsAll(g, sx, sz, n, lo, hi);
+  NormalsAll<false>(g, sx, sz, n, lo, hi);
 }
 
 __attribute__((target("avx512f,avx512vl,avx512bw,avx512dq,prefer-vector-width=512"))) void
 NormalsAvx512(const WaveGridView& g, float sx, float sz, eng::Vec3* n, float& lo, float& hi) {
-  NormalsAll(g, sx, sz, n, lo, hi);
+  NormalsAll<false>(g, sx, sz, n, lo, hi);
 }
 #endif
 
@@ -422,7 +448,7 @@ WaveKernel CurrentWaveKernel() {
 size_t WaveNormalScratchSize(int resolutionX) {
   return resolutionX <= 0
              ? 0
-             : 3 * (static_cast<size_t>(resolutionX) + 2) + 2 * static_cast<size_t>(resolutionX);
+             : 3 * (static_cast<size_t>(resolutionX) + 2) + 5 * static_cast<size_t>(resolutionX);
 }
 
 void WaveNormals(const WaveGridView& g, float invTwoSx, float invTwoSz, eng::Vec3* normals,
