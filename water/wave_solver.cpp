@@ -124,7 +124,18 @@ WATER_INLINE int IntegrateColumn(float* __restrict h, float* __restrict vel,
 // its samples are integrated. The ghost cells on the low sides (column 0, row 0) are relaxed
 // against their neighbours from before the sub-step (row 0 kept aside until each column's pulls
 // are taken), those on the high sides (last row, last column) against the new heights.
-WATER_INLINE bool StepColumns(const WaveGridView& g, const WaveStepParams& p, const Work& w) {
+WATER_INLINE bool AnyFlag(const uint8_t* __restrict f, int n) {
+  unsigned any = 0;
+  for (int i = 0; i < n; ++i) any |= f[i];
+  return any != 0;
+}
+
+// A build's own integration of one column (IntegrateColumn's results), or null for the plain one.
+using ColumnFn = int (*)(float* h, float* vel, const float* acc, const uint8_t* fixed, float* lanes,
+                         int n, const WaveStepParams& p);
+
+WATER_INLINE bool StepColumns(const WaveGridView& g, const WaveStepParams& p, const Work& w,
+                              ColumnFn column = nullptr) {
   const int resX = g.resolutionX, resZ = g.resolutionZ;
   const ptrdiff_t zg = resZ + 2;
   float* const heights = g.heights;
@@ -147,9 +158,13 @@ WATER_INLINE bool StepColumns(const WaveGridView& g, const WaveStepParams& p, co
     PullColumn(m, m + zg, w.prevOld, w.pull, resZ);
     m[0] = w.ghostOut[x];
     float* vel = g.velocities + static_cast<ptrdiff_t>(x) * resZ;
-    if (g.fixedByColumn)
-      awake |= IntegrateColumn<true>(
-          m + 1, vel, w.pull, g.fixedByColumn + static_cast<ptrdiff_t>(x) * resZ, w.lanes, resZ, p);
+    const uint8_t* fixed =
+        g.fixedByColumn ? g.fixedByColumn + static_cast<ptrdiff_t>(x) * resZ : nullptr;
+    if (fixed && !AnyFlag(fixed, resZ)) fixed = nullptr;  // most columns have none: the lean loop
+    if (column)
+      awake |= column(m + 1, vel, w.pull, fixed, w.lanes, resZ, p);
+    else if (fixed)
+      awake |= IntegrateColumn<true>(m + 1, vel, w.pull, fixed, w.lanes, resZ, p);
     else
       awake |= IntegrateColumn<false>(m + 1, vel, w.pull, nullptr, w.lanes, resZ, p);
   }
@@ -299,6 +314,71 @@ bool StepPlain(const WaveGridView& g, const WaveStepParams& p, const Work& w) {
 }
 
 #if WATER_X86
+struct Avx2Consts {
+  __m256 L, negL, zero, dt, k, damping, half, thr, allFree;
+};
+
+// Eight samples at h, vel, acc (and their fixed flags, or null: none fixed), written out by hand:
+// GCC's own AVX2 form of IntegrateColumn is about a quarter slower with fixed flags. Every
+// operation is IntegrateColumn's, lane by lane, in the same order, so the results are the same
+// bits.
+__attribute__((target("avx2"), always_inline)) inline void Integrate8At(
+    float* h, float* vel, const float* acc, const uint8_t* fixed, const Avx2Consts& c,
+    __m256& energy, __m256& awake) {
+  const __m256 a = _mm256_loadu_ps(acc);
+  // e = 0; if a > L: e = (a - L) + e; then if a < -L: e = (L + a) + e.
+  __m256 e = _mm256_and_ps(_mm256_cmp_ps(a, c.L, _CMP_GT_OQ),
+                           _mm256_add_ps(_mm256_sub_ps(a, c.L), c.zero));
+  e = _mm256_blendv_ps(e, _mm256_add_ps(_mm256_add_ps(c.L, a), e),
+                       _mm256_cmp_ps(a, c.negL, _CMP_LT_OQ));
+  const __m256 v = _mm256_loadu_ps(vel);
+  const __m256 vn =
+      _mm256_add_ps(v, _mm256_mul_ps(c.dt, _mm256_sub_ps(_mm256_mul_ps(c.k, _mm256_sub_ps(a, e)),
+                                                         _mm256_mul_ps(v, c.damping))));
+  _mm256_storeu_ps(vel, vn);
+  energy = _mm256_add_ps(energy, _mm256_mul_ps(_mm256_mul_ps(vn, vn), c.half));
+  const __m256 old = _mm256_loadu_ps(h);
+  const __m256 hn = _mm256_add_ps(old, _mm256_add_ps(e, _mm256_mul_ps(c.dt, vn)));
+  __m256 freeMask = c.allFree;
+  if (fixed) {
+    const __m256i f =
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(fixed)));
+    freeMask = _mm256_castsi256_ps(_mm256_cmpeq_epi32(f, _mm256_setzero_si256()));
+  }
+  const __m256 out = _mm256_blendv_ps(old, hn, freeMask);
+  _mm256_storeu_ps(h, out);
+  // A free sample whose new height is a number other than the threshold keeps it awake.
+  awake = _mm256_or_ps(awake, _mm256_and_ps(freeMask, _mm256_cmp_ps(hn, c.thr, _CMP_NEQ_OQ)));
+}
+
+// IntegrateColumn eight rows at a time, the rows past the last eight as IntegrateColumn.
+__attribute__((target("avx2"))) int IntegrateColumnAvx2(float* h, float* vel, const float* acc,
+                                                        const uint8_t* fixed, float* lanes, int n,
+                                                        const WaveStepParams& p) {
+  Avx2Consts c;
+  c.L = _mm256_set1_ps(p.L);
+  c.negL = _mm256_set1_ps(-p.L);
+  c.zero = _mm256_setzero_ps();
+  c.dt = _mm256_set1_ps(p.dt);
+  c.k = _mm256_set1_ps(p.k);
+  c.damping = _mm256_set1_ps(p.damping);
+  c.half = _mm256_set1_ps(0.5f);
+  c.thr = _mm256_set1_ps(p.sleepThreshold);
+  c.allFree = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+  __m256 awake = _mm256_setzero_ps();
+  int z = 0;
+  for (; z + 8 <= n; z += 8) {
+    __m256 e = _mm256_loadu_ps(lanes + z);
+    Integrate8At(h + z, vel + z, acc + z, fixed ? fixed + z : nullptr, c, e, awake);
+    _mm256_storeu_ps(lanes + z, e);
+  }
+  int result = _mm256_movemask_ps(awake) != 0;
+  if (z < n)
+    result |= fixed ? IntegrateColumn<true>(h + z, vel + z, acc + z, fixed + z, lanes + z, n - z, p)
+                    : IntegrateColumn<false>(h + z, vel + z, acc + z, nullptr, lanes + z, n - z, p);
+  return result;
+}
+
 // r[i] lane k <- r[k] lane i.
 __attribute__((target("avx2"), always_inline)) inline void Transpose8(__m256 r[8]) {
   const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
@@ -361,7 +441,7 @@ __attribute__((target("avx2"))) void WriteVerticesAvx2(const WaveGridView& g) {
 
 __attribute__((target("avx2"))) bool StepAvx2(const WaveGridView& g, const WaveStepParams& p,
                                               const Work& w) {
-  const bool awake = StepColumns(g, p, w);
+  const bool awake = StepColumns(g, p, w, IntegrateColumnAvx2);
   if (g.vertices) WriteVerticesAvx2(g);
   return awake;
 }

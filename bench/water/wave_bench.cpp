@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "water/rivulo_descriptor.h"
 #include "water/surface_grid.h"
 #include "water/wave_solver.h"
 
@@ -20,8 +21,15 @@ namespace {
 
 class BenchGrid : public water::SurfaceGrid {
  public:
-  explicit BenchGrid(int n) {
-    InitializeStandalone(n, n, static_cast<float>(n - 1), static_cast<float>(n - 1));
+  // fixedBorders: the outer ring of samples fixed, so every column has fixed samples.
+  explicit BenchGrid(int n, bool fixedBorders = false) {
+    if (fixedBorders) {
+      flags_.OnEnable();
+      flags_.SetResolution(n, n);
+      flags_.FixBorders();
+    }
+    InitializeStandalone(n, n, static_cast<float>(n - 1), static_cast<float>(n - 1),
+                         fixedBorders ? flags_.FixedGridRef() : nullptr);
     damping = 0.f;  // keeps the waves going for the whole run
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> h(-0.05f, 0.05f);
@@ -29,6 +37,9 @@ class BenchGrid : public water::SurfaceGrid {
       for (int z = 0; z < n; ++z) SetHeight(x, z, h(rng), false);
     _isAwake = true;
   }
+
+ private:
+  water::RivuloDescriptor flags_;
 };
 
 // Bytes one sub-step must move: it reads the ghost-grid heights, the velocities and the fixed
@@ -53,13 +64,13 @@ void PerSample(benchmark::State& state, int n, size_t bytes) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
 
-void BM_WaveSubStep(benchmark::State& state, water::WaveKernel kernel) {
+void BM_WaveSubStep(benchmark::State& state, water::WaveKernel kernel, bool fixedBorders) {
   const int n = static_cast<int>(state.range(0));
   if (!water::UseWaveKernel(kernel)) {
     state.SkipWithError("not supported on this CPU");
     return;
   }
-  BenchGrid g(n);
+  BenchGrid g(n, fixedBorders);
   for (auto _ : state) {
     g.UpdateDataGrid();
     benchmark::DoNotOptimize(g.Heights().data());
@@ -142,6 +153,10 @@ void PrintTable(const TableReporter& t) {
        {water::WaveKernel::Plain, water::WaveKernel::Avx2, water::WaveKernel::Avx512})
     row(std::string("sub-step, ") + water::WaveKernelName(k),
         std::string("BM_WaveSubStep/") + water::WaveKernelName(k), true);
+  for (water::WaveKernel k :
+       {water::WaveKernel::Plain, water::WaveKernel::Avx2, water::WaveKernel::Avx512})
+    row(std::string("  ... fixed borders, ") + water::WaveKernelName(k),
+        std::string("BM_WaveSubStepFixedBorders/") + water::WaveKernelName(k), true);
   row("copy of the bytes a sub-step moves", "BM_StreamCopySameBytes", true);
   row("  ... with whole vertices", "BM_StreamCopyWithWholeVertices", true);
   row("mesh refresh per frame", "BM_MeshRefresh", true);
@@ -154,11 +169,15 @@ int main(int argc, char** argv) {
   for (water::WaveKernel k :
        {water::WaveKernel::Plain, water::WaveKernel::Avx2, water::WaveKernel::Avx512}) {
     if (!water::WaveKernelSupported(k)) continue;
-    benchmark::RegisterBenchmark(
-        (std::string("BM_WaveSubStep/") + water::WaveKernelName(k)).c_str(), BM_WaveSubStep, k)
-        ->Arg(64)
-        ->Arg(128)
-        ->Arg(256);
+    for (bool borders : {false, true})
+      benchmark::RegisterBenchmark(
+          (std::string(borders ? "BM_WaveSubStepFixedBorders/" : "BM_WaveSubStep/") +
+           water::WaveKernelName(k))
+              .c_str(),
+          BM_WaveSubStep, k, borders)
+          ->Arg(64)
+          ->Arg(128)
+          ->Arg(256);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
