@@ -2,11 +2,12 @@
 // pulls of a column from the old heights of its neighbours, then its samples integrated in place),
 // then the vertex heights row by row. The same source serves every target: plain branch-free
 // loops the compiler vectorises (SSE2, NEON, WebAssembly SIMD), and on x86 the same loops built
-// for AVX2 and AVX-512, chosen at run time. Every path gives the same bits, the kinetic energy
-// included: it is summed per row across the columns in float, the rows then in fixed blocks of
-// eight in float and those totals in double. That is nearer the exact sum than a strictly
-// sequential float sum, which itself strays by up to about 1e-5 (relative) at 65536 samples.
-// No allocation; depends on nothing but the standard library and GLM's vector type.
+// for AVX2 (with the integration and the vertex writes in intrinsics) and for AVX-512, chosen at
+// run time. The mesh normals come from the heights the same way. Every path gives the same bits,
+// the kinetic energy included: it is summed per row across the columns in float, the rows then in
+// fixed blocks of eight in float and those totals in double. That is nearer the exact sum than a
+// strictly sequential float sum, which itself strays by up to about 1e-5 (relative) at 65536
+// samples. No allocation; depends on nothing but the standard library and GLM's vector type.
 #pragma once
 
 #include <cstddef>
