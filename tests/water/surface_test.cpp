@@ -110,7 +110,9 @@ TEST_F(WaterScene, UnstableSettingsWarnOnceAtStart) {
     engine.Step(3);
     EXPECT_EQ(log.Count("wave settings fail the stability condition"), c.warns ? 1 : 0)
         << c.substeps;
-    if (c.warns) EXPECT_TRUE(log.Contains("(Water) wave settings fail", LogLevel::Warning));
+    if (c.warns) {
+      EXPECT_TRUE(log.Contains("(Water) wave settings fail", LogLevel::Warning));
+    }
   }
 }
 
