@@ -396,7 +396,7 @@ TEST_P(SolverKernel, IsBitIdenticalToTheReference) {
 }
 
 // The energy is summed in one fixed order, so every build gives the same bits for it, as for
-// the heights; grids with fixed samples, odd row counts and no vertices included.
+// the heights; grids with fixed samples and odd row counts included.
 TEST_P(SolverKernel, EnergyAndHeightsMatchThePlainBuildBitForBit) {
   const int sizes[][2] = {{2, 2}, {7, 5}, {9, 31}, {33, 17}, {64, 64}, {100, 77}, {256, 256}};
   std::mt19937 rng(99);
