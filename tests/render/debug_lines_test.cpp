@@ -57,8 +57,11 @@ class DebugLinesGL : public ::testing::TestWithParam<bool> {
   void TearDown() override {
     engine.reset();
     window.reset();
-    if (log)
-      for (const LogLine& l : log->lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+    if (log) {
+      for (const LogLine& l : log->lines()) {
+        EXPECT_NE(l.level, LogLevel::Error) << l.text;
+      }
+    }
     DebugLines::Clear();
   }
   // The next frame as RGB rows from the top down.
