@@ -15,6 +15,7 @@
 #include "water/rivulo_descriptor.h"
 #include "water/rivulo_interactor.h"
 #include "water/rivulo_surface.h"
+#include "water/wave_solver.h"
 
 namespace {
 
@@ -95,6 +96,14 @@ void BM_MeshRefresh(benchmark::State& state) {
   MeshPerSample(state, n);
 }
 BENCHMARK(BM_MeshRefresh)->Arg(64)->Arg(128)->Arg(256);
+
+// The same with the plain build (the one on ARM phones and in browsers).
+void BM_MeshRefreshPlain(benchmark::State& state) {
+  water::UseWaveKernel(water::WaveKernel::Plain);
+  BM_MeshRefresh(state);
+  water::UseWaveKernel(water::BestWaveKernel());
+}
+BENCHMARK(BM_MeshRefreshPlain)->Arg(64)->Arg(128)->Arg(256);
 
 // The same refresh through the mesh's generic per-triangle normals, for comparison.
 void BM_MeshRefreshGenericNormals(benchmark::State& state) {

@@ -160,6 +160,7 @@ void PrintTable(const TableReporter& t) {
   row("copy of the bytes a sub-step moves", "BM_StreamCopySameBytes", true);
   row("  ... with whole vertices", "BM_StreamCopyWithWholeVertices", true);
   row("mesh refresh per frame", "BM_MeshRefresh", true);
+  row("  ... plain build", "BM_MeshRefreshPlain", true);
   row("mesh refresh, generic normals", "BM_MeshRefreshGenericNormals", true);
 }
 
