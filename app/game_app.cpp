@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "app/frame_stats.h"
 #include "game/final/auto_waxer.h"
 #include "game/level/auto_starter.h"
 #include "game/presentation/sound_board.h"
@@ -39,7 +40,9 @@ uint64_t SystemSeed() {
 GameApp::GameApp() = default;
 
 GameApp::~GameApp() {
-  engine_.reset();  // before the window: the renderer frees GL objects
+  if (engine_) engine_->SetFrameObserver(nullptr);
+  frameStats_.reset();  // prints its summary
+  engine_.reset();      // before the window: the renderer frees GL objects
   window_.reset();
 }
 
@@ -113,6 +116,11 @@ std::optional<int> GameApp::Start(const Options& options) {
   if (!engine_->HasScene(options_.sceneName)) {
     std::fprintf(stderr, "unknown scene '%s'\n", options_.sceneName.c_str());
     return 2;
+  }
+  if (!options_.frameStats.empty()) {
+    frameStats_ = FrameStats::Open(options_.frameStats);
+    if (!frameStats_) return 2;  // the reason is printed
+    engine_->SetFrameObserver(frameStats_.get());
   }
   engine_->LoadScene(options_.sceneName);
   last_ = std::chrono::steady_clock::now();

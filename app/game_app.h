@@ -23,6 +23,8 @@ class Window;
 
 namespace app {
 
+class FrameStats;
+
 class GameApp {
  public:
   GameApp();
@@ -48,6 +50,7 @@ class GameApp {
   std::unique_ptr<eng::Window> window_;
   std::unique_ptr<eng::Engine> engine_;
   std::unique_ptr<eng::ReplayInput> replay_;
+  std::unique_ptr<FrameStats> frameStats_;
   int frame_ = 0;
   uint64_t seed_ = 0;
   bool pausedFromOutside_ = false;

@@ -58,6 +58,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
   cli.add_option("--pause-seconds", out.pauseSeconds, "How long --pause-at pauses (wall time)")
       ->check(CLI::Range(0.0, 3600.0))
       ->needs(pauseOpt);
+  cli.add_option("--frame-stats", out.frameStats,
+                 "Write each frame's CPU time per stage and its allocations to this CSV file, "
+                 "and print a summary at exit");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -24,6 +24,7 @@ struct Options {
   std::string replay;    // --replay: play a recording back through the input
   int pauseAt = -1;      // --pause-at N: pause after N frames (as if the window lost the focus)
   double pauseSeconds = 5.0;  // --pause-seconds: for this much wall time
+  std::string frameStats;     // --frame-stats: per-frame CPU times and allocations; empty: none
 };
 
 // Reads "WxH" (each 1..16384); false when the text is not that.

@@ -86,6 +86,12 @@ void Engine::SetPaused(bool paused) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnPause(paused);
 }
 
+void Engine::Mark(FrameStage stage) {
+  int64_t now = ThreadCpuNanoseconds();
+  times_.ns[static_cast<size_t>(stage)] += now - lastMark_;
+  lastMark_ = now;
+}
+
 void Engine::Frame(float dt) {
   if (paused_) {
     ++stageDepth_;
@@ -95,7 +101,13 @@ void Engine::Frame(float dt) {
     // The pump may have resumed the game: the rest of this frame stays still all the same.
     RunStage(Stage::Draw, 0.f);
     RunStage(Stage::EndFrame, 0.f);
-    return;
+    return;  // a paused frame moves no time: the observer does not see it
+  }
+  FrameObserver* observer = observer_;
+  if (observer) {
+    observer->OnFrameBegin();
+    times_ = FrameTimes{};
+    lastMark_ = ThreadCpuNanoseconds();
   }
   if (dt < 0.f) dt = 0.f;
   if (dt > clock_.maximumDeltaTime) dt = clock_.maximumDeltaTime;
@@ -104,8 +116,10 @@ void Engine::Frame(float dt) {
   ++clock_.frameCount;
   Scene* s = scene_.get();
   if (s) s->SetClock(clock_.time);
+  if (observer) times_.frame = clock_.frameCount;
 
   RunStage(Stage::BeginFrame, dt);
+  if (observer) Mark(FrameStage::Input);
 
   clock_.accumulator += dt;
   const double fixed = clock_.fixedDeltaTime;
@@ -117,26 +131,40 @@ void Engine::Frame(float dt) {
     s->RunFixedUpdate();
     s->RunSystemsFixedStep(clock_.fixedDeltaTime);
     clock_.inFixedStep = false;
+    if (observer) ++times_.fixedSteps;
   }
   if (clock_.accumulator < 0) clock_.accumulator = 0;
+  if (observer) Mark(FrameStage::FixedSteps);
 
   if (s) {
     s->RunStart();
+    if (observer) Mark(FrameStage::Start);
     s->RunUpdate();
   }
+  if (observer) Mark(FrameStage::Update);
   RunStage(Stage::Routines, dt);
+  if (observer) Mark(FrameStage::Routines);
   RunStage(Stage::Tweens, dt);
+  if (observer) Mark(FrameStage::Tweens);
   if (s) {
     s->RunLateUpdate();
+    if (observer) Mark(FrameStage::LateUpdate);
     s->FlushDestroyed(clock_.time);
+    if (observer) Mark(FrameStage::Destroy);
   }
   if (!pendingLoad_.empty()) {
     std::string name;
     name.swap(pendingLoad_);
     LoadScene(name);
+    if (observer) Mark(FrameStage::Load);
   }
   RunStage(Stage::Draw, dt);
   RunStage(Stage::EndFrame, dt);
+  if (observer) {
+    Mark(FrameStage::Draw);
+    times_.scene = scene_ ? scene_->name().c_str() : "";
+    observer->OnFrameEnd(times_);
+  }
 }
 
 void Engine::Step(int frames) {

@@ -10,6 +10,7 @@
 // steps, no component callbacks, no routines or tweens; only BeginFrame systems that ask for it
 // (the window's event pump) and the Draw and EndFrame stages run, so the picture stays and the
 // resume is noticed. Resuming goes on from the same moment with no backlog of fixed steps.
+// An optional FrameObserver gets each running frame's CPU time per stage.
 #pragma once
 
 #include <functional>
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/frame_observer.h"
 #include "platform/core/scene.h"
 
 namespace eng {
@@ -86,7 +88,12 @@ class Engine {
   S* FindSystem() const;
   void RunStage(Stage stage, float dt);
 
+  // Watches every frame from the next one on (null: none). Not owned.
+  void SetFrameObserver(FrameObserver* observer) { observer_ = observer; }
+
  private:
+  // Charges the CPU time since the last mark to `stage` (only while observed).
+  void Mark(FrameStage stage);
   void InstallScene(std::unique_ptr<Scene> next, const SceneBuilder* build);
   void SortSystems();
 
@@ -101,6 +108,9 @@ class Engine {
   bool systemsUnsorted_ = false;
   bool paused_ = false;
   Engine* previous_;
+  FrameObserver* observer_ = nullptr;
+  FrameTimes times_;
+  int64_t lastMark_ = 0;
 };
 
 template <class S>

@@ -1,4 +1,4 @@
-#include "tests/support/alloc_counter.h"
+#include "platform/core/alloc_count.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -6,15 +6,18 @@
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};
+thread_local uint64_t t_allocations = 0;
 
 void* Allocate(std::size_t n) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
+  ++t_allocations;
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
 
 void* AllocateAligned(std::size_t n, std::align_val_t a) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
+  ++t_allocations;
   std::size_t align = static_cast<std::size_t>(a);
   std::size_t size = (n + align - 1) / align * align;
   if (void* p = std::aligned_alloc(align, size ? size : align)) return p;
@@ -22,9 +25,8 @@ void* AllocateAligned(std::size_t n, std::align_val_t a) {
 }
 }  // namespace
 
-uint64_t eng::test_support::AllocationCount() {
-  return g_allocations.load(std::memory_order_relaxed);
-}
+uint64_t eng::AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+uint64_t eng::ThreadAllocationCount() { return t_allocations; }
 
 void* operator new(std::size_t n) { return Allocate(n); }
 void* operator new[](std::size_t n) { return Allocate(n); }
