@@ -4,7 +4,18 @@
 
 namespace eng {
 
-Scene::Scene(std::string name) : name_(std::move(name)) {}
+Scene::Scene(std::string name) : name_(std::move(name)) {
+  // Destruction's lists keep their capacity from frame to frame: a steady frame that destroys
+  // an object or two allocates nothing.
+  destroyQueue_.reserve(64);
+  delayedDestroy_.reserve(256);
+  componentDestroyQueue_.reserve(16);
+  scratchObjects_.reserve(64);
+  scratchStack_.reserve(64);
+  dueScratch_.reserve(64);
+  objectBatch_.reserve(64);
+  componentBatch_.reserve(16);
+}
 
 Scene::~Scene() {
   tearingDown_ = true;
@@ -112,13 +123,17 @@ void Scene::Destroy(GameObject* go, float delay) {
     delayedDestroy_.emplace_back(go, now_ + delay);
     return;
   }
-  std::vector<GameObject*> stack{go};
+  // Scratch lists are taken out while in use, so a nested call works on its own.
+  std::vector<GameObject*> stack = std::move(scratchStack_);
+  stack.clear();
+  stack.push_back(go);
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
     g->destroyed_ = true;
     for (Transform* t : g->transform_.children()) stack.push_back(&t->gameObject());
   }
+  scratchStack_ = std::move(stack);
   destroyQueue_.push_back(go);
 }
 
@@ -153,8 +168,11 @@ void Scene::Unlist(Component* c) {
 }
 
 void Scene::FreeObject(GameObject* root) {
-  std::vector<GameObject*> all;
-  std::vector<GameObject*> stack{root};
+  std::vector<GameObject*> all = std::move(scratchObjects_);
+  std::vector<GameObject*> stack = std::move(scratchStack_);
+  all.clear();
+  stack.clear();
+  stack.push_back(root);
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
@@ -177,6 +195,8 @@ void Scene::FreeObject(GameObject* root) {
     for (auto& c : g->components_) Unlist(c.get());
   root->transform_.DetachForDestroy();
   for (GameObject* g : all) g->transform_.children_.clear();
+  scratchObjects_ = std::move(all);
+  scratchStack_ = std::move(stack);
 }
 
 void Scene::RunStart() {
@@ -221,7 +241,8 @@ void Scene::RunLateUpdate() {
 void Scene::FlushDestroyed(double now) {
   now_ = now;
   if (!delayedDestroy_.empty()) {
-    std::vector<Ref<GameObject>> due;
+    std::vector<Ref<GameObject>> due = std::move(dueScratch_);
+    due.clear();
     std::erase_if(delayedDestroy_, [&](auto& d) {
       if (!d.first) return true;
       // Game time is a sum of float frame times: a delay of 0.1 s at 0.02 s frames ends on the
@@ -231,11 +252,14 @@ void Scene::FlushDestroyed(double now) {
       return true;
     });
     for (auto& r : due) Destroy(r.get());
+    due.clear();
+    dueScratch_ = std::move(due);
   }
   for (int guard = 0; guard < 64 && !(componentDestroyQueue_.empty() && destroyQueue_.empty());
        ++guard) {
     if (!componentDestroyQueue_.empty()) {
-      std::vector<Ref<Component>> batch;
+      std::vector<Ref<Component>> batch = std::move(componentBatch_);
+      batch.clear();
       batch.swap(componentDestroyQueue_);
       for (auto& r : batch) {
         Component* c = r.get();
@@ -249,12 +273,17 @@ void Scene::FlushDestroyed(double now) {
         auto& list = c->gameObject_->components_;
         std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
       }
+      batch.clear();
+      componentBatch_ = std::move(batch);
     }
     if (!destroyQueue_.empty()) {
-      std::vector<Ref<GameObject>> batch;
+      std::vector<Ref<GameObject>> batch = std::move(objectBatch_);
+      batch.clear();
       batch.swap(destroyQueue_);
       for (auto& r : batch)
         if (GameObject* g = r.get()) FreeObject(g);
+      batch.clear();
+      objectBatch_ = std::move(batch);
       std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
     }
   }

@@ -108,6 +108,10 @@ class Scene {
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<std::pair<Ref<GameObject>, double>> delayedDestroy_;
   std::vector<Ref<Component>> componentDestroyQueue_;
+  // Reused lists of the destruction (see Destroy).
+  std::vector<GameObject*> scratchObjects_, scratchStack_;
+  std::vector<Ref<GameObject>> dueScratch_, objectBatch_;
+  std::vector<Ref<Component>> componentBatch_;
   double now_ = 0.0;
   std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;
   bool tearingDown_ = false;

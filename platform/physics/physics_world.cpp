@@ -115,6 +115,7 @@ struct PhysicsWorld::Contact {
   uint32_t epochA, epochB;
   bool trigger;
   Vec3 point, normal;  // normal from b toward a
+  uint32_t order;      // manifold order: the first of a pair's manifolds wins
 };
 
 struct PhysicsWorld::Event {
@@ -123,19 +124,33 @@ struct PhysicsWorld::Event {
   Vec3 point, normal;
 };
 
+namespace {
+
+// One collision configuration for the whole process: its manifold and algorithm pools are large
+// (building them costs milliseconds and megabytes), hold nothing between uses, and are shared by
+// every world, so a scene load does not pay for them again. Worlds only live on one thread.
+btDefaultCollisionConfiguration* SharedConfiguration() {
+  static btDefaultCollisionConfiguration* config = [] {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 8192;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 8192;
+    return new btDefaultCollisionConfiguration(info);  // lives until the process ends
+  }();
+  return config;
+}
+
+}  // namespace
+
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
-  btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = 8192;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = 8192;
-  config_ = std::make_unique<btDefaultCollisionConfiguration>(info);
-  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  config_ = SharedConfiguration();
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_);
   dispatcher_->setNearCallback(NearCallback);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   filter_ = std::make_unique<LayerFilter>();
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                     solver_.get(), config_.get());
+                                                     solver_.get(), config_);
   world_->setForceUpdateAllAabbs(false);
   gravity_ = Physics::gravity();
   world_->setGravity(ToBt(gravity_));
@@ -790,10 +805,13 @@ void PhysicsWorld::GatherContacts() {
       normal = -normal;
     }
     current_.push_back(Contact{PairKey(ca->GetInstanceID(), cb->GetInstanceID()), ca, cb,
-                               ca->epoch_, cb->epoch_, trigger, point, normal});
+                               ca->epoch_, cb->epoch_, trigger, point, normal,
+                               static_cast<uint32_t>(current_.size())});
   }
-  std::stable_sort(current_.begin(), current_.end(),
-                   [](const Contact& x, const Contact& y) { return x.key < y.key; });
+  // The order as a stable sort by pair leaves it, without the stable sort's buffer.
+  std::sort(current_.begin(), current_.end(), [](const Contact& x, const Contact& y) {
+    return x.key != y.key ? x.key < y.key : x.order < y.order;
+  });
   current_.erase(std::unique(current_.begin(), current_.end(),
                              [](const Contact& x, const Contact& y) { return x.key == y.key; }),
                  current_.end());

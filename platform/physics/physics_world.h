@@ -86,7 +86,7 @@ class PhysicsWorld : public SceneSystem {
   void EnsureSynced();
 
   Scene& scene_;
-  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  btDefaultCollisionConfiguration* config_;  // shared by every world, never freed
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -27,9 +28,20 @@ namespace eng {
 class Component;
 class RoutineScheduler;
 
+namespace detail {
+// Routine frames come from free lists of a few sizes (after the first use, starting a routine
+// allocates nothing); larger frames go to the heap.
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+}  // namespace detail
+
 class Routine {
  public:
   struct promise_type {
+    static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept {
+      detail::FreeRoutineFrame(frame, size);
+    }
     uint32_t slot = 0;               // the scheduler's entry driving this routine (0: none)
     std::coroutine_handle<> parent;  // the routine awaiting this one, when nested
     Routine get_return_object() {

@@ -218,9 +218,12 @@ float Sequence::Duration() const {
 // ---- creation -------------------------------------------------------------------------------
 
 Tween To(std::function<float()> get, std::function<void(float)> set, float end, float duration) {
-  return MakeCustom(
-      Kind::Float, [g = std::move(get)] { return Vec4(g(), 0.f, 0.f, 0.f); },
-      [s = std::move(set)](Vec4 v) { s(v.x); }, Vec4(end, 0.f, 0.f, 0.f), duration);
+  TweenManager* m = Manager();
+  if (!m) return Tween();
+  Tween t = m->Create(Kind::Float, Prop::Custom, duration);
+  m->SetFloatAccess(t, std::move(get), std::move(set));
+  m->SetEndValue(t, Vec4(end, 0.f, 0.f, 0.f));
+  return t;
 }
 
 Tween To(std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 end, float duration) {

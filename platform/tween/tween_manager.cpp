@@ -33,7 +33,10 @@ int LoopCount(int loops) { return loops < 0 ? -1 : std::max(loops, 1); }
 
 }  // namespace
 
-TweenManager::TweenManager() { Grow(); }
+TweenManager::TweenManager() {
+  Grow();
+  spareChildren_.reserve(64);
+}
 
 TweenManager::~TweenManager() = default;
 
@@ -103,6 +106,11 @@ Tween TweenManager::Create(Kind kind, Prop prop, float duration) {
 
 Sequence TweenManager::CreateSequence() {
   Tween t = Create(Kind::Sequence, Prop::Custom, 0.f);
+  Entry& e = At(t.index());
+  if (e.children.capacity() == 0 && !spareChildren_.empty()) {
+    e.children = std::move(spareChildren_.back());
+    spareChildren_.pop_back();
+  }
   return Sequence(t.index(), t.generation());
 }
 
@@ -111,6 +119,14 @@ void TweenManager::SetGetterSetter(Tween t, std::function<Vec4()> get,
   if (Entry* e = Resolve(t.index(), t.generation())) {
     e->get = std::move(get);
     e->set = std::move(set);
+  }
+}
+
+void TweenManager::SetFloatAccess(Tween t, std::function<float()> get,
+                                  std::function<void(float)> set) {
+  if (Entry* e = Resolve(t.index(), t.generation())) {
+    e->getF = std::move(get);
+    e->setF = std::move(set);
   }
 }
 
@@ -170,6 +186,9 @@ void TweenManager::Startup(uint32_t slot) {
         if (e.getQ) e.qStart = e.getQ();
       } else if (e.kind == Kind::Sequence) {
         e.locked = true;
+      } else if (e.kind == Kind::Float && e.getF) {
+        float v = e.getF();  // user code: may create tweens, but chunks never move
+        At(slot).start = Vec4(v, 0.f, 0.f, 0.f);
       } else if (e.kind != Kind::Delay && e.get) {
         Vec4 v = e.get();  // user code: may create tweens, but chunks never move
         At(slot).start = v;
@@ -235,7 +254,10 @@ void TweenManager::ApplyAt(uint32_t slot, float frac, int64_t loop) {
         e.transform->SetLocalScale(Vec3(v));
         break;
       default:
-        if (e.set) e.set(v);
+        if (e.setF)
+          e.setF(v.x);
+        else if (e.set)
+          e.set(v);
         break;
     }
   }
@@ -431,12 +453,17 @@ void TweenManager::Reap() {
     e.state = State::Free;
     e.get = nullptr;
     e.set = nullptr;
+    e.getF = nullptr;
+    e.setF = nullptr;
     e.getQ = nullptr;
     e.setQ = nullptr;
     e.onComplete = nullptr;
     e.onUpdate = nullptr;
     e.hasOnUpdate = false;
     e.children.clear();
+    if (e.kind == Kind::Sequence && e.children.capacity() > 0 &&
+        spareChildren_.size() < spareChildren_.capacity())
+      spareChildren_.push_back(std::move(e.children));
     e.curve = AnimationCurve();
     e.target = {};
     e.transform = nullptr;

@@ -45,6 +45,7 @@ class TweenManager : public EngineSystem {
   // Creation (tween.h's functions call these).
   Tween Create(Kind kind, Prop prop, float duration);
   void SetGetterSetter(Tween t, std::function<Vec4()> get, std::function<void(Vec4)> set);
+  void SetFloatAccess(Tween t, std::function<float()> get, std::function<void(float)> set);
   void SetRotationAccess(Tween t, std::function<Quat()> get, std::function<void(Quat)> set);
   void SetEndValue(Tween t, Vec4 end);
   void SetEndRotation(Tween t, Quat end);
@@ -102,6 +103,9 @@ class TweenManager : public EngineSystem {
     AnimationCurve curve;
     std::function<Vec4()> get;
     std::function<void(Vec4)> set;
+    // Float tweens keep the caller's own functions: wrapping them would allocate.
+    std::function<float()> getF;
+    std::function<void(float)> setF;
     std::function<Quat()> getQ;
     std::function<void(Quat)> setQ;
     std::function<void()> onComplete, onUpdate;
@@ -139,6 +143,9 @@ class TweenManager : public EngineSystem {
   std::vector<uint32_t> free_;
   std::vector<uint32_t> active_;  // top-level slots, in creation order
   std::vector<uint32_t> reap_;    // finished or killed, to be cleared after the update
+  // Child lists of finished sequences, handed to new ones: a sequence made in a steady frame
+  // lands in whatever slot is free and should not have to allocate its list.
+  std::vector<std::vector<Child>> spareChildren_;
   bool updating_ = false;
 };
 
