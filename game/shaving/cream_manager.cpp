@@ -11,6 +11,7 @@
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/raycast_memo.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/material_property_block.h"
 #include "platform/render/renderer.h"
@@ -21,11 +22,11 @@ namespace game {
 
 namespace {
 
-// A ray from 2 above p straight down, 10 long, that sees only the leg surface.
-bool SurfaceBelow(eng::Vec3 p, eng::RaycastHit& hit) {
-  return eng::Physics::Raycast(p + eng::Vec3(0.f, CreamManager::kRayUp, 0.f),
-                               eng::Vec3(0.f, -1.f, 0.f), hit, CreamManager::kRayLength,
-                               CreamManager::kSurfaceLayerMask);
+// A ray from 2 above p straight down, 10 long, that sees only the leg surface. Most balls and
+// every hair rest, so each keeps its last answer until it or a leg surface moves.
+bool SurfaceBelow(eng::Vec3 p, eng::RaycastHit& hit, eng::RaycastMemo& memo) {
+  return memo.Cast(p + eng::Vec3(0.f, CreamManager::kRayUp, 0.f), eng::Vec3(0.f, -1.f, 0.f), hit,
+                   CreamManager::kRayLength, CreamManager::kSurfaceLayerMask);
 }
 
 }  // namespace
@@ -62,6 +63,8 @@ void CreamManager::Start() {
   balls.clear();
   bodies_.clear();
   hairs.clear();
+  ballRays_.clear();
+  hairRays_.clear();
   if (eng::GameObject* c = cream.get()) {
     const auto& children = c->transform().children();
     balls.reserve(children.size());
@@ -76,6 +79,8 @@ void CreamManager::Start() {
       }
     }
   }
+  ballRays_.resize(balls.size());
+  hairRays_.resize(hairs.size());
   if (Razor* r = razor.get(); r && r->down) RazorDown();
   hairCount = static_cast<int>(hairs.size());
   UpdateHairsPos();
@@ -83,6 +88,9 @@ void CreamManager::Start() {
 
 void CreamManager::Update() {
   if (hairCount == 0) return;
+  // The lists are public: keep the ray memories in step if someone else changed them.
+  if (ballRays_.size() != balls.size()) ballRays_.resize(balls.size());
+  if (hairRays_.size() != hairs.size()) hairRays_.resize(hairs.size());
   CleanNullBalls();
   UpdateHairsPos();
   UpdateBallsPosSize();
@@ -115,18 +123,20 @@ void CreamManager::CleanNullBalls() {
     if (!go || go->destroyed() || !go->activeSelf()) continue;
     balls[out] = balls[i];
     bodies_[out] = bodies_[i];
+    ballRays_[out] = ballRays_[i];
     ++out;
   }
   balls.resize(out);
   bodies_.resize(out);
+  ballRays_.resize(out);
 }
 
 void CreamManager::UpdateHairsPos() {
-  for (const eng::Ref<Hair>& ref : hairs) {
-    Hair* h = ref.get();
+  for (size_t i = 0; i < hairs.size(); ++i) {
+    Hair* h = hairs[i].get();
     if (!h) continue;
     eng::RaycastHit hit;
-    if (SurfaceBelow(h->transform().position(), hit)) h->SetMeshPosition(hit.point);
+    if (SurfaceBelow(h->transform().position(), hit, hairRays_[i])) h->SetMeshPosition(hit.point);
   }
 }
 
@@ -145,7 +155,7 @@ void CreamManager::UpdateBallsPosSize() {
     if (p.z < razorZ) body->SetIsKinematic(true);
     eng::Vec4 pos(p - m, 0.f);
     eng::RaycastHit hit;
-    if (SurfaceBelow(p, hit)) {
+    if (SurfaceBelow(p, hit, ballRays_[i])) {
       pos.y = hit.point.y - m.y;
     } else if (body->angularDrag() == kUntouchedDrag) {
       // Pushed off the leg: it melts away quickly.

@@ -5,7 +5,8 @@
 // shrinks balls pushed off the leg, drops switched-off balls, and uploads the live balls to the
 // cream material every frame (count, offsets from its creation position, sizes from each ball's
 // angular drag: 0.05 full size, 0.1 gone). At the end of the leg it judges the shave by the hairs
-// left and calls for a reaction. The upload buffers are fixed at creation and the property block
+// left and calls for a reaction. Each ball and hair keeps its last surface ray's answer while it
+// and the leg surfaces stay put. The upload buffers are fixed at creation and the property block
 // is made once per activation: the per-frame work allocates nothing.
 // Depends on physics (ray casts, rigid bodies), render (property blocks), tween, routine, Razor,
 // Hair, Leg and ReactionsManager.
@@ -18,6 +19,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/physics/raycast_memo.h"
 #include "platform/routine/routine.h"
 
 namespace eng {
@@ -90,6 +92,8 @@ class CreamManager : public eng::Component {
   eng::Rigidbody* BodyOf(size_t i) const;
 
   std::vector<eng::Ref<eng::Rigidbody>> bodies_;  // parallel to `balls`
+  std::vector<eng::RaycastMemo> ballRays_;        // parallel to `balls`: their surface rays
+  std::vector<eng::RaycastMemo> hairRays_;        // parallel to `hairs`
 };
 
 }  // namespace game

@@ -260,12 +260,14 @@ void PhysicsWorld::AddCollider(Collider* c) {
   c->builtScale_ = scale;
   c->shapeDirty_ = false;
   Attach(c);
+  Touch(c->cachedLayer_);
   dirty_ = true;
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
   if (c->world_ != this) return;
   Detach(c);
+  Touch(c->cachedLayer_);
   size_t i = c->worldIndex_;
   if (i < colliders_.size() && colliders_[i] == c) {
     colliders_[i] = colliders_.back();
@@ -316,6 +318,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
   b->solids_.clear();
   b->triggers_.clear();
   for (Collider* c : owned) {
+    Touch(c->cachedLayer_);
     c->body_ = nullptr;
     c->childIndex_ = -1;
     if (c->object_) {
@@ -347,6 +350,7 @@ Rigidbody* PhysicsWorld::FindBodyFor(Collider* c) const {
 }
 
 void PhysicsWorld::Attach(Collider* c) {
+  Touch(c->cachedLayer_);
   c->parentAtAttach_ = c->transform().parent();
   c->componentCount_ = static_cast<size_t>(-1);
   Rigidbody* b = FindBodyFor(c);
@@ -367,6 +371,7 @@ void PhysicsWorld::Attach(Collider* c) {
 }
 
 void PhysicsWorld::Detach(Collider* c) {
+  Touch(c->cachedLayer_);
   if (Rigidbody* b = c->body_) {
     if (c->isTrigger_) {
       std::erase(b->triggers_, c);
@@ -516,6 +521,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
   uint32_t group, mask;
   BodyGroupMask(b, group, mask);
   AddToBullet(b->body_.get(), true, group, mask);
+  TouchBody(b);
   b->inBullet_ = true;
   b->body_->activate(true);
 }
@@ -559,6 +565,26 @@ void PhysicsWorld::EnsureSynced() {
 
 void PhysicsWorld::SyncTransforms() { Sync(0.f, false); }
 
+namespace {
+uint64_t g_queryStamp = 0;  // worlds live on one thread
+}  // namespace
+
+void PhysicsWorld::Touch(int layer) {
+  layerStamp_[static_cast<size_t>(layer & 31)] = ++g_queryStamp;
+}
+
+void PhysicsWorld::TouchBody(const Rigidbody* b) {
+  for (const Collider* c : b->solids_) Touch(c->cachedLayer_);
+}
+
+uint64_t PhysicsWorld::QueryVersion(uint32_t layerMask) {
+  EnsureSynced();
+  uint64_t v = 0;
+  for (int l = 0; l < Physics::kLayerCount; ++l)
+    if (layerMask & (1u << l)) v = std::max(v, layerStamp_[static_cast<size_t>(l)]);
+  return v;
+}
+
 void PhysicsWorld::Sync(float dt, bool forStep) {
   Vec3 g = Physics::gravity();
   if (g != gravity_) {
@@ -589,6 +615,8 @@ void PhysicsWorld::Sync(float dt, bool forStep) {
     }
     int layer = go.layer();
     if (layer != c->cachedLayer_) {
+      Touch(c->cachedLayer_);
+      Touch(layer);
       c->cachedLayer_ = layer;
       if (c->object_) Readd(c->object_.get(), false);
       if (c->body_ && !c->isTrigger_) c->body_->shapeDirty_ = true;
@@ -606,6 +634,7 @@ void PhysicsWorld::Sync(float dt, bool forStep) {
       c->shape_ = c->BuildShape(p.scale, c->centerOffset_);
       c->builtScale_ = p.scale;
       c->shapeDirty_ = false;
+      Touch(c->cachedLayer_);
       if (c->body_ && !c->isTrigger_) {
         c->body_->shapeDirty_ = true;
         RebuildBody(c->body_);  // before the old shape goes
@@ -623,6 +652,7 @@ void PhysicsWorld::Sync(float dt, bool forStep) {
         FinitePose(p.position, p.rotation)) {
       c->object_->setWorldTransform(Pose(p.position + p.rotation * c->centerOffset_, p.rotation));
       world_->updateSingleAabb(c->object_.get());
+      Touch(c->cachedLayer_);
       c->object_->forceActivationState(ACTIVE_TAG);
       c->lastPosition_ = p.position;
       c->lastRotation_ = p.rotation;
@@ -657,6 +687,7 @@ void PhysicsWorld::Sync(float dt, bool forStep) {
       }
       r->activate(true);
       world_->updateSingleAabb(r);
+      TouchBody(b);
       b->lastPosition_ = pos;
       b->lastRotation_ = rot;
     }
@@ -668,6 +699,7 @@ void PhysicsWorld::Sync(float dt, bool forStep) {
         if (b->hasMoveRotation_) targetRot = Unit(b->moveRotation_);
         btTransform t = Pose(targetPos + targetRot * b->com_, targetRot);
         r->setWorldTransform(t);  // kinematic: Bullet derives the velocity that gets it there
+        TouchBody(b);
         if (!b->kinematic_) {
           r->setInterpolationWorldTransform(t);
           b->hasMovePosition_ = b->hasMoveRotation_ = false;
@@ -710,6 +742,7 @@ void PhysicsWorld::Sync(float dt, bool forStep) {
         t->object_->setWorldTransform(Pose(targetPos + targetRot * relPos, targetRot * relRot));
         t->object_->forceActivationState(r->isActive() ? ACTIVE_TAG : ISLAND_SLEEPING);
         world_->updateSingleAabb(t->object_.get());
+        Touch(t->cachedLayer_);
       }
     }
   }
@@ -729,6 +762,7 @@ void PhysicsWorld::WriteBack() {
       tr.SetPositionAndRotation(p, q);
     } else {
       if (!r->isActive()) continue;
+      TouchBody(b);
       const btTransform& t = r->getWorldTransform();
       Quat q = glm::normalize(ToQuat(t.getRotation()));
       Vec3 p = ToVec(t.getOrigin()) - q * b->com_;

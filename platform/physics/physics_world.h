@@ -7,6 +7,7 @@
 // re-checked before each call. Depends on core, Bullet.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -43,6 +44,10 @@ class PhysicsWorld : public SceneSystem {
                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // Pushes transform changes of colliders and bodies into the world without stepping.
   void SyncTransforms();
+  // A stamp that changes whenever a collider on one of the mask's layers joins, leaves, moves or
+  // changes shape (pending transform changes are pushed first): while it stays the same, a query
+  // restricted to those layers gives the same answer. Stamps are unique across worlds.
+  uint64_t QueryVersion(uint32_t layerMask);
 
   // The active scene's world, or null when it has none.
   static PhysicsWorld* Active();
@@ -84,6 +89,8 @@ class PhysicsWorld : public SceneSystem {
   Collider* Resolve(const btCollisionObject* o, int index) const;
   void CollectReceivers(GameObject* go, GameObject* bodyObject);
   void EnsureSynced();
+  void Touch(int layer);  // something on `layer` changed for queries
+  void TouchBody(const Rigidbody* b);
 
   Scene& scene_;
   btDefaultCollisionConfiguration* config_;  // shared by every world, never freed
@@ -104,6 +111,7 @@ class PhysicsWorld : public SceneSystem {
   std::vector<ReceiverRef> receivers_;
   std::vector<GameObject*> scratchObjects_;
 
+  std::array<uint64_t, 32> layerStamp_{};
   uint32_t matrixVersion_ = 0;
   uint32_t nextEpoch_ = 1;
   bool dirty_ = true;  // something joined or a step ran since the last sync
