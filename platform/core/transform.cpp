@@ -32,16 +32,27 @@ Vec3 Transform::lossyScale() const {
   return s;
 }
 
+namespace {
+uint64_t g_stamp = 0;  // transforms live on the engine's thread
+}  // namespace
+
+void Transform::Touch() {
+  stamp_ = ++g_stamp;
+  for (Transform* c : children_) c->Touch();
+}
+
 void Transform::SetPosition(Vec3 p) {
   if (!parent_) {
     localPosition_ = p;
-    return;
+  } else {
+    localPosition_ = Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1.f));
   }
-  localPosition_ = Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1.f));
+  Touch();
 }
 
 void Transform::SetRotation(Quat q) {
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+  Touch();
 }
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
@@ -71,6 +82,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                        ps.z != 0 ? ws.z / ps.z : ws.z);
   }
+  Touch();
   owner_->RefreshActive(wasActive);
 }
 
@@ -101,6 +113,7 @@ bool Transform::IsChildOf(const Transform* other) const {
 void Transform::DetachForDestroy() {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = nullptr;
+  Touch();
 }
 
 }  // namespace eng

@@ -1,7 +1,10 @@
 // Transform: an object's local position, rotation and scale, its parent and ordered children,
-// and the world pose derived from them. Every GameObject has exactly one, embedded in it.
+// and the world pose derived from them. Every GameObject has exactly one, embedded in it. Each
+// change stamps the transform and everything below it, so systems that mirror world poses (the
+// physics world) can tell in one comparison whether a pose may have changed since they read it.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -13,7 +16,7 @@ class GameObject;
 
 class Transform {
  public:
-  explicit Transform(GameObject* owner) : owner_(owner) {}
+  explicit Transform(GameObject* owner) : owner_(owner) { Touch(); }
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
@@ -22,11 +25,20 @@ class Transform {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
-  void SetLocalRotation(Quat q) { localRotation_ = q; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    Touch();
+  }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = q;
+    Touch();
+  }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    Touch();
+  }
   Vec3 localEulerAngles() const { return EulerAngles(localRotation_); }
-  void SetLocalEulerAngles(Vec3 e) { localRotation_ = Euler(e); }
+  void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Euler(e)); }
 
   Vec3 position() const;
   Quat rotation() const;
@@ -47,7 +59,7 @@ class Transform {
   Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
   Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
   void Translate(Vec3 worldDelta) { SetPosition(position() + worldDelta); }
-  void Rotate(Vec3 localEuler) { localRotation_ = localRotation_ * Euler(localEuler); }
+  void Rotate(Vec3 localEuler) { SetLocalRotation(localRotation_ * Euler(localEuler)); }
 
   Transform* parent() const { return parent_; }
   // Re-parents (nullptr: to the scene root). worldPositionStays keeps the world pose; otherwise
@@ -61,10 +73,15 @@ class Transform {
   Transform* root();
   bool IsChildOf(const Transform* other) const;  // self counts
 
+  // Stamp of the last change that may have moved this transform in the world: its own local
+  // pose, its parent, or any of its ancestors'. Stamps only grow, and are unique in the process.
+  uint64_t changeStamp() const { return stamp_; }
+
  private:
   friend class GameObject;
   friend class Scene;
   void DetachForDestroy();
+  void Touch();  // stamps this transform and every one below it
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -72,6 +89,7 @@ class Transform {
   Vec3 localPosition_{0.f};
   Quat localRotation_{1.f, 0.f, 0.f, 0.f};
   Vec3 localScale_{1.f};
+  uint64_t stamp_ = 0;
 };
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,6 +97,7 @@ class Collider : public Component {
   Vec3 lastPosition_{0.f};
   Quat lastRotation_{1.f, 0.f, 0.f, 0.f};
   bool movedThisStep_ = false;
+  uint64_t poseStamp_ = 0;  // the transform's change stamp when the last sync read its pose
   bool wantsContacts_ = false;
   size_t componentCount_ = static_cast<size_t>(-1);
   size_t bodyComponentCount_ = static_cast<size_t>(-1);

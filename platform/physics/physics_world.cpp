@@ -628,6 +628,17 @@ void PhysicsWorld::Sync(float dt, bool forStep) {
       c->bodyComponentCount_ = nb;
       c->wantsContacts_ = HasReceiver(go) || (c->body_ && HasReceiver(c->body_->gameObject()));
     }
+    // A pose is read only when the transform may have moved since the last sync: everything
+    // below compares it with what that sync left, so an unmoved one changes nothing.
+    const uint64_t stamp = go.transform().changeStamp();
+    if (!c->shapeDirty_ && stamp == c->poseStamp_) {
+      if (c->movedThisStep_ && c->object_ && !c->body_) {
+        c->object_->forceActivationState(ISLAND_SLEEPING);
+        c->movedThisStep_ = false;
+      }
+      continue;
+    }
+    c->poseStamp_ = stamp;
     ColliderPose p = c->pose();
     if (c->shapeDirty_ || p.scale != c->builtScale_) {
       std::unique_ptr<btCollisionShape> old = std::move(c->shape_);
@@ -675,8 +686,14 @@ void PhysicsWorld::Sync(float dt, bool forStep) {
     if (b->shapeDirty_ || !b->body_) RebuildBody(b);
     if (b->kindDirty_) ApplyBodyKind(b);
     btRigidBody* r = b->body_.get();
-    Vec3 pos = go.transform().position();
-    Quat rot = go.transform().rotation();
+    const uint64_t stamp = go.transform().changeStamp();
+    if (stamp != b->poseStamp_) {
+      b->poseStamp_ = stamp;
+      b->syncedPosition_ = go.transform().position();
+      b->syncedRotation_ = go.transform().rotation();
+    }
+    Vec3 pos = b->syncedPosition_;
+    Quat rot = b->syncedRotation_;
     if ((pos != b->lastPosition_ || rot != b->lastRotation_) && FinitePose(pos, rot)) {
       btTransform t = Pose(pos + rot * b->com_, rot);
       r->setWorldTransform(t);

@@ -118,6 +118,10 @@ class Rigidbody : public Component {
 
   Vec3 lastPosition_{0.f};
   Quat lastRotation_{1.f, 0.f, 0.f, 0.f};
+  // The transform's world pose as the last sync read it, and its change stamp then.
+  uint64_t poseStamp_ = 0;
+  Vec3 syncedPosition_{0.f};
+  Quat syncedRotation_{1.f, 0.f, 0.f, 0.f};
   float dampingDt_ = -1.f, dampingDrag_ = -1.f, dampingAngular_ = -1.f;
   float inscribedRadius_ = 0.f;
   Vec3 inertia_{1.f};
