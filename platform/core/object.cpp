@@ -30,6 +30,8 @@ Object::Object() {
   } else {
     slot_ = static_cast<uint32_t>(r.slots.size());
     r.slots.push_back(Slot{});
+    // The free list never holds more than every slot: sized with them, freeing never allocates.
+    if (r.free.capacity() < r.slots.capacity()) r.free.reserve(r.slots.capacity());
   }
   r.slots[slot_].object = this;
   generation_ = r.slots[slot_].generation;

@@ -30,6 +30,7 @@ struct FreeFrame {
 };
 
 struct Pool {
+  Pool() { slabs.reserve(64); }
   std::mutex mutex;
   FreeFrame* free[kClasses] = {};
   std::vector<void*> slabs;  // every slab, so leak checkers see them held
