@@ -37,6 +37,66 @@ TEST(Transform, WorldPoseFollowsParentAndReparentingKeepsOrResetsIt) {
   EXPECT_EQ(child->transform().parent(), nullptr);
 }
 
+// Every change that can move a transform in the world gives it, and everything below it, a new
+// change stamp; a sibling's branch keeps its own.
+struct StampCase {
+  const char* name;
+  void (*change)(Transform& grandparent, Transform& parent, Transform& newParent);
+};
+
+class TransformStamp : public ::testing::TestWithParam<StampCase> {};
+
+TEST_P(TransformStamp, ChangesBelowTheChangeAndNowhereElse) {
+  Scene s;
+  Transform& grandparent = s.CreateObject("grandparent")->transform();
+  Transform& parent = s.CreateObject("parent", &grandparent)->transform();
+  Transform& child = s.CreateObject("child", &parent)->transform();
+  Transform& sibling = s.CreateObject("sibling", &grandparent)->transform();
+  Transform& newParent = s.CreateObject("newParent")->transform();
+  const uint64_t childBefore = child.changeStamp();
+  const uint64_t siblingBefore = sibling.changeStamp();
+  GetParam().change(grandparent, parent, newParent);
+  EXPECT_GT(child.changeStamp(), childBefore);
+  EXPECT_GT(parent.changeStamp(), childBefore);
+  EXPECT_EQ(sibling.changeStamp(), siblingBefore) << "only the changed branch moves";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Core, TransformStamp,
+    ::testing::Values(
+        StampCase{"LocalPosition",
+                  [](Transform&, Transform& p, Transform&) { p.SetLocalPosition(Vec3(1, 0, 0)); }},
+        StampCase{"LocalRotation", [](Transform&, Transform& p,
+                                      Transform&) { p.SetLocalEulerAngles(Vec3(0, 9, 0)); }},
+        StampCase{"LocalScale",
+                  [](Transform&, Transform& p, Transform&) { p.SetLocalScale(Vec3(2)); }},
+        StampCase{"WorldPosition",
+                  [](Transform&, Transform& p, Transform&) { p.SetPosition(Vec3(0, 3, 0)); }},
+        StampCase{"WorldRotation",
+                  [](Transform&, Transform& p, Transform&) { p.SetRotation(Euler(0, 0, 30)); }},
+        StampCase{"Rotate", [](Transform&, Transform& p, Transform&) { p.Rotate(Vec3(5, 0, 0)); }},
+        StampCase{"ReparentKeepingLocal",
+                  [](Transform&, Transform& p, Transform& np) { p.SetParent(&np, false); }},
+        StampCase{"ReparentKeepingWorld",
+                  [](Transform&, Transform& p, Transform& np) { p.SetParent(&np, true); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Transform, AGrandparentsMoveStampsTheWholeBranch) {
+  Scene s;
+  Transform& top = s.CreateObject("top")->transform();
+  Transform& mid = s.CreateObject("mid", &top)->transform();
+  Transform& leaf = s.CreateObject("leaf", &mid)->transform();
+  const uint64_t before = leaf.changeStamp();
+  top.SetLocalPosition(Vec3(0, 0, 1));
+  EXPECT_GT(mid.changeStamp(), before);
+  EXPECT_GT(leaf.changeStamp(), before);
+  // Reading a pose changes nothing.
+  const uint64_t after = leaf.changeStamp();
+  (void)leaf.position();
+  (void)leaf.rotation();
+  EXPECT_EQ(leaf.changeStamp(), after);
+}
+
 TEST(Transform, ActivityIsOwnFlagAndEveryParents) {
   Scene s;
   GameObject* a = s.CreateObject("a");
