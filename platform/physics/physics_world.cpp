@@ -1,6 +1,7 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/core/engine.h"
@@ -580,8 +581,8 @@ void PhysicsWorld::TouchBody(const Rigidbody* b) {
 uint64_t PhysicsWorld::QueryVersion(uint32_t layerMask) {
   EnsureSynced();
   uint64_t v = 0;
-  for (int l = 0; l < Physics::kLayerCount; ++l)
-    if (layerMask & (1u << l)) v = std::max(v, layerStamp_[static_cast<size_t>(l)]);
+  for (uint32_t m = layerMask; m != 0; m &= m - 1)
+    v = std::max(v, layerStamp_[static_cast<size_t>(std::countr_zero(m))]);
   return v;
 }
 
