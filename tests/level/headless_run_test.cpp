@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "game/level/player_data_file.h"
 #include "tests/io/temp_dir.h"
@@ -27,6 +28,55 @@ TEST(HeadlessRun, FiveFramesCreateTheProgressFileAndTheNextRunLoadsIt) {
   ASSERT_EQ(RunGame("--headless --frames 5 --data-dir '" + data + "'"), 0);
   EXPECT_EQ(testutil::ReadBytes(data + "/player.dat"),
             game::PlayerDataFile::Encode(game::PlayerData(5, 40)));
+}
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+  std::vector<std::string> out(1);
+  for (char c : s) {
+    if (c == sep)
+      out.emplace_back();
+    else
+      out.back() += c;
+  }
+  return out;
+}
+
+TEST(HeadlessRun, FrameStatsWriteOneLinePerFrameAndASummary) {
+  testutil::TempDir dir;
+  const std::string data = dir / "data";
+  const std::string csv = dir / "frames.csv";
+  const std::string out = dir / "out.txt";
+  ASSERT_EQ(RunGame("--headless --autoplay --seed 1 --frames 90 --data-dir '" + data +
+                    "' --frame-stats '" + csv + "' > '" + out + "'"),
+            0);
+  const std::vector<std::string> lines = Split(testutil::ReadBytes(csv), '\n');
+  ASSERT_EQ(lines.size(), 92u);  // header, 90 frames, the empty rest after the last newline
+  EXPECT_EQ(lines.back(), "");
+  const std::vector<std::string> header = Split(lines[0], ',');
+  EXPECT_EQ(lines[0],
+            "frame,scene,input_us,fixed_us,start_us,update_us,routines_us,tweens_us,late_us,"
+            "destroy_us,load_us,draw_us,total_us,fixed_steps,allocations");
+  for (int f = 1; f <= 90; ++f) {
+    const std::vector<std::string> cells = Split(lines[static_cast<size_t>(f)], ',');
+    ASSERT_EQ(cells.size(), header.size()) << lines[static_cast<size_t>(f)];
+    EXPECT_EQ(cells[0], std::to_string(f));
+    EXPECT_EQ(cells[1], "level");
+    EXPECT_GE(std::stod(cells[12]), 0.0);
+  }
+  // The first frame starts every component of the level: it allocates, and the count shows it.
+  EXPECT_GT(std::stoul(Split(lines[1], ',').back()), 0u);
+  const std::string summary = testutil::ReadBytes(out);
+  EXPECT_NE(summary.find("frame stats: 90 frames"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("median"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("p99"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("worst"), std::string::npos) << summary;
+}
+
+TEST(HeadlessRun, AFrameStatsFileThatCannotBeWrittenStopsTheRun) {
+  testutil::TempDir dir;
+  EXPECT_EQ(RunGame("--headless --frames 5 --data-dir '" + (dir / "data") + "' --frame-stats '" +
+                    (dir / "missing/frames.csv") + "'"),
+            2);
 }
 
 TEST(HeadlessRun, HelpAndBadFlagsExitCleanly) {
