@@ -119,6 +119,13 @@ struct PhysicsWorld::Contact {
   uint32_t order;      // manifold order: the first of a pair's manifolds wins
 };
 
+struct PhysicsWorld::BodyChild {
+  Collider* c;
+  Vec3 pos;
+  Quat rot;
+  float volume;
+};
+
 struct PhysicsWorld::Event {
   enum Kind { CollisionExit, TriggerExit, CollisionEnter, TriggerEnter } kind;
   Ref<Collider> a, b;
@@ -288,7 +295,8 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
   b->shapeDirty_ = true;
   b->kindDirty_ = true;
   // Colliders already here on this object or below it now move with this body.
-  std::vector<Collider*> below;
+  std::vector<Collider*> below = std::move(scratchColliders_);  // taken while in use
+  below.clear();
   b->gameObject().GetComponentsInChildren<Collider>(below);
   for (Collider* c : below) {
     if (c->world_ != this || c->body_ == b) continue;
@@ -296,6 +304,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     Detach(c);
     Attach(c);
   }
+  scratchColliders_ = std::move(below);
   dirty_ = true;
 }
 
@@ -444,14 +453,9 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
   }
 
   // Children relative to the body's object: rotation and shape centre in the body's frame.
-  struct Child {
-    Collider* c;
-    Vec3 pos;
-    Quat rot;
-    float volume;
-  };
-  std::vector<Child> kids;
-  kids.reserve(b->solids_.size());
+  using Child = BodyChild;
+  std::vector<Child> kids = std::move(scratchKids_);  // taken while in use
+  kids.clear();
   float total = 0.f;
   for (Collider* c : b->solids_) {
     if (!c->shape_) continue;
@@ -525,6 +529,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
   TouchBody(b);
   b->inBullet_ = true;
   b->body_->activate(true);
+  scratchKids_ = std::move(kids);
 }
 
 void PhysicsWorld::ApplyBodyKind(Rigidbody* b) {

@@ -63,6 +63,7 @@ class PhysicsWorld : public SceneSystem {
   friend class Rigidbody;
   struct Contact;
   struct Event;
+  struct BodyChild;
 
   void AddCollider(Collider* c);
   void RemoveCollider(Collider* c);
@@ -110,6 +111,10 @@ class PhysicsWorld : public SceneSystem {
   };
   std::vector<ReceiverRef> receivers_;
   std::vector<GameObject*> scratchObjects_;
+  // Lists reused by AddBody and RebuildBody, so that building a piece's bodies does not allocate
+  // one list per body.
+  std::vector<Collider*> scratchColliders_;
+  std::vector<BodyChild> scratchKids_;
 
   std::array<uint64_t, 32> layerStamp_{};
   uint32_t matrixVersion_ = 0;
