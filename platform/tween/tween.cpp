@@ -227,15 +227,21 @@ Tween To(std::function<float()> get, std::function<void(float)> set, float end, 
 }
 
 Tween To(std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 end, float duration) {
-  return MakeCustom(
-      Kind::Vec2, [g = std::move(get)] { return Vec4(g(), 0.f, 0.f); },
-      [s = std::move(set)](Vec4 v) { s(Vec2(v)); }, Vec4(end, 0.f, 0.f), duration);
+  TweenManager* m = Manager();
+  if (!m) return Tween();
+  Tween t = m->Create(Kind::Vec2, Prop::Custom, duration);
+  m->SetVec2Access(t, std::move(get), std::move(set));
+  m->SetEndValue(t, Vec4(end, 0.f, 0.f));
+  return t;
 }
 
 Tween To(std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 end, float duration) {
-  return MakeCustom(
-      Kind::Vec3, [g = std::move(get)] { return Vec4(g(), 0.f); },
-      [s = std::move(set)](Vec4 v) { s(Vec3(v)); }, Vec4(end, 0.f), duration);
+  TweenManager* m = Manager();
+  if (!m) return Tween();
+  Tween t = m->Create(Kind::Vec3, Prop::Custom, duration);
+  m->SetVec3Access(t, std::move(get), std::move(set));
+  m->SetEndValue(t, Vec4(end, 0.f));
+  return t;
 }
 
 Tween To(std::function<Vec4()> get, std::function<void(Vec4)> set, Vec4 end, float duration) {

@@ -130,6 +130,22 @@ void TweenManager::SetFloatAccess(Tween t, std::function<float()> get,
   }
 }
 
+void TweenManager::SetVec2Access(Tween t, std::function<Vec2()> get,
+                                 std::function<void(Vec2)> set) {
+  if (Entry* e = Resolve(t.index(), t.generation())) {
+    e->get2 = std::move(get);
+    e->set2 = std::move(set);
+  }
+}
+
+void TweenManager::SetVec3Access(Tween t, std::function<Vec3()> get,
+                                 std::function<void(Vec3)> set) {
+  if (Entry* e = Resolve(t.index(), t.generation())) {
+    e->get3 = std::move(get);
+    e->set3 = std::move(set);
+  }
+}
+
 void TweenManager::SetRotationAccess(Tween t, std::function<Quat()> get,
                                      std::function<void(Quat)> set) {
   if (Entry* e = Resolve(t.index(), t.generation())) {
@@ -189,6 +205,12 @@ void TweenManager::Startup(uint32_t slot) {
       } else if (e.kind == Kind::Float && e.getF) {
         float v = e.getF();  // user code: may create tweens, but chunks never move
         At(slot).start = Vec4(v, 0.f, 0.f, 0.f);
+      } else if (e.kind == Kind::Vec2 && e.get2) {
+        Vec2 v = e.get2();
+        At(slot).start = Vec4(v, 0.f, 0.f);
+      } else if (e.kind == Kind::Vec3 && e.get3) {
+        Vec3 v = e.get3();
+        At(slot).start = Vec4(v, 0.f);
       } else if (e.kind != Kind::Delay && e.get) {
         Vec4 v = e.get();  // user code: may create tweens, but chunks never move
         At(slot).start = v;
@@ -256,6 +278,10 @@ void TweenManager::ApplyAt(uint32_t slot, float frac, int64_t loop) {
       default:
         if (e.setF)
           e.setF(v.x);
+        else if (e.set2)
+          e.set2(Vec2(v));
+        else if (e.set3)
+          e.set3(Vec3(v));
         else if (e.set)
           e.set(v);
         break;
@@ -455,6 +481,10 @@ void TweenManager::Reap() {
     e.set = nullptr;
     e.getF = nullptr;
     e.setF = nullptr;
+    e.get2 = nullptr;
+    e.set2 = nullptr;
+    e.get3 = nullptr;
+    e.set3 = nullptr;
     e.getQ = nullptr;
     e.setQ = nullptr;
     e.onComplete = nullptr;

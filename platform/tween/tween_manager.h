@@ -46,6 +46,8 @@ class TweenManager : public EngineSystem {
   Tween Create(Kind kind, Prop prop, float duration);
   void SetGetterSetter(Tween t, std::function<Vec4()> get, std::function<void(Vec4)> set);
   void SetFloatAccess(Tween t, std::function<float()> get, std::function<void(float)> set);
+  void SetVec2Access(Tween t, std::function<Vec2()> get, std::function<void(Vec2)> set);
+  void SetVec3Access(Tween t, std::function<Vec3()> get, std::function<void(Vec3)> set);
   void SetRotationAccess(Tween t, std::function<Quat()> get, std::function<void(Quat)> set);
   void SetEndValue(Tween t, Vec4 end);
   void SetEndRotation(Tween t, Quat end);
@@ -103,9 +105,13 @@ class TweenManager : public EngineSystem {
     AnimationCurve curve;
     std::function<Vec4()> get;
     std::function<void(Vec4)> set;
-    // Float tweens keep the caller's own functions: wrapping them would allocate.
+    // Float, 2D and 3D tweens keep the caller's own functions: wrapping them would allocate.
     std::function<float()> getF;
     std::function<void(float)> setF;
+    std::function<Vec2()> get2;
+    std::function<void(Vec2)> set2;
+    std::function<Vec3()> get3;
+    std::function<void(Vec3)> set3;
     std::function<Quat()> getQ;
     std::function<void(Quat)> setQ;
     std::function<void()> onComplete, onUpdate;
