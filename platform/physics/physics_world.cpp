@@ -785,11 +785,19 @@ void PhysicsWorld::WriteBack() {
       tr.SetPositionAndRotation(p, q);
     } else {
       if (!r->isActive()) continue;
-      TouchBody(b);
       const btTransform& t = r->getWorldTransform();
       Quat q = glm::normalize(ToQuat(t.getRotation()));
       Vec3 p = ToVec(t.getOrigin()) - q * b->com_;
+      // An awake body that did not move this step: writing the same pose over the transform
+      // this world wrote last would leave it exactly as it is.
+      if (tr.changeStamp() == b->writtenStamp_ && p == b->writtenPosition_ &&
+          q == b->writtenRotation_)
+        continue;
+      TouchBody(b);
       tr.SetPositionAndRotation(p, q);
+      b->writtenStamp_ = tr.changeStamp();
+      b->writtenPosition_ = p;
+      b->writtenRotation_ = q;
     }
     b->lastPosition_ = tr.position();
     b->lastRotation_ = tr.rotation();

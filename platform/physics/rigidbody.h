@@ -10,6 +10,7 @@
 // layer, parent or shape parameter rebuilds it). Depends on core and Bullet (privately).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -122,6 +123,11 @@ class Rigidbody : public Component {
   uint64_t poseStamp_ = 0;
   Vec3 syncedPosition_{0.f};
   Quat syncedRotation_{1.f, 0.f, 0.f, 0.f};
+  // The last pose WriteBack wrote and the transform's stamp right after: an unmoved body is
+  // not written again.
+  uint64_t writtenStamp_ = 0;
+  Vec3 writtenPosition_{0.f};
+  Quat writtenRotation_{1.f, 0.f, 0.f, 0.f};
   float dampingDt_ = -1.f, dampingDrag_ = -1.f, dampingAngular_ = -1.f;
   float inscribedRadius_ = 0.f;
   Vec3 inertia_{1.f};
