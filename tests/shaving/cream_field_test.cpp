@@ -296,6 +296,37 @@ TEST_F(CreamFieldTest, UploadsOffsetsFromTheCreationPositionOnTheLegSurface) {
   }
 }
 
+// Surface rays are remembered while nothing moves: a moved leg surface or ball is seen at once.
+TEST_F(CreamFieldTest, UploadAndHairsFollowAMovedLegSurfaceAndAMovedBall) {
+  GameObject* floor = Floor(0.05f);
+  MakeRazor();
+  Piece p = MakePiece(Vec3(0.5f, 0.f, 2.f));
+  const int kPos = eng::Shader::PropertyToID("_ParticlesPos");
+  auto uploadedY = [&](size_t i) {
+    return p.renderer->propertyBlock()->GetVectorArray(kPos)[i].y + p.manager->initialPosition.y;
+  };
+  engine.Step(3);
+  ASSERT_EQ(p.manager->balls.size(), 20u);
+  for (size_t i = 0; i < 20; ++i) EXPECT_NEAR(uploadedY(i), 0.05f, 1e-4f) << i;
+
+  floor->transform().Translate(Vec3(0.f, 0.12f, 0.f));  // the leg rises
+  engine.Step();
+  for (size_t i = 0; i < 20; ++i) EXPECT_NEAR(uploadedY(i), 0.17f, 1e-4f) << i;
+  // The hair meshes close in on the new height too.
+  Hair* hair = p.manager->hairs[0].get();
+  ASSERT_NE(hair, nullptr);
+  const float before = hair->mesh->transform().position().y;
+  engine.Step(30);
+  EXPECT_GT(hair->mesh->transform().position().y, before);
+
+  eng::Ref<GameObject> moved = p.manager->balls[7];
+  moved->transform().SetPosition(Vec3(40.f, 0.9f, 3.f));  // off the leg: its own height
+  engine.Step();
+  ASSERT_EQ(p.manager->balls[7], moved);
+  EXPECT_NEAR(uploadedY(7), 0.9f, 1e-4f);
+  EXPECT_NEAR(uploadedY(6), 0.17f, 1e-4f);
+}
+
 TEST_F(CreamFieldTest, FreshFieldUploadsZeroUntilItsFirstFrameAndWithdrawsWhenInactive) {
   Floor();
   MakeRazor();
