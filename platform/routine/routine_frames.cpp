@@ -23,7 +23,7 @@ namespace {
 // first bytes. Frames stay with their class for the life of the process.
 constexpr std::size_t kGrain = 64;
 constexpr std::size_t kClasses = 16;
-constexpr std::size_t kFramesPerSlab = 32;  // an empty class gets this many frames at once
+constexpr std::size_t kFramesPerSlab = 256;  // an empty class gets this many frames at once
 
 struct FreeFrame {
   FreeFrame* next;
@@ -53,7 +53,7 @@ void* AllocateRoutineFrame(std::size_t size) {
   std::lock_guard lock(pool.mutex);
   if (!pool.free[c]) {
     // A slab is never given back; its frames circulate through the free list.
-    char* slab = static_cast<char*>(::operator new(bytes* kFramesPerSlab));
+    char* slab = static_cast<char*>(::operator new(kFramesPerSlab* bytes));
     pool.slabs.push_back(slab);
     for (std::size_t i = kFramesPerSlab; i-- > 0;) {
       auto* f = reinterpret_cast<FreeFrame*>(slab + i * bytes);
