@@ -53,7 +53,8 @@ void* AllocateRoutineFrame(std::size_t size) {
   std::lock_guard lock(pool.mutex);
   if (!pool.free[c]) {
     // A slab is never given back; its frames circulate through the free list.
-    char* slab = static_cast<char*>(::operator new(kFramesPerSlab* bytes));
+    const std::size_t slabBytes = kFramesPerSlab * bytes;
+    char* slab = static_cast<char*>(::operator new(slabBytes));
     pool.slabs.push_back(slab);
     for (std::size_t i = kFramesPerSlab; i-- > 0;) {
       auto* f = reinterpret_cast<FreeFrame*>(slab + i * bytes);
