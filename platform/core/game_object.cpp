@@ -5,7 +5,9 @@
 namespace eng {
 
 GameObject::GameObject(Scene* scene, std::string name)
-    : scene_(scene), name_(std::move(name)), transform_(this) {}
+    : scene_(scene), name_(std::move(name)), transform_(this) {
+  components_.reserve(4);  // most objects carry a few: one allocation instead of three
+}
 
 GameObject::~GameObject() {
   // Components go first, in reverse order of adding, while the object is still whole.

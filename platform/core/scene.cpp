@@ -74,10 +74,15 @@ GameObject* Scene::Instantiate(const Template& t, Transform* parent) {
 void Scene::EndBuild() {
   if (--buildDepth_ > 0) return;
   while (!pendingWake_.empty()) {
-    std::vector<Ref<Component>> batch;
+    // The lists keep their capacity: a template built under its own scope, object by object,
+    // does not grow them anew each time. Taken while in use, so a nested build has its own.
+    std::vector<Ref<Component>> batch = std::move(wakeBatch_);
+    batch.clear();
     batch.swap(pendingWake_);
     for (auto& r : batch)
       if (Component* c = r.get()) Wake(c);
+    batch.clear();
+    wakeBatch_ = std::move(batch);
   }
 }
 

@@ -103,7 +103,7 @@ class Scene {
   std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
   bool listsDirty_ = false;
   std::vector<Ref<Component>> startQueue_, startBatch_;
-  std::vector<Ref<Component>> pendingWake_;
+  std::vector<Ref<Component>> pendingWake_, wakeBatch_;
   int buildDepth_ = 0;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<std::pair<Ref<GameObject>, double>> delayedDestroy_;
