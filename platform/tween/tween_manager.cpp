@@ -4,11 +4,69 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 
 namespace eng {
+
+namespace {
+
+// Getters and setters of every value kind, read and written as 4D values.
+template <class Get>
+bool ReadsValue(const Get& get) {
+  return std::visit(
+      [](const auto& f) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(f)>, std::monostate>)
+          return false;
+        else
+          return static_cast<bool>(f);
+      },
+      get);
+}
+
+template <class Get>
+Vec4 ReadValue(const Get& get) {
+  return std::visit(
+      [](const auto& f) -> Vec4 {
+        using F = std::decay_t<decltype(f)>;
+        if constexpr (std::is_same_v<F, std::monostate>)
+          return Vec4(0.f);
+        else if constexpr (std::is_same_v<F, std::function<float()>>)
+          return Vec4(f(), 0.f, 0.f, 0.f);
+        else if constexpr (std::is_same_v<F, std::function<Vec2()>>)
+          return Vec4(f(), 0.f, 0.f);
+        else if constexpr (std::is_same_v<F, std::function<Vec3()>>)
+          return Vec4(f(), 0.f);
+        else
+          return f();
+      },
+      get);
+}
+
+template <class Set>
+void WriteValue(const Set& set, Vec4 v) {
+  std::visit(
+      [v](const auto& f) {
+        using F = std::decay_t<decltype(f)>;
+        if constexpr (std::is_same_v<F, std::monostate>) {
+        } else if (!f) {
+        } else if constexpr (std::is_same_v<F, std::function<void(float)>>) {
+          f(v.x);
+        } else if constexpr (std::is_same_v<F, std::function<void(Vec2)>>) {
+          f(Vec2(v));
+        } else if constexpr (std::is_same_v<F, std::function<void(Vec3)>>) {
+          f(Vec3(v));
+        } else {
+          f(v);
+        }
+      },
+      set);
+}
+
+}  // namespace
 
 namespace {
 
@@ -125,24 +183,24 @@ void TweenManager::SetGetterSetter(Tween t, std::function<Vec4()> get,
 void TweenManager::SetFloatAccess(Tween t, std::function<float()> get,
                                   std::function<void(float)> set) {
   if (Entry* e = Resolve(t.index(), t.generation())) {
-    e->getF = std::move(get);
-    e->setF = std::move(set);
+    e->get = std::move(get);
+    e->set = std::move(set);
   }
 }
 
 void TweenManager::SetVec2Access(Tween t, std::function<Vec2()> get,
                                  std::function<void(Vec2)> set) {
   if (Entry* e = Resolve(t.index(), t.generation())) {
-    e->get2 = std::move(get);
-    e->set2 = std::move(set);
+    e->get = std::move(get);
+    e->set = std::move(set);
   }
 }
 
 void TweenManager::SetVec3Access(Tween t, std::function<Vec3()> get,
                                  std::function<void(Vec3)> set) {
   if (Entry* e = Resolve(t.index(), t.generation())) {
-    e->get3 = std::move(get);
-    e->set3 = std::move(set);
+    e->get = std::move(get);
+    e->set = std::move(set);
   }
 }
 
@@ -202,17 +260,8 @@ void TweenManager::Startup(uint32_t slot) {
         if (e.getQ) e.qStart = e.getQ();
       } else if (e.kind == Kind::Sequence) {
         e.locked = true;
-      } else if (e.kind == Kind::Float && e.getF) {
-        float v = e.getF();  // user code: may create tweens, but chunks never move
-        At(slot).start = Vec4(v, 0.f, 0.f, 0.f);
-      } else if (e.kind == Kind::Vec2 && e.get2) {
-        Vec2 v = e.get2();
-        At(slot).start = Vec4(v, 0.f, 0.f);
-      } else if (e.kind == Kind::Vec3 && e.get3) {
-        Vec3 v = e.get3();
-        At(slot).start = Vec4(v, 0.f);
-      } else if (e.kind != Kind::Delay && e.get) {
-        Vec4 v = e.get();  // user code: may create tweens, but chunks never move
+      } else if (e.kind != Kind::Delay && ReadsValue(e.get)) {
+        Vec4 v = ReadValue(e.get);  // user code: may create tweens, but chunks never move
         At(slot).start = v;
       }
       break;
@@ -276,14 +325,7 @@ void TweenManager::ApplyAt(uint32_t slot, float frac, int64_t loop) {
         e.transform->SetLocalScale(Vec3(v));
         break;
       default:
-        if (e.setF)
-          e.setF(v.x);
-        else if (e.set2)
-          e.set2(Vec2(v));
-        else if (e.set3)
-          e.set3(Vec3(v));
-        else if (e.set)
-          e.set(v);
+        WriteValue(e.set, v);
         break;
     }
   }
@@ -477,14 +519,8 @@ void TweenManager::Reap() {
     for (const Child& c : e.children)
       if (c.slot != kNoSlot) reap_.push_back(c.slot);  // nested ones go the same way
     e.state = State::Free;
-    e.get = nullptr;
-    e.set = nullptr;
-    e.getF = nullptr;
-    e.setF = nullptr;
-    e.get2 = nullptr;
-    e.set2 = nullptr;
-    e.get3 = nullptr;
-    e.set3 = nullptr;
+    e.get = std::monostate{};
+    e.set = std::monostate{};
     e.getQ = nullptr;
     e.setQ = nullptr;
     e.onComplete = nullptr;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <variant>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -103,15 +104,14 @@ class TweenManager : public EngineSystem {
     int64_t seqLoop = 0;  // sequence: index of its current loop
     uint32_t parent = 0;  // the sequence holding it (when inSequence)
     AnimationCurve curve;
-    std::function<Vec4()> get;
-    std::function<void(Vec4)> set;
-    // Float, 2D and 3D tweens keep the caller's own functions: wrapping them would allocate.
-    std::function<float()> getF;
-    std::function<void(float)> setF;
-    std::function<Vec2()> get2;
-    std::function<void(Vec2)> set2;
-    std::function<Vec3()> get3;
-    std::function<void(Vec3)> set3;
+    // The caller's own getter and setter, of the tween's value kind: wrapping them into 4D
+    // ones would allocate. Empty (the monostate) for tweens of transforms and delays.
+    std::variant<std::monostate, std::function<Vec4()>, std::function<float()>,
+                 std::function<Vec2()>, std::function<Vec3()>>
+        get;
+    std::variant<std::monostate, std::function<void(Vec4)>, std::function<void(float)>,
+                 std::function<void(Vec2)>, std::function<void(Vec3)>>
+        set;
     std::function<Quat()> getQ;
     std::function<void(Quat)> setQ;
     std::function<void()> onComplete, onUpdate;
