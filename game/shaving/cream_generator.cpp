@@ -36,6 +36,13 @@ void CreamGenerator::Awake() {
     if (Leg* leg = root->gameObject().GetComponent<Leg>())
       if (CreamManager* cm = leg->GetCreamManager()) creamParent = &cm->transform();
 
+  // Every ball, hair and the fence join this object's children, and the hair meshes the cream
+  // manager's: each list grows once instead of doubling its way up a field of ~100.
+  size_t hairs = 0;
+  for (const CreamBallSpot& spot : layout.balls) hairs += spot.hair ? 1 : 0;
+  self.ReserveChildren(self.children().size() + layout.balls.size() + hairs + 1);
+  if (creamParent) creamParent->ReserveChildren(creamParent->children().size() + hairs);
+
   eng::Scene& sc = scene();
   for (const CreamBallSpot& spot : layout.balls) {
     if (!ballPrefab) break;

@@ -4,6 +4,7 @@
 // physics world) can tell in one comparison whether a pose may have changed since they read it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,8 @@ class Transform {
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int i) const { return children_[static_cast<size_t>(i)]; }
   const std::vector<Transform*>& children() const { return children_; }
+  // Room for `n` children in all, so a builder that knows how many it adds grows the list once.
+  void ReserveChildren(size_t n) { children_.reserve(n); }
   int GetSiblingIndex() const;
   Transform* Find(std::string_view name) const;  // a direct child by name
   Transform* root();
