@@ -595,12 +595,16 @@ struct GLRenderer::Impl {
     glUniform1i(p.Loc(kUList), 2);
     glActiveTexture(GL_TEXTURE0);
 
-    // The box's far faces: they cover its whole picture even with the eye inside it.
+    // The box's far faces: they cover its whole picture even with the eye inside it. Blended:
+    // the foam's thin edges let a little of what lies under them show.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     GLMesh& g = Upload(*cube);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.subs[0].second, GL_UNSIGNED_INT, nullptr);
+    glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
   }
 

@@ -295,14 +295,34 @@ void main() {
   vec3 n = fieldNormal(p);
   vec3 v = -rd;
   vec3 l = -uLightDir;
-  // Soft, white, slightly translucent-looking foam: wrapped diffuse, a broad sheen, a rim.
-  float wrap = clamp((dot(n, l) + 0.6) / 1.6, 0.0, 1.0);
+  // Occlusion from the field's density: a short probe along the normal finds the neighbours that
+  // crowd the point (crevices between balls), a longer one the mass the point sits against.
+  float d1 = field(p + n * 0.05), d2 = field(p + n * 0.14);
+  float occ = clamp(1.0 - 3.2 * max(0.05 - d1, 0.0) - 1.6 * max(0.14 - d2, 0.0), 0.0, 1.0);
+  occ = mix(0.45, 1.0, occ) * mix(0.78, 1.0, clamp(n.y * 0.8 + 0.35, 0.0, 1.0));
+  // Fine bubbles: cells of a few millimetres, each a shallow dimple that catches less light.
+  vec3 q = p * 38.0;
+  vec3 cell = floor(q);
+  vec3 rnd = fract(sin(vec3(dot(cell, vec3(12.9898, 78.233, 37.719)),
+                            dot(cell, vec3(39.346, 11.135, 83.155)),
+                            dot(cell, vec3(73.156, 52.235, 9.151)))) * 43758.5453);
+  vec3 f = fract(q) - 0.5 - (rnd - 0.5) * 0.4;
+  float bubble = smoothstep(0.22 + 0.2 * rnd.x, 0.05, length(f)) * (0.4 + 0.6 * rnd.y);
+  // Soft, white, slightly translucent foam: wrapped diffuse, a broad sheen, thin bright edges.
+  float ndl = dot(n, l);
+  float wrap = clamp((ndl + 0.6) / 1.6, 0.0, 1.0);
   vec3 amb = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vec3 h = normalize(l + v);
-  float sheen = pow(max(dot(n, h), 0.0), 24.0) * 0.25;
-  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.15;
-  vec3 c = _Color.rgb * (amb * 1.1 + wrap * uLightColor * 1.0) + (sheen + rim) * uLightColor;
-  fragColor = vec4(c, 1.0);
+  float ndv = max(dot(n, v), 0.0);
+  float sheen = pow(max(dot(n, h), 0.0), 20.0) * 0.22 + pow(max(dot(n, h), 0.0), 90.0) * 0.18;
+  float edge = pow(1.0 - ndv, 2.5);
+  // Light through the thin rim: a cool, lighter tint where the foam is seen edge-on.
+  vec3 through = vec3(0.92, 0.96, 1.0) * edge * 0.25 * (0.5 + 0.5 * clamp(-ndl + 0.5, 0.0, 1.0));
+  vec3 lit = amb * 0.82 + wrap * uLightColor * 0.78;
+  vec3 c = _Color.rgb * lit * occ * (1.0 - 0.08 * bubble) + (sheen * occ + through) * uLightColor;
+  // A soft shoulder instead of a clipped white: keeps the shading readable on bright foam.
+  c = c / (1.0 + 0.18 * max(c - 0.8, 0.0));
+  fragColor = vec4(c, mix(1.0, 0.82, edge));
   vec4 clip = uViewProj * vec4(p, 1.0);
   gl_FragDepth = clamp(clip.z / clip.w * 0.5 + 0.5, 0.0, 1.0);
 }
