@@ -18,6 +18,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/primitives.h"
+#include "platform/render/blob_shadow.h"
 #include "platform/render/skinned_mesh_renderer.h"
 
 namespace game {
@@ -58,9 +59,12 @@ Palette MakePalette() {
   p.blade->SetFloat("_Glossiness", 0.95f);
   p.strip = eng::Material::Create(eng::ShaderKind::Lit, "RazorStrip", Color(0.45f, 0.9f, 0.78f, 1));
   p.strip->SetFloat("_Glossiness", 0.5f);
+  // Foam on the head: soft wrapped light with a cool tint in its folds, so its lumps read.
   p.foam = eng::Material::Create(eng::ShaderKind::Lit, "RazorFoam", Color(1.f, 1.f, 1.f, 1));
-  p.foam->SetFloat("_Glossiness", 0.2f);
-  p.foam->SetColor("_Emission", Color(0.12f, 0.12f, 0.14f, 0));
+  p.foam->SetFloat("_Glossiness", 0.35f);
+  p.foam->SetFloat("_Wrap", 0.4f);
+  p.foam->SetColor("_SubsurfaceColor", Color(0.55f, 0.7f, 1.f, 1));
+  p.foam->SetColor("_Emission", Color(0.16f, 0.16f, 0.18f, 0));
   p.hair =
       eng::Material::Create(eng::ShaderKind::Lit, "CollectedHair", Color(0.22f, 0.13f, 0.08f, 1));
   p.sparkle = eng::Material::Create(eng::ShaderKind::Particle, "Sparkle", Color(1.f, 1.f, 1.f, 1));
@@ -164,8 +168,13 @@ Razor* CreateRazor(eng::Scene& scene, Vec3 position) {
   auto* animator = animated->AddComponent<eng::Animator>(PressController());
   eng::Transform* a = &scene.CreateObject("Rig", &animated->transform())->transform();
 
-  Part(scene, "Head", a, eng::Primitives::Box(), pal.head, Vec3(0.f, 0.f, 0.f), Vec3(0.f),
-       Vec3(1.2f, 0.34f, 0.16f));
+  GameObject* headPart = Part(scene, "Head", a, eng::Primitives::Box(), pal.head, Vec3(0.f),
+                              Vec3(0.f), Vec3(1.2f, 0.34f, 0.16f));
+  // A soft shadow round the head on the skin under it.
+  auto* shade = headPart->AddComponent<eng::BlobShadow>();
+  shade->radius = 0.42f;
+  shade->offset = Vec3(0.f, 0.05f, 0.f);
+  shade->strength = 0.55f;
   Part(scene, "BladeFront", a, eng::Primitives::Box(), pal.blade, Vec3(0.f, -0.07f, -0.085f),
        Vec3(0.f), Vec3(1.12f, 0.05f, 0.03f));
   Part(scene, "BladeBack", a, eng::Primitives::Box(), pal.blade, Vec3(0.f, 0.07f, -0.085f),
@@ -186,6 +195,16 @@ Razor* CreateRazor(eng::Scene& scene, Vec3 position) {
        Vec3(tilt, 0.f, 0.f));
   Part(scene, "Grip", a, eng::Primitives::Cylinder(0.095f, 0.45f, 20), pal.grip, dir * 1.55f,
        Vec3(tilt, 0.f, 0.f));
+  // Grip detail: raised rings over the rubber and a bright end cap.
+  for (int i = 0; i < 5; ++i)
+    Part(scene, "GripRing", a, eng::Primitives::Cylinder(0.1f, 0.022f, 20), pal.handle,
+         dir * (1.37f + 0.09f * static_cast<float>(i)), Vec3(tilt, 0.f, 0.f));
+  Part(scene, "EndCap", a, eng::Primitives::Sphere(0.07f, 14, 8), pal.blade, dir * 2.1f);
+  // The blades seen from behind the head: three bright edges across its back, under the strip.
+  for (int i = 0; i < 3; ++i)
+    Part(scene, "BladeEdge", a, eng::Primitives::Box(), pal.blade,
+         Vec3(0.f, -0.11f + 0.065f * static_cast<float>(i), 0.083f), Vec3(0.f),
+         Vec3(1.1f, 0.022f, 0.012f));
 
   GameObject* foamObj = scene.CreateObject("Foam", a);
   foamObj->transform().SetLocalPosition(Vec3(0.f, -0.02f, 0.1f));

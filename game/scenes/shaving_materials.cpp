@@ -10,6 +10,15 @@ std::shared_ptr<eng::Material> Lit(const char* name, eng::Color c, float gloss) 
   return m;
 }
 
+// Skin: light wraps softly past the terminator with a warm tint, so pale tones keep their colour
+// under the key light instead of clipping to white.
+std::shared_ptr<eng::Material> Skin(const char* name, eng::Color c) {
+  auto m = Lit(name, c, 0.3f);
+  m->SetFloat("_Wrap", 0.5f);
+  m->SetColor("_SubsurfaceColor", eng::Color(1.f, 0.32f, 0.22f, 1.f));
+  return m;
+}
+
 std::shared_ptr<eng::Material> Cream(const char* name, eng::Color c) {
   auto m = eng::Material::Create(eng::ShaderKind::Cream, name, c);
   // Wide enough to bridge the gaps the layout leaves between neighbours (about 0.7 of a ball
@@ -32,10 +41,12 @@ const std::vector<std::shared_ptr<eng::Material>>& CreamMaterials() {
 
 const std::vector<std::shared_ptr<eng::Material>>& SkinMaterials() {
   static const std::vector<std::shared_ptr<eng::Material>> m = {
-      Lit("SkinTan", eng::Color(0.87f, 0.6f, 0.45f, 1.f), 0.35f),
-      Lit("SkinLight", eng::Color(0.95f, 0.74f, 0.6f, 1.f), 0.35f),
-      Lit("SkinBrown", eng::Color(0.62f, 0.42f, 0.3f, 1.f), 0.35f),
-      Lit("SkinDeep", eng::Color(0.42f, 0.27f, 0.19f, 1.f), 0.35f),
+      Skin("SkinTan", eng::Color(0.9f, 0.62f, 0.46f, 1.f)),
+      Skin("SkinLight", eng::Color(0.98f, 0.78f, 0.66f, 1.f)),
+      Skin("SkinBrown", eng::Color(0.66f, 0.44f, 0.31f, 1.f)),
+      Skin("SkinDeep", eng::Color(0.45f, 0.29f, 0.2f, 1.f)),
+      Skin("SkinOlive", eng::Color(0.8f, 0.6f, 0.42f, 1.f)),
+      Skin("SkinRosy", eng::Color(0.96f, 0.7f, 0.62f, 1.f)),
   };
   return m;
 }
@@ -46,6 +57,8 @@ const std::vector<std::shared_ptr<eng::Material>>& NailMaterials() {
       Lit("NailsPink", eng::Color(1.f, 0.45f, 0.7f, 1.f), 0.8f),
       Lit("NailsViolet", eng::Color(0.55f, 0.25f, 0.85f, 1.f), 0.8f),
       Lit("NailsTeal", eng::Color(0.1f, 0.7f, 0.7f, 1.f), 0.8f),
+      Lit("NailsCoral", eng::Color(1.f, 0.42f, 0.3f, 1.f), 0.8f),
+      Lit("NailsGold", eng::Color(0.95f, 0.72f, 0.2f, 1.f), 0.9f),
   };
   return m;
 }

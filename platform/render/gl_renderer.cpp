@@ -9,6 +9,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/render/blob_shadow.h"
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
 #include "platform/render/cream_tiles.h"
@@ -35,6 +36,8 @@ enum Uniform {
   kPFogColor,
   kPGlossiness,
   kPMainTex,
+  kPSubsurfaceColor,
+  kPWrap,
   kUAmbientGround,
   kUAmbientSky,
   kUBalls,
@@ -51,6 +54,9 @@ enum Uniform {
   kUNear,
   kUNormalMat,
   kUNumBalls,
+  kUNumOccluders,
+  kUOccluderStrength,
+  kUOccluders,
   kUSoftDot,
   kUTileSize,
   kUTilesX,
@@ -58,11 +64,12 @@ enum Uniform {
   kUniformCount
 };
 const char* const kUniformNames[kUniformCount] = {
-    "_Color",         "_Emission",   "_FogColor", "_Glossiness", "_MainTex",
-    "uAmbientGround", "uAmbientSky", "uBalls",    "uBoxMax",     "uBoxMin",
-    "uCamPos",        "uHeader",     "uK",        "uLightColor", "uLightDir",
-    "uList",          "uModel",      "uNaive",    "uNear",       "uNormalMat",
-    "uNumBalls",      "uSoftDot",    "uTileSize", "uTilesX",     "uViewProj",
+    "_Color",        "_Emission",        "_FogColor",      "_Glossiness", "_MainTex",
+    "_SubsurfaceColor", "_Wrap",         "uAmbientGround", "uAmbientSky", "uBalls",
+    "uBoxMax",       "uBoxMin",          "uCamPos",        "uHeader",     "uK",
+    "uLightColor",   "uLightDir",        "uList",          "uModel",      "uNaive",
+    "uNear",         "uNormalMat",       "uNumBalls",      "uNumOccluders", "uOccluderStrength",
+    "uOccluders",    "uSoftDot",         "uTileSize",      "uTilesX",     "uViewProj",
 };
 
 struct Program {
@@ -157,6 +164,10 @@ struct GLRenderer::Impl {
   Mat4 view{1.f}, proj{1.f}, viewProj{1.f};
   Vec3 camPos{0.f};
   float near = 0.3f;
+  // This frame's blob shadows: sphere (centre, radius) and strength.
+  Vec4 occluders[BlobShadows::kMaxDrawn];
+  float occluderStrength[BlobShadows::kMaxDrawn];
+  int numOccluders = 0;
   int width = 0, height = 0;
 
   // Property identifiers, interned once.
@@ -170,6 +181,8 @@ struct GLRenderer::Impl {
   const int idSize = Shader::PropertyToID("_ParticlesSize");
   const int idSmooth = Shader::PropertyToID("_Smoothness");
   const int idSizeScale = Shader::PropertyToID("_SizeScale");
+  const int idWrap = Shader::PropertyToID("_Wrap");
+  const int idSubsurface = Shader::PropertyToID("_SubsurfaceColor");
 
   Impl() {
     lit.Build(glsl::kMeshVertex, glsl::kLitFragment, "Lit");
@@ -424,6 +437,16 @@ struct GLRenderer::Impl {
     glUniform1f(p.Loc(kPGlossiness), FloatProp(m, b, idGloss, defGloss));
     Vec4 em = VecProp(m, b, idEmission, Vec4(0.f));
     glUniform4fv(p.Loc(kPEmission), 1, &em[0]);
+    if (p.Loc(kUNumOccluders) >= 0) {
+      glUniform1f(p.Loc(kPWrap), FloatProp(m, b, idWrap, 0.f));
+      Vec4 sss = VecProp(m, b, idSubsurface, Vec4(1.f, 0.35f, 0.25f, 1.f));
+      glUniform4fv(p.Loc(kPSubsurfaceColor), 1, &sss[0]);
+      glUniform1i(p.Loc(kUNumOccluders), numOccluders);
+      if (numOccluders > 0) {
+        glUniform4fv(p.Loc(kUOccluders), numOccluders, &occluders[0][0]);
+        glUniform1fv(p.Loc(kUOccluderStrength), numOccluders, occluderStrength);
+      }
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Texture(m.GetTexture(idMainTex).get()));
     glUniform1i(p.Loc(kPMainTex), 0);
@@ -651,6 +674,14 @@ void GLRenderer::Draw(Scene* scene, Camera* camera, int width, int height) {
   d.camPos = camera->transform().position();
   d.near = camera->nearClipPlane;
   d.Collect(*scene);
+  d.numOccluders = 0;
+  if (const BlobShadows* shadows = scene->FindSystem<BlobShadows>())
+    for (const BlobShadow* s : shadows->list()) {
+      if (d.numOccluders == BlobShadows::kMaxDrawn) break;
+      if (!s->isActiveAndEnabled() || s->radius <= 0.f || s->strength <= 0.f) continue;
+      d.occluders[d.numOccluders] = Vec4(s->centre(), s->radius);
+      d.occluderStrength[d.numOccluders++] = std::min(s->strength, 1.f);
+    }
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);

@@ -54,12 +54,51 @@ uniform vec4 _Color;
 uniform sampler2D _MainTex;
 uniform float _Glossiness;
 uniform vec4 _Emission;
+uniform float _Wrap;           // 0: plain diffuse; up to 1: light wraps past the terminator
+uniform vec4 _SubsurfaceColor;  // the tint light takes where it wraps (skin: a warm red)
+uniform vec4 uOccluders[16];   // blob shadows: centre, radius
+uniform float uOccluderStrength[16];
+uniform int uNumOccluders;
 layout(location = 0) out vec4 fragColor;
+
+// How much of the sky the blob shadows' spheres hide from this point (1: none).
+float blobShadow(vec3 p, vec3 n) {
+  float lit = 1.0;
+  for (int i = 0; i < uNumOccluders; ++i) {
+    vec3 d = uOccluders[i].xyz - p;
+    float r = uOccluders[i].w;
+    float l = length(d);
+    float facing = clamp(dot(n, d) / max(l, 1e-4) * 0.7 + 0.3, 0.0, 1.0);
+    float o = facing * clamp(r * r / max(l * l, 1e-4), 0.0, 1.0);
+    o *= 1.0 - smoothstep(1.6 * r, 3.2 * r, l);
+    lit *= 1.0 - uOccluderStrength[i] * o;
+  }
+  return lit;
+}
+
 void main() {
   vec4 base = _Color * texture(_MainTex, vUV) * vColor;
   vec3 n = normalize(vNormal);
   vec3 v = normalize(uCamPos - vWorld);
-  fragColor = vec4(shade(base.rgb, n, v, _Glossiness) + _Emission.rgb, 1.0);
+  vec3 c;
+  if (_Wrap > 0.0) {
+    // Soft skin: wrapped diffuse that never clips the base tone, a warm band where the light
+    // turns away, a faint sheen at grazing angles.
+    if (dot(n, v) < 0.0) n = -n;
+    vec3 l = -uLightDir;
+    float ndl = dot(n, l);
+    float wrapped = clamp((ndl + _Wrap) / (1.0 + _Wrap), 0.0, 1.0);
+    float band = clamp(1.0 - abs(ndl) * 2.0, 0.0, 1.0) * _Wrap;
+    vec3 amb = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 h = normalize(l + v);
+    float spec = pow(max(dot(n, h), 0.0), mix(8.0, 64.0, _Glossiness)) * _Glossiness * 0.3;
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
+    c = base.rgb * (amb * 0.62 + wrapped * uLightColor * 0.62) +
+        band * 0.22 * _SubsurfaceColor.rgb * base.rgb + (spec + rim) * uLightColor;
+  } else {
+    c = shade(base.rgb, n, v, _Glossiness);
+  }
+  fragColor = vec4(c * blobShadow(vWorld, n) + _Emission.rgb, 1.0);
 }
 )";
 

@@ -3,7 +3,10 @@
 // blocks key their values by those integers, so per-frame code never hashes strings.
 //
 // Properties each kind reads (all optional; defaults in brackets):
-//   Lit        "_Color" (1,1,1,1), "_MainTex" (white), "_Glossiness" (0.3), "_Emission" (0,0,0,0)
+//   Lit        "_Color" (1,1,1,1), "_MainTex" (white), "_Glossiness" (0.3), "_Emission" (0,0,0,0),
+//              "_Wrap" (0: plain diffuse; above 0 a soft wrapped light for skin) with
+//              "_SubsurfaceColor" (1,0.35,0.25,1: the tint where the light wraps). Lit surfaces
+//              take the scene's blob shadows (blob_shadow.h).
 //   Unlit      "_Color", "_MainTex"
 //   Water      "_Color" (0.3,0.6,0.8,0.8; alpha is opacity), "_Glossiness" (0.8)
 //   Fog        "_FogColor" (rgb colour, alpha opacity). Drawn blended, over the opaque scene, with
