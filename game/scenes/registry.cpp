@@ -11,6 +11,7 @@ void RegisterScenes(eng::Engine& engine) {
   engine.RegisterScene(kLookdevScene, BuildLookdevScene);
   engine.RegisterScene(kLevelScene, BuildLevelScene);
   engine.RegisterScene(kShavingScene, BuildShavingScene);
+  engine.RegisterScene(kBucketScene, BuildBucketScene);
   engine.RegisterScene(kFinalScene, BuildFinalScene);
 }
 

@@ -1,15 +1,18 @@
 #include "game/scenes/shaving_scene.h"
 
 #include "game/level/camera_follow.h"
+#include "game/level/level_generator.h"
 #include "game/presentation/reactions_manager.h"
 #include "game/scenes/cream_layers.h"
 #include "game/scenes/feedback_template.h"
 #include "game/scenes/leg_templates.h"
 #include "game/scenes/razor_template.h"
+#include "game/scenes/water_bucket_template.h"
 #include "game/shaving/razor.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
+#include "water/rivulo_interactor.h"
 
 namespace game {
 
@@ -30,14 +33,9 @@ void Lighting() {
   light.ambientSky = eng::Color(0.66f, 0.6f, 0.72f, 1.f);
   light.ambientGround = eng::Color(0.42f, 0.32f, 0.36f, 1.f);
 }
-}  // namespace
 
-void BuildShavingScene(eng::Scene& scene) {
-  ConfigureShavingPhysicsLayers();
-  ConfigureCreamPhysicsLayers();
-  Lighting();
-  eng::Scene::BuildScope build(scene);
-
+// The razor switched on, the camera following it; returns the razor.
+Razor* RazorAndCamera(eng::Scene& scene, eng::Camera*& camera) {
   Razor* razor = CreateRazor(scene, Vec3(0.f, 0.f, kShavingRazorStartZ));
   razor->SetActive(true);
 
@@ -45,13 +43,24 @@ void BuildShavingScene(eng::Scene& scene) {
   camGo->SetTag("MainCamera");
   camGo->transform().SetPosition(razor->transform().position() + kCameraOffset);
   camGo->transform().SetRotation(eng::Euler(kCameraPitch, 0.f, 0.f));
-  auto* camera = camGo->AddComponent<eng::Camera>();
+  camera = camGo->AddComponent<eng::Camera>();
   camera->fieldOfView = kCameraFov;
   camera->fitAspect = 9.f / 16.f;
   camera->farClipPlane = 200.f;
   auto* follow = camGo->AddComponent<CameraFollow>();
   follow->toFollow = &razor->gameObject();
   follow->speed = kCameraFollowSpeed;
+  return razor;
+}
+}  // namespace
+
+void BuildShavingScene(eng::Scene& scene) {
+  ConfigureShavingPhysicsLayers();
+  ConfigureCreamPhysicsLayers();
+  Lighting();
+  eng::Scene::BuildScope build(scene);
+  eng::Camera* camera = nullptr;
+  Razor* razor = RazorAndCamera(scene, camera);
 
   const eng::Template pieces[] = {LegLongTemplate, LegStripsTemplate, LegWideTemplate};
   float z = kShavingFirstPieceZ;
@@ -59,6 +68,27 @@ void BuildShavingScene(eng::Scene& scene) {
     scene.Instantiate(t, Vec3(0.f, 0.f, z), eng::Identity());
     z += kShavingPieceSpacing;
   }
+
+  CreateFog(scene, *camera);
+  razor->reactionsManager = CreateReactions(scene);
+}
+
+void BuildBucketScene(eng::Scene& scene) {
+  ConfigureShavingPhysicsLayers();
+  ConfigureCreamPhysicsLayers();
+  Lighting();
+  eng::Scene::BuildScope build(scene);
+  eng::Camera* camera = nullptr;
+  Razor* razor = RazorAndCamera(scene, camera);
+  razor->gameObject().AddComponent<water::RivuloInteractor>();
+
+  const float legZ = kShavingFirstPieceZ, nextZ = legZ + kShavingPieceSpacing;
+  scene.Instantiate(LegStripsTemplate, Vec3(0.f, 0.f, legZ), eng::Identity());
+  scene.Instantiate(WaterBucketTemplate,
+                    Vec3(0.f, LevelGenerator::kWaterHeight, nextZ - LevelGenerator::kWaterBack),
+                    eng::Identity());
+  scene.Instantiate(LegLongTemplate, Vec3(0.f, 0.f, nextZ + LevelGenerator::kWaterSpacingMin),
+                    eng::Identity());
 
   CreateFog(scene, *camera);
   razor->reactionsManager = CreateReactions(scene);

@@ -16,4 +16,9 @@ inline constexpr float kShavingPieceSpacing = 11.f;
 
 void BuildShavingScene(eng::Scene& scene);
 
+// The "bucket" scene: the same razor and camera over one leg, a water bucket and another leg,
+// laid out as the level generator lays them, to watch the razor go through the water.
+inline constexpr const char* kBucketScene = "bucket";
+void BuildBucketScene(eng::Scene& scene);
+
 }  // namespace game

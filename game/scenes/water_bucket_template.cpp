@@ -3,12 +3,14 @@
 #include <memory>
 
 #include "game/level/water.h"
+#include "game/presentation/water_splash.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/primitives.h"
 #include "water/rivulo_descriptor.h"
 #include "water/rivulo_interactor.h"
@@ -28,7 +30,7 @@ constexpr float kWallBottom = -1.7f;
 constexpr int kSamplesPerUnit = 10;
 
 struct TubLook {
-  std::shared_ptr<eng::Material> shell, rim, inside, water;
+  std::shared_ptr<eng::Material> shell, band, rim, inside, water, splash;
 };
 
 const TubLook& Look() {
@@ -40,8 +42,12 @@ const TubLook& Look() {
     l.rim->SetFloat("_Glossiness", 0.7f);
     l.inside =
         eng::Material::Create(eng::ShaderKind::Lit, "TubInside", Color(0.2f, 0.5f, 0.72f, 1));
+    l.band = eng::Material::Create(eng::ShaderKind::Lit, "TubBand", Color(0.3f, 0.56f, 0.8f, 1));
+    l.band->SetFloat("_Glossiness", 0.7f);
     l.water = eng::Material::Create(eng::ShaderKind::Water, "BucketWater",
-                                    Color(0.42f, 0.78f, 0.95f, 0.72f));
+                                    Color(0.36f, 0.8f, 0.92f, 0.62f));
+    l.water->SetFloat("_Glossiness", 0.9f);
+    l.splash = eng::Material::Create(eng::ShaderKind::Particle, "Splash", Color(1.f));
     return l;
   }();
   return look;
@@ -128,6 +134,33 @@ GameObject* WaterBucketTemplate(eng::Scene& scene) {
   // Samples about 0.1 apart at propagation speed 6 need sub-steps under 0.017 s to stay stable:
   // two per 0.02 s fixed step, with the waves' speed and damping as they were.
   water->substeps = 2;
+
+  // Foam flying up where the razor breaks the surface, going in and coming out.
+  GameObject* splashObj = scene.CreateObject("Splash", r);
+  splashObj->AddComponent<eng::ParticleSystemRenderer>()->SetSharedMaterial(look.splash);
+  auto* splash = splashObj->AddComponent<eng::ParticleSystem>();
+  splash->playOnAwake = false;
+  splash->looping = false;
+  splash->rateOverTime = 0.f;
+  splash->shape = eng::ParticleShape::Cone;
+  splash->shapeRadius = 0.45f;
+  splash->shapeAngle = 40.f;
+  splash->startSpeedMin = 1.5f;
+  splash->startSpeedMax = 3.5f;
+  splash->startLifetimeMin = 0.45f;
+  splash->startLifetimeMax = 0.9f;
+  splash->startSizeMin = 0.06f;
+  splash->startSizeMax = 0.16f;
+  splash->startColorA = Color(1.f, 1.f, 1.f, 0.95f);
+  splash->startColorB = Color(0.78f, 0.93f, 1.f, 0.85f);
+  splash->gravityModifier = 0.7f;
+  splash->drag = 0.4f;
+  splash->maxParticles = 160;
+  splash->simulationSpace = eng::SimulationSpace::World;
+  splash->sizeOverLifetime = eng::AnimationCurve::Linear(0.f, 1.f, 1.f, 0.3f);
+  auto* splasher = volume->AddComponent<WaterSplash>();
+  splasher->splash = splash;
+  splasher->surface = &surface->transform();
   return root;
 }
 

@@ -117,15 +117,42 @@ const char* const kWaterFragment =
     "in vec3 vWorld;\nin vec3 vNormal;\nin vec2 vUV;\nin vec4 vColor;\n" ENG_LIGHTING R"(
 uniform vec4 _Color;
 uniform float _Glossiness;
+uniform mat4 uModel;  // the surface object's height is the still water's
 layout(location = 0) out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
   vec3 v = normalize(uCamPos - vWorld);
   if (dot(n, v) < 0.0) n = -n;
-  // More reflective, and more opaque, at grazing angles.
-  float fres = pow(1.0 - max(dot(n, v), 0.0), 4.0);
-  vec3 c = shade(_Color.rgb, n, v, _Glossiness) + fres * 0.35 * uAmbientSky;
-  fragColor = vec4(c, clamp(_Color.a + fres * 0.3, 0.0, 1.0));
+  // The height field's slopes, steepened for the eye: small ripples still catch the light.
+  n = normalize(vec3(n.x * 8.0, n.y, n.z * 8.0));
+  float height = vWorld.y - uModel[3].y;
+  vec3 l = -uLightDir;
+  float ndv = max(dot(n, v), 0.0);
+  // Schlick's fresnel for water: mostly see-through from above, a mirror at grazing angles.
+  float fres = 0.02 + 0.98 * pow(1.0 - ndv, 5.0);
+  // Depth tint: looking steeply down sees through more water, so a deeper, greener blue;
+  // troughs are deeper still and crests thin and light.
+  vec3 deep = _Color.rgb * vec3(0.45, 0.62, 0.78);
+  float through = clamp(1.0 - ndv * 0.9, 0.0, 1.0) * 0.8 + 0.2 + clamp(height * 6.0, -0.35, 0.35);
+  vec3 body = mix(deep, _Color.rgb * 1.1, clamp(through, 0.0, 1.0));
+  float diff = max(dot(n, l), 0.0);
+  vec3 amb = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 c = body * (amb * 0.6 + diff * uLightColor * 0.55);
+  // The room in the surface: a soft sky with two bright window bands, so every ripple bends a
+  // visible reflection; and the sun's glint (a tight core in a broad glow).
+  vec3 r = reflect(-v, n);
+  vec3 sky = mix(uAmbientGround, uAmbientSky * 1.35, clamp(r.y * 0.5 + 0.5, 0.0, 1.0));
+  float bands = smoothstep(0.75, 0.95, sin(r.x * 9.0 + r.z * 3.0) * 0.5 + 0.5) * step(0.0, r.y);
+  sky += vec3(0.35, 0.38, 0.4) * bands;
+  c = mix(c, sky, fres * 0.85 + 0.12);
+  vec3 h = normalize(l + v);
+  float ndh = max(dot(n, h), 0.0);
+  c += uLightColor * (pow(ndh, 320.0) * 2.2 + pow(ndh, 40.0) * 0.22) * _Glossiness;
+  // A bright meniscus where the water meets the walls.
+  vec2 e = min(vUV, 1.0 - vUV);
+  float rim = 1.0 - smoothstep(0.0, 0.035, min(e.x, e.y));
+  c = mix(c, vec3(0.92, 0.98, 1.0), rim * 0.55);
+  fragColor = vec4(c, clamp(_Color.a + fres * 0.5 + rim * 0.3, 0.0, 1.0));
 }
 )";
 
