@@ -49,6 +49,8 @@ void WinPanel::Show() { ShowBalance(); }
 void WinPanel::StartAnimation() {
   const ReactionsManager* reactions = scene().FindObjectOfType<ReactionsManager>(true);
   const int count = StarCount(reactions ? reactions->negativeCount : 0);
+  if (eng::Text* t = ratingText.get(); t && static_cast<size_t>(count) <= ratingWords.size())
+    t->text = ratingWords[static_cast<size_t>(count - 1)];
   eng::StartRoutine(this, ShowStars(count));
 }
 

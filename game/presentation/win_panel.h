@@ -6,10 +6,13 @@
 // replays Show and StartAnimation. UIManager::ShowWinPanel opens it. Depends on SaveData,
 // ReactionsManager, platform/routine, platform/tween and platform/ui.
 //
+// The rating line under the stars is set to the words for the stars earned when they start.
+//
 // Scene data: every star slot has child 0, a burst image (its colour fades), and child 1, the
 // star graphic; stars, bursts and the button start at zero scale.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -40,6 +43,10 @@ class WinPanel : public eng::Component {
   eng::Transform* coinTarget = nullptr;
   eng::Transform* coinStart = nullptr;
   eng::Ref<eng::Text> coinsText;
+  // The line under the stars and its words for one, two and three stars (index: stars - 1);
+  // left as it is when either is missing.
+  eng::Ref<eng::Text> ratingText;
+  std::vector<std::string> ratingWords;
   // The collect button's idle loop, killed when collecting.
   eng::Sequence sequence;
 

@@ -1,10 +1,12 @@
 #include "game/scenes/win_panel_ui.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "game/presentation/win_panel.h"
 #include "platform/core/game_object.h"
+#include "platform/render/texture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -21,7 +23,7 @@ using eng::Vec3;
 
 constexpr Color kInk{0.42f, 0.13f, 0.4f, 1.f};
 constexpr Color kGold{1.f, 0.8f, 0.16f, 1.f};
-constexpr Color kSocket{0.86f, 0.82f, 0.9f, 1.f};
+constexpr Color kSocket{0.72f, 0.62f, 0.8f, 0.9f};
 constexpr Color kRibbon{0.96f, 0.36f, 0.62f, 1.f};
 constexpr Color kCollectGreen{0.3f, 0.8f, 0.45f, 1.f};
 constexpr float kCoinSize = 92.f;
@@ -52,9 +54,29 @@ void Title(eng::Scene& s, eng::Transform* parent, const std::string& text, float
   Label(s, "Title", parent, text, size, Color(1.f), at);
 }
 
+// An empty star: the outline of the star sprite, a band about a tenth of its size wide, so a slot
+// without its gold star reads as not earned.
+std::shared_ptr<eng::Texture2D> HollowStar(int size) {
+  const auto full = eng::Sprites::Star(size);
+  auto out = std::make_shared<eng::Texture2D>(size, size, Color(1.f, 1.f, 1.f, 0.f));
+  const float c = 0.5f * static_cast<float>(size - 1), inner = 1.f / 0.74f;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float a = full->GetPixel(x, y).a;
+      if (a <= 0.f) continue;
+      // The same star shrunk about the centre covers the middle.
+      const int ix = static_cast<int>(std::lround(c + (static_cast<float>(x) - c) * inner));
+      const int iy = static_cast<int>(std::lround(c + (static_cast<float>(y) - c) * inner));
+      const float hole = full->GetPixel(ix, iy).a;
+      out->SetPixel(x, y, Color(1.f, 1.f, 1.f, a * (1.f - hole)));
+    }
+  return out;
+}
+
 eng::Transform* StarSlot(eng::Scene& s, eng::Transform* parent, Vec2 at, float size, float tilt) {
+  static const auto hollow = HollowStar(256);
   const auto star = eng::Sprites::Star(256);
-  eng::Image* socket = Picture(s, "StarSlot", parent, star, kSocket, Vec2(size), at);
+  eng::Image* socket = Picture(s, "StarSlot", parent, hollow, kSocket, Vec2(size), at);
   socket->transform().SetLocalEulerAngles(Vec3(0.f, 0.f, tilt));
   eng::Transform* slot = &socket->transform();
   eng::Image* burst = Picture(s, "Burst", slot, eng::Sprites::Burst(256, 12),
@@ -110,7 +132,8 @@ WinPanel* CreateWinPanel(eng::Scene& scene, eng::Transform& canvas) {
   panel->betweenStarsTime = 0.35f;
   panel->starCurve = StarCurve();
 
-  Label(scene, "SmoothText", c, "SILKY SMOOTH", 70.f, kInk, Vec2(0.f, 10.f));
+  panel->ratingText = Label(scene, "SmoothText", c, "SILKY SMOOTH", 70.f, kInk, Vec2(0.f, 10.f));
+  panel->ratingWords = {"A LITTLE PRICKLY", "NICE AND SMOOTH", "SILKY SMOOTH"};
   eng::Image* reward = Picture(scene, "RewardCoin", c, eng::Sprites::Coin(128), Color(1.f),
                                Vec2(120.f), Vec2(-95.f, -135.f));
   eng::Text* plus =
