@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/final/leg_final.h"
+#include "game/final/spatula_exit.h"
 #include "game/level/final.h"
 #include "game/scenes/final_piece_mesh.h"
 #include "game/scenes/leg_mesh.h"
@@ -238,6 +239,7 @@ GameObject* CreateFinalPiece(eng::Scene& scene, Vec3 position, eng::Transform* p
   f->legMesh = leg;
   f->shimmer = shimmer;
   f->hairs = &hairs->transform();
+  stage->AddComponent<SpatulaExit>()->stage = f;
   return root;
 }
 
