@@ -1,5 +1,6 @@
 #include "game/scenes/feedback_template.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -43,6 +44,38 @@ void FogPlane(eng::Scene& s, eng::Transform& camera, const char* name,
   go->AddComponent<eng::MeshRenderer>(mat);
 }
 
+// Behind everything, near the far plane: the sky as a gradient with soft shapes, from the sky
+// colour at the top of the view to a warmer tone at the bottom.
+constexpr float kBackdropDistance = 160.f;
+// Just past the near plane: darkens the picture's corners a little.
+constexpr float kVignetteDistance = 0.32f;
+
+void CameraQuad(eng::Scene& s, eng::Transform& camera, const char* name,
+                const std::shared_ptr<eng::Material>& mat, float fieldOfView, float distance) {
+  eng::GameObject* go = s.CreateObject(name, &camera);
+  const float half = distance * std::tan(0.5f * fieldOfView * eng::kDeg2Rad);
+  go->transform().SetLocalPosition(Vec3(0.f, 0.f, distance));
+  // Wide enough for the widest screen the game runs on.
+  go->transform().SetLocalScale(Vec3(4.f * half, 2.2f * half, 1.f));
+  go->AddComponent<eng::MeshFilter>(eng::Primitives::Quad());
+  go->AddComponent<eng::MeshRenderer>(mat);
+}
+
+const std::shared_ptr<eng::Material>& BackdropMaterial() {
+  static const auto m = [] {
+    auto b = eng::Material::Create(eng::ShaderKind::Backdrop, "Backdrop", kSkyColor);
+    b->SetColor("_FogColor", Color(1.f, 0.8f, 0.78f, 1.f));
+    return b;
+  }();
+  return m;
+}
+
+const std::shared_ptr<eng::Material>& VignetteMaterial() {
+  static const auto m =
+      eng::Material::Create(eng::ShaderKind::Vignette, "Vignette", Color(0.35f, 0.1f, 0.3f, 0.22f));
+  return m;
+}
+
 eng::Text* Label(eng::Scene& s, eng::Transform* parent, const std::string& text, float size,
                  Color color, Vec2 offset = Vec2(0.f)) {
   eng::RectTransform* rt = eng::CreateUiObject(s, "Label", parent, Vec2(1000.f, size * 1.4f));
@@ -83,6 +116,11 @@ const std::shared_ptr<eng::Material>& FogRainbowMaterial() {
 FogController* CreateFog(eng::Scene& scene, eng::Camera& camera) {
   eng::Scene::BuildScope build(scene);
   camera.backgroundColor = kSkyColor;
+  CameraQuad(scene, camera.transform(), "Backdrop", BackdropMaterial(),
+             camera.verticalFieldOfView(), std::min(kBackdropDistance, camera.farClipPlane * 0.9f));
+  CameraQuad(scene, camera.transform(), "Vignette", VignetteMaterial(),
+             camera.verticalFieldOfView(),
+             std::max(kVignetteDistance, camera.nearClipPlane * 1.05f));
   FogPlane(scene, camera.transform(), "FogSimple", FogSimpleMaterial(),
            camera.verticalFieldOfView(), 0.8f);
   FogPlane(scene, camera.transform(), "FogRainbow", FogRainbowMaterial(),

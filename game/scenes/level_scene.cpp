@@ -87,6 +87,19 @@ eng::Text* Label(eng::Scene& s, const char* name, eng::Transform* parent, Vec2 a
   return t;
 }
 
+// A label ringed by soft white copies of itself, drawn first: every letter stays readable over
+// the skin, the razor and the background alike.
+eng::Text* OutlinedLabel(eng::Scene& s, const char* name, eng::Transform* parent, Vec2 anchor,
+                         Vec2 at, const std::string& text, float size, Color color) {
+  const float r = size * 0.07f;
+  const Vec2 ring[8] = {{r, 0.f},  {-r, 0.f}, {0.f, r},  {0.f, -r},
+                        {r, r},    {-r, r},   {r, -r},   {-r, -r}};
+  for (const Vec2& d : ring)
+    Label(s, "Outline", parent, anchor, at + d * (d.x != 0.f && d.y != 0.f ? 0.72f : 1.f), text,
+          size, Color(1.f, 0.97f, 0.99f, 0.9f));
+  return Label(s, name, parent, anchor, at, text, size, color);
+}
+
 UILine* Bar(eng::Scene& s, eng::Transform* parent, const char* name, Vec2 at, float minW,
             float maxW) {
   eng::RectTransform* rt = TopAnchored(s, name, parent, Vec2(0.5f, 1.f), at, Vec2(maxW, 14.f));
@@ -142,8 +155,8 @@ UIManager* StartScreen(eng::Scene& s, eng::Transform*& canvas) {
         Color(1.f, 1.f, 1.f, 1.f));
   // The one-line how-to, just under the button, clear of the razor above it; it pulses and goes
   // with the button.
-  Label(s, "Hint", &btnRt->transform(), Vec2(0.5f, 0.f), Vec2(0.f, -70.f),
-        "HOLD TO SHAVE, LIFT OVER BUMPS", 50.f, Color(kInk.r, kInk.g, kInk.b, 0.8f));
+  OutlinedLabel(s, "Hint", &btnRt->transform(), Vec2(0.5f, 0.f), Vec2(0.f, -70.f),
+                "HOLD TO SHAVE, LIFT OVER BUMPS", 50.f, kInk);
   auto* pulse = btnRt->gameObject().AddComponent<Pulsate>();
   pulse->percentageGrow = 1.08f;
   pulse->growTime = 0.35f;

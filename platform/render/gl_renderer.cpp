@@ -146,7 +146,7 @@ void SetMat4(GLint loc, const Mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, &m
 }  // namespace
 
 struct GLRenderer::Impl {
-  Program lit, unlit, water, fog, rainbow, particle, cream;
+  Program lit, unlit, water, fog, rainbow, particle, cream, backdrop, vignette;
   std::unordered_map<const Mesh*, GLMesh> meshes;
   std::unordered_map<const Texture2D*, GLTex> textures;
   std::unordered_map<InstanceId, Baked> baked;
@@ -192,6 +192,8 @@ struct GLRenderer::Impl {
     rainbow.Build(glsl::kMeshVertex, glsl::kFogRainbowFragment, "FogRainbow");
     particle.Build(glsl::kParticleVertex, glsl::kParticleFragment, "Particle");
     cream.Build(glsl::kCreamVertex, glsl::kCreamFragment, "Cream");
+    backdrop.Build(glsl::kMeshVertex, glsl::kBackdropFragment, "Backdrop");
+    vignette.Build(glsl::kMeshVertex, glsl::kVignetteFragment, "Vignette");
     glGenTextures(1, &white);
     glBindTexture(GL_TEXTURE_2D, white);
     const uint8_t px[4] = {255, 255, 255, 255};
@@ -219,7 +221,7 @@ struct GLRenderer::Impl {
       glDeleteBuffers(1, &spriteVbo);
       glDeleteBuffers(1, &spriteEbo);
     }
-    for (Program* p : {&lit, &unlit, &water, &fog, &rainbow, &particle, &cream})
+    for (Program* p : {&lit, &unlit, &water, &fog, &rainbow, &particle, &cream, &backdrop, &vignette})
       glDeleteProgram(p->id);
   }
 
@@ -350,6 +352,10 @@ struct GLRenderer::Impl {
         return rainbow;
       case ShaderKind::Particle:
         return particle;
+      case ShaderKind::Backdrop:
+        return backdrop;
+      case ShaderKind::Vignette:
+        return vignette;
       case ShaderKind::Cream:
         return cream;
     }

@@ -15,5 +15,7 @@ extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 extern const char* const kCreamVertex;
 extern const char* const kCreamFragment;
+extern const char* const kBackdropFragment;
+extern const char* const kVignetteFragment;
 
 }  // namespace eng::glsl

@@ -54,13 +54,17 @@ const char* ShaderKindName(ShaderKind kind) {
       return "Cream";
     case ShaderKind::Particle:
       return "Particle";
+    case ShaderKind::Backdrop:
+      return "Backdrop";
+    case ShaderKind::Vignette:
+      return "Vignette";
   }
   return "?";
 }
 
 bool IsTransparent(ShaderKind kind) {
   return kind == ShaderKind::Water || kind == ShaderKind::Fog || kind == ShaderKind::FogRainbow ||
-         kind == ShaderKind::Particle;
+         kind == ShaderKind::Particle || kind == ShaderKind::Vignette;
 }
 
 }  // namespace eng

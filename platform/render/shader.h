@@ -21,6 +21,10 @@
 //              On a ParticleSystemRenderer whose system simulates in world space the positions
 //              are taken as world positions.
 //   Particle   "_Color" tint, "_MainTex" (soft round dot when unset); alpha blended sprites.
+//   Backdrop   "_Color" (top) and "_FogColor" (bottom): an opaque, unlit vertical gradient over
+//              uv.y with a few soft light discs, for a far quad behind the scene.
+//   Vignette   "_Color" (rgb tint, alpha the strength at the corners): darkens toward the edges
+//              of a quad over uv; drawn blended, for a quad just in front of the camera.
 #pragma once
 
 #include <string>
@@ -28,7 +32,7 @@
 
 namespace eng {
 
-enum class ShaderKind { Lit, Unlit, Water, Fog, FogRainbow, Cream, Particle };
+enum class ShaderKind { Lit, Unlit, Water, Fog, FogRainbow, Cream, Particle, Backdrop, Vignette };
 
 const char* ShaderKindName(ShaderKind kind);
 // Drawn after every opaque surface, blended, without writing depth.
