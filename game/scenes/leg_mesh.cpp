@@ -70,6 +70,32 @@ uint32_t Ring(Builder& b, Vec3 centre, Vec3 u, Vec3 w, float ru, float rw, int s
   return first;
 }
 
+// A leg's cross-section at z: the upper half is the station's ellipse (the cream, the hairs and the
+// wax rest on it), the lower half swells into the calf behind the shin and flattens a little
+// toward the sides, so the silhouette has a calf and a knee rather than a cone's straight edge.
+uint32_t LegSection(Builder& b, Vec3 centre, const Station& st, int seg, float vCoord) {
+  const uint32_t first = static_cast<uint32_t>(b.v.size());
+  // The calf: fullest a little past the knee, gone by the thigh and the ankle.
+  const float calfZ = (centre.z - 4.9f) / 1.5f;
+  const float calf = 0.22f * std::exp(-calfZ * calfZ);
+  // The back of the knee is hollow, between thigh and calf.
+  const float kneeZ = (centre.z - 3.5f) / 0.45f;
+  const float hollow = 0.06f * std::exp(-kneeZ * kneeZ);
+  for (int j = 0; j < seg; ++j) {
+    const float th = 2.f * kPi * static_cast<float>(j) / static_cast<float>(seg);
+    const float c = std::cos(th), sn = std::sin(th);
+    float ru = st.halfWidth, rw = st.halfHeight;
+    if (sn < 0.f) {
+      const float down = -sn;  // 0 at the sides, 1 straight below
+      rw *= 1.f + (calf - hollow) * down * down * 1.4f;
+      ru *= 1.f + calf * 0.35f * std::sqrt(down) - 0.04f * down;
+    }
+    b.Add(centre + Vec3(ru * c, rw * sn, 0.f),
+          Vec2(static_cast<float>(j) / static_cast<float>(seg), vCoord));
+  }
+  return first;
+}
+
 // Joins two rings of `seg` vertices into a band, facing away from the centres.
 void Band(Builder& b, int s, uint32_t r0, uint32_t r1, int seg, Vec3 c0, Vec3 c1) {
   const Vec3 inside = (c0 + c1) * 0.5f;
@@ -114,6 +140,43 @@ void Ellipsoid(Builder& b, int s, Vec3 centre, Vec3 radii, int seg, int rings) {
           centre);
 }
 
+// A toe from `base` along `dir`: rings narrowing into a round tip, its nail on the side facing
+// `nailSide`, near the tip (sub-mesh 2).
+void Toe(Builder& b, Vec3 base, Vec3 dir, Vec3 nailSide, float r, float length) {
+  constexpr int kSeg = 12, kRings = 7;
+  const Vec3 across = glm::normalize(glm::cross(dir, nailSide));
+  std::vector<uint32_t> rings;
+  std::vector<Vec3> centres;
+  for (int i = 0; i <= kRings; ++i) {
+    const float t = static_cast<float>(i) / kRings;
+    // Straight to 60% of the length, then a quarter circle into the tip.
+    const float along = t * length;
+    const float tipStart = length - r;
+    float radius = r;
+    if (along > tipStart) {
+      const float q = std::min((along - tipStart) / r, 0.999f);
+      radius = r * std::sqrt(1.f - q * q);
+    }
+    // A little fuller at the base, where the toe joins the foot.
+    radius *= 1.f + 0.18f * (1.f - std::min(t * 3.f, 1.f));
+    const Vec3 c = base + dir * along;
+    centres.push_back(c);
+    // Toes are wider than thick.
+    rings.push_back(Ring(b, c, across, nailSide, radius * 1.08f, radius * 0.9f, kSeg, t));
+  }
+  for (size_t i = 0; i + 1 < rings.size(); ++i)
+    Band(b, 0, rings[i], rings[i + 1], kSeg, centres[i], centres[i + 1]);
+  Cap(b, 0, rings.back(), kSeg, base + dir * length, dir);
+  // The nail: a thin shell over the top of the last third.
+  const Vec3 nc = base + dir * (length - r * 1.1f) + nailSide * (r * 0.86f);
+  const uint32_t top = b.Add(nc + nailSide * (r * 0.2f), Vec2(0.5f, 0.5f));
+  constexpr int kNailSeg = 12;
+  const uint32_t rim = Ring(b, nc, across, dir, r * 0.72f, r * 0.78f, kNailSeg, 0.f);
+  for (int j = 0; j < kNailSeg; ++j)
+    b.Tri(2, top, rim + static_cast<uint32_t>(j), rim + static_cast<uint32_t>((j + 1) % kNailSeg),
+          nc - nailSide);
+}
+
 }  // namespace
 
 float LegTopY(float z) { return Sample(z).top; }
@@ -133,8 +196,7 @@ std::shared_ptr<eng::Mesh> MakeLegMesh() {
     const Station st = Sample(z);
     const Vec3 c(0.f, st.top - st.halfHeight, z);
     centres.push_back(c);
-    rings.push_back(Ring(b, c, across, Vec3(0, 1, 0), st.halfWidth, st.halfHeight, kSeg,
-                         static_cast<float>(i) / kSteps));
+    rings.push_back(LegSection(b, c, st, kSeg, static_cast<float>(i) / kSteps));
   }
   // The foot: the tube bends up from the ankle and stands on its heel, sole toward +Z.
   const Station ankle = Sample(kLegAnkleZ);
@@ -151,10 +213,23 @@ std::shared_ptr<eng::Mesh> MakeLegMesh() {
     const Vec3 tangent = glm::normalize(Vec3(0.f, std::sin(ang), std::cos(ang)));
     // The section's second axis: up along the shin, turning to -Z (the top of the foot).
     const Vec3 w = glm::normalize(glm::cross(tangent, across));
-    const float halfW = ankle.halfWidth + (0.5f - ankle.halfWidth) * t;
-    const float halfT = ankle.halfHeight + (0.2f - ankle.halfHeight) * t;
+    // Narrow over the instep, widest across the ball of the foot; thinner toward the toes.
+    const float ball = std::exp(-((t - 0.85f) * (t - 0.85f)) / 0.03f);
+    const float halfW = ankle.halfWidth + (0.5f - ankle.halfWidth) * std::min(t * 1.6f, 1.f) +
+                        0.12f * ball;
+    const float halfT = ankle.halfHeight + (0.17f - ankle.halfHeight) * t;
+    // The arch: the sole (away from w) draws in along the middle of the foot.
+    const float arch = 1.f - 0.28f * std::sin(std::clamp((t - 0.25f) / 0.6f, 0.f, 1.f) * kPi);
+    const uint32_t first = static_cast<uint32_t>(b.v.size());
+    for (int j = 0; j < kSeg; ++j) {
+      const float th = 2.f * kPi * static_cast<float>(j) / static_cast<float>(kSeg);
+      const float sn = std::sin(th);
+      const float rw = halfT * (sn < 0.f ? arch : 1.f);
+      b.Add(c + across * (halfW * std::cos(th)) + w * (rw * sn),
+            Vec2(static_cast<float>(j) / static_cast<float>(kSeg), 1.f + t));
+    }
     centres.push_back(c);
-    rings.push_back(Ring(b, c, across, w, halfW, halfT, kSeg, 1.f + t));
+    rings.push_back(first);
     toeTip = c;
     toeHalfWidth = halfW;
   }
@@ -163,25 +238,30 @@ std::shared_ptr<eng::Mesh> MakeLegMesh() {
   Cap(b, 0, rings.front(), kSeg, centres.front(), Vec3(0, 0, -1));
   Cap(b, 0, rings.back(), kSeg, centres.back(), Vec3(0, 1, 0));
 
-  // Toes along the top of the foot, big toe first, each with its nail facing the thigh (-Z) and
-  // up, where the camera behind the razor sees it.
-  const float toeR[5] = {0.13f, 0.1f, 0.092f, 0.085f, 0.075f};
-  float x = -toeHalfWidth + 0.06f;
+  // The heel: a round pad behind the ankle's bend, under the foot.
+  Ellipsoid(b, 0, ankleC + Vec3(0.f, -0.08f, 0.38f), Vec3(0.5f, 0.3f, 0.32f), 16, 10);
+
+  // Five toes along the top of the foot, big toe first, each with its nail facing the thigh (-Z)
+  // and up, where the camera behind the razor sees it. They fan out a little and shorten.
+  const float toeR[5] = {0.125f, 0.092f, 0.085f, 0.078f, 0.07f};
+  const float toeL[5] = {0.36f, 0.3f, 0.27f, 0.24f, 0.2f};
+  const float toeDrop[5] = {0.f, 0.03f, 0.06f, 0.09f, 0.13f};
+  float x = -toeHalfWidth + 0.05f;
   for (int k = 0; k < 5; ++k) {
     const float r = toeR[k];
-    x += r;
-    const Vec3 c = toeTip + Vec3(x, r * 0.8f - 0.02f * k, -0.02f);
-    Ellipsoid(b, 0, c, Vec3(r, r * 1.2f, r), 12, 8);
-    Ellipsoid(b, 2, c + Vec3(0.f, r * 0.45f, -r * 0.72f), Vec3(r * 0.7f, r * 0.6f, r * 0.32f), 10,
-              6);
-    x += r + 0.012f;
+    x += r * 1.08f;
+    const float fan = 0.09f * (static_cast<float>(k) - 1.5f);
+    const Vec3 dir = glm::normalize(Vec3(fan, 1.f, 0.08f));
+    const Vec3 base = toeTip + Vec3(x, -0.12f - toeDrop[k], -0.03f);
+    Toe(b, base, dir, Vec3(0.f, 0.f, -1.f), r, toeL[k] + 0.12f);
+    x += r * 1.08f + 0.01f;
   }
 
   // Shorts: a cuff round the top of the thigh.
   {
     const Station st = Sample(kLegStartZ);
     const float grow = 0.03f;
-    const Vec3 c0(0.f, st.top - st.halfHeight, kLegStartZ - 0.25f);
+    const Vec3 c0(0.f, st.top - st.halfHeight, kLegStartZ - 0.05f);
     const Vec3 c1(0.f, st.top - st.halfHeight, kLegStartZ + 0.45f);
     const uint32_t r0 =
         Ring(b, c0, across, Vec3(0, 1, 0), st.halfWidth + grow, st.halfHeight + grow, kSeg, 0.f);

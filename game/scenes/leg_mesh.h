@@ -1,6 +1,7 @@
-// Meshes made in code for the leg pieces: a leg lying on its back along +Z, from the thigh (with a
-// cuff of shorts) over the knee and shin to the ankle, where the foot turns up and ends in five
-// toes; and the single hair strand. Depends on platform/render's Mesh only.
+// Meshes made in code for the leg pieces: a leg lying on its back along +Z, lofted through
+// cross-sections from the thigh (with a cuff of shorts) over the knee and the calf to the ankle,
+// where the foot turns up over its heel and arch to the ball and ends in five toes with nails;
+// and the single hair strand. Depends on platform/render's Mesh only.
 //
 // Leg coordinates (the piece root's): the thigh starts at z = kLegStartZ, the ankle is near
 // z = kLegAnkleZ and the foot stands up to about y = 1.2 at z ≈ 8.5. The top of the leg, which
