@@ -4,6 +4,7 @@
 #include "game/level/level_generator.h"
 #include "game/level/save_data.h"
 #include "game/level/ui_manager.h"
+#include "game/presentation/reactions_manager.h"
 #include "game/presentation/screenshot_maker.h"
 #include "game/presentation/win_panel.h"
 #include "game/scenes/feedback_template.h"
@@ -61,6 +62,13 @@ void BuildFinalScene(eng::Scene& scene) {
   eng::DOVirtualDelay(kFinalSceneIntroDelay, [legFinal] {
     if (LegFinal* f = legFinal.get()) f->StartAnimation();
   });
+}
+
+void BuildFinalRoughScene(eng::Scene& scene) {
+  BuildFinalScene(scene);
+  eng::Scene::BuildScope build(scene);
+  scene.CreateObject("Reactions")->AddComponent<ReactionsManager>()->negativeCount =
+      kFinalRoughNegatives;
 }
 
 }  // namespace game

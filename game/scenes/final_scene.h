@@ -14,4 +14,10 @@ inline constexpr float kFinalSceneIntroDelay = 0.5f;
 
 void BuildFinalScene(eng::Scene& scene);
 
+// The "final-rough" scene: the same stage after a rough level, its reactions manager holding six
+// negative reactions, so that the win panel awards one star.
+inline constexpr const char* kFinalRoughScene = "final-rough";
+inline constexpr int kFinalRoughNegatives = 6;
+void BuildFinalRoughScene(eng::Scene& scene);
+
 }  // namespace game

@@ -13,6 +13,7 @@ void RegisterScenes(eng::Engine& engine) {
   engine.RegisterScene(kShavingScene, BuildShavingScene);
   engine.RegisterScene(kBucketScene, BuildBucketScene);
   engine.RegisterScene(kFinalScene, BuildFinalScene);
+  engine.RegisterScene(kFinalRoughScene, BuildFinalRoughScene);
 }
 
 }  // namespace game

@@ -70,7 +70,7 @@ float blobShadow(vec3 p, vec3 n) {
     float l = length(d);
     float facing = clamp(dot(n, d) / max(l, 1e-4) * 0.7 + 0.3, 0.0, 1.0);
     float o = facing * clamp(r * r / max(l * l, 1e-4), 0.0, 1.0);
-    o *= 1.0 - smoothstep(1.6 * r, 3.2 * r, l);
+    o *= 1.0 - smoothstep(1.2 * r, 2.4 * r, l);
     lit *= 1.0 - uOccluderStrength[i] * o;
   }
   return lit;
