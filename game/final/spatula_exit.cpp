@@ -11,8 +11,9 @@ void SpatulaExit::Update() {
   if (gone_ || !f || !f->peel || !f->woodStick) return;
   gone_ = true;
   eng::Transform& spatula = *f->woodStick;
-  eng::DOMove(spatula, spatula.position() + offset, seconds).SetDelay(delay).SetEase(
-      eng::Ease::InQuad);
+  eng::DOMove(spatula, spatula.position() + offset, seconds)
+      .SetDelay(delay)
+      .SetEase(eng::Ease::InQuad);
 }
 
 }  // namespace game

@@ -215,8 +215,8 @@ std::shared_ptr<eng::Mesh> MakeLegMesh() {
     const Vec3 w = glm::normalize(glm::cross(tangent, across));
     // Narrow over the instep, widest across the ball of the foot; thinner toward the toes.
     const float ball = std::exp(-((t - 0.85f) * (t - 0.85f)) / 0.03f);
-    const float halfW = ankle.halfWidth + (0.5f - ankle.halfWidth) * std::min(t * 1.6f, 1.f) +
-                        0.12f * ball;
+    const float halfW =
+        ankle.halfWidth + (0.5f - ankle.halfWidth) * std::min(t * 1.6f, 1.f) + 0.12f * ball;
     const float halfT = ankle.halfHeight + (0.17f - ankle.halfHeight) * t;
     // The arch: the sole (away from w) draws in along the middle of the foot.
     const float arch = 1.f - 0.28f * std::sin(std::clamp((t - 0.25f) / 0.6f, 0.f, 1.f) * kPi);

@@ -92,8 +92,8 @@ eng::Text* Label(eng::Scene& s, const char* name, eng::Transform* parent, Vec2 a
 eng::Text* OutlinedLabel(eng::Scene& s, const char* name, eng::Transform* parent, Vec2 anchor,
                          Vec2 at, const std::string& text, float size, Color color) {
   const float r = size * 0.07f;
-  const Vec2 ring[8] = {{r, 0.f},  {-r, 0.f}, {0.f, r},  {0.f, -r},
-                        {r, r},    {-r, r},   {r, -r},   {-r, -r}};
+  const Vec2 ring[8] = {{r, 0.f}, {-r, 0.f}, {0.f, r}, {0.f, -r},
+                        {r, r},   {-r, r},   {r, -r},  {-r, -r}};
   for (const Vec2& d : ring)
     Label(s, "Outline", parent, anchor, at + d * (d.x != 0.f && d.y != 0.f ? 0.72f : 1.f), text,
           size, Color(1.f, 0.97f, 0.99f, 0.9f));

@@ -13,12 +13,12 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/blob_shadow.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/primitives.h"
-#include "platform/render/blob_shadow.h"
 #include "platform/render/skinned_mesh_renderer.h"
 
 namespace game {
@@ -195,11 +195,10 @@ Razor* CreateRazor(eng::Scene& scene, Vec3 position) {
        Vec3(tilt, 0.f, 0.f));
   Part(scene, "Grip", a, eng::Primitives::Cylinder(0.095f, 0.45f, 20), pal.grip, dir * 1.55f,
        Vec3(tilt, 0.f, 0.f));
-  // Grip detail: raised rings over the rubber and a bright end cap.
+  // Grip detail: raised rings over the rubber.
   for (int i = 0; i < 5; ++i)
     Part(scene, "GripRing", a, eng::Primitives::Cylinder(0.1f, 0.022f, 20), pal.handle,
          dir * (1.37f + 0.09f * static_cast<float>(i)), Vec3(tilt, 0.f, 0.f));
-  Part(scene, "EndCap", a, eng::Primitives::Sphere(0.07f, 14, 8), pal.blade, dir * 2.1f);
   // The blades seen from behind the head: three bright edges across its back, under the strip.
   for (int i = 0; i < 3; ++i)
     Part(scene, "BladeEdge", a, eng::Primitives::Box(), pal.blade,

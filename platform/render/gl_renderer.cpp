@@ -9,8 +9,8 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
-#include "platform/render/blob_shadow.h"
 #include "platform/core/scene.h"
+#include "platform/render/blob_shadow.h"
 #include "platform/render/camera.h"
 #include "platform/render/cream_tiles.h"
 #include "platform/render/gl_debug_lines.h"
@@ -64,12 +64,36 @@ enum Uniform {
   kUniformCount
 };
 const char* const kUniformNames[kUniformCount] = {
-    "_Color",        "_Emission",        "_FogColor",      "_Glossiness", "_MainTex",
-    "_SubsurfaceColor", "_Wrap",         "uAmbientGround", "uAmbientSky", "uBalls",
-    "uBoxMax",       "uBoxMin",          "uCamPos",        "uHeader",     "uK",
-    "uLightColor",   "uLightDir",        "uList",          "uModel",      "uNaive",
-    "uNear",         "uNormalMat",       "uNumBalls",      "uNumOccluders", "uOccluderStrength",
-    "uOccluders",    "uSoftDot",         "uTileSize",      "uTilesX",     "uViewProj",
+    "_Color",
+    "_Emission",
+    "_FogColor",
+    "_Glossiness",
+    "_MainTex",
+    "_SubsurfaceColor",
+    "_Wrap",
+    "uAmbientGround",
+    "uAmbientSky",
+    "uBalls",
+    "uBoxMax",
+    "uBoxMin",
+    "uCamPos",
+    "uHeader",
+    "uK",
+    "uLightColor",
+    "uLightDir",
+    "uList",
+    "uModel",
+    "uNaive",
+    "uNear",
+    "uNormalMat",
+    "uNumBalls",
+    "uNumOccluders",
+    "uOccluderStrength",
+    "uOccluders",
+    "uSoftDot",
+    "uTileSize",
+    "uTilesX",
+    "uViewProj",
 };
 
 struct Program {
@@ -221,7 +245,8 @@ struct GLRenderer::Impl {
       glDeleteBuffers(1, &spriteVbo);
       glDeleteBuffers(1, &spriteEbo);
     }
-    for (Program* p : {&lit, &unlit, &water, &fog, &rainbow, &particle, &cream, &backdrop, &vignette})
+    for (Program* p :
+         {&lit, &unlit, &water, &fog, &rainbow, &particle, &cream, &backdrop, &vignette})
       glDeleteProgram(p->id);
   }
 
