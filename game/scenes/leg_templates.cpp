@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/presentation/cream_shadow.h"
 #include "game/scenes/cream_ball_template.h"
 #include "game/scenes/leg_mesh.h"
 #include "game/scenes/razor_template.h"
@@ -15,6 +16,7 @@
 #include "platform/anim/animator.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/mesh_collider.h"
+#include "platform/render/blob_shadow.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/primitives.h"
@@ -141,6 +143,14 @@ GameObject* BuildLeg(eng::Scene& scene, const LegDesign& d) {
   auto* manager = creamObj->AddComponent<CreamManager>();
   manager->_renderer = creamRenderer;
   leg->creamManager = manager;
+  // The cream's soft shadow on the skin round it.
+  auto* creamShade = creamObj->AddComponent<CreamShadow>();
+  creamShade->cream = manager;
+  for (eng::BlobShadow*& shadow : creamShade->shadows) {
+    shadow =
+        scene.CreateObject("CreamShadow", &creamObj->transform())->AddComponent<eng::BlobShadow>();
+    shadow->radius = 0.f;
+  }
 
   GameObject* genObj = scene.CreateObject("CreamGenerator", &root->transform());
   // Centre the rows on the razor's line and rest the balls on the skin.
