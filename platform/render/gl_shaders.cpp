@@ -124,7 +124,7 @@ void main() {
   vec3 v = normalize(uCamPos - vWorld);
   if (dot(n, v) < 0.0) n = -n;
   // The height field's slopes, steepened for the eye: small ripples still catch the light.
-  n = normalize(vec3(n.x * 8.0, n.y, n.z * 8.0));
+  n = normalize(vec3(n.x * 5.0, n.y, n.z * 5.0));
   float height = vWorld.y - uModel[3].y;
   vec3 l = -uLightDir;
   float ndv = max(dot(n, v), 0.0);
@@ -141,7 +141,7 @@ void main() {
   // The room in the surface: a soft sky with two bright window bands, so every ripple bends a
   // visible reflection; and the sun's glint (a tight core in a broad glow).
   vec3 r = reflect(-v, n);
-  vec3 sky = mix(uAmbientGround, uAmbientSky * 1.35, clamp(r.y * 0.5 + 0.5, 0.0, 1.0));
+  vec3 sky = mix(uAmbientSky * 0.75, uAmbientSky * 1.35, clamp(r.y * 0.5 + 0.5, 0.0, 1.0));
   float bands = smoothstep(0.75, 0.95, sin(r.x * 9.0 + r.z * 3.0) * 0.5 + 0.5) * step(0.0, r.y);
   sky += vec3(0.35, 0.38, 0.4) * bands;
   c = mix(c, sky, fres * 0.85 + 0.12);
