@@ -6,6 +6,11 @@
 
 namespace game {
 
+// The effect's particle storage is made now, with the bucket, not in the frame of the first splash.
+void WaterSplash::Awake() {
+  if (eng::ParticleSystem* ps = splash.get()) ps->Emit(0);
+}
+
 void WaterSplash::OnTriggerEnter(eng::Collider& other) { Burst(other, enterBurst); }
 
 void WaterSplash::OnTriggerExit(eng::Collider& other) { Burst(other, exitBurst); }

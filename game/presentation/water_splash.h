@@ -22,6 +22,7 @@ class WaterSplash : public eng::Component, public eng::ContactReceiver {
   int enterBurst = 36;
   int exitBurst = 20;
 
+  void Awake() override;
   void OnTriggerEnter(eng::Collider& other) override;
   void OnTriggerExit(eng::Collider& other) override;
 
