@@ -35,7 +35,7 @@ class SaveDataTest : public ::testing::Test {
     eng::Storage::SetDataDir("");
   }
 
-  // A new process: a fresh engine that loads the store's scene.
+  // A new process: a fresh engine that loads the store's scene (and its first save is done).
   void Launch() {
     engine.reset();
     engine = std::make_unique<eng::Engine>();
@@ -43,13 +43,19 @@ class SaveDataTest : public ::testing::Test {
     engine->RegisterScene(
         kStoreScene, [](eng::Scene& s) { s.CreateObject("SaveData")->AddComponent<SaveData>(); });
     engine->LoadScene(kStoreScene);
+    SaveData::Flush();
   }
 
   std::vector<SaveData*> Stores() const {
     return engine->activeScene()->FindObjectsOfType<SaveData>();
   }
   std::string file() const { return dir / "player.dat"; }
-  std::optional<PlayerData> OnDisk() const { return PlayerDataFile::Decode(ReadBytes(file())); }
+  // The progress file once every save asked for so far has been written.
+  std::string Saved() const {
+    SaveData::Flush();
+    return ReadBytes(file());
+  }
+  std::optional<PlayerData> OnDisk() const { return PlayerDataFile::Decode(Saved()); }
 
   TempDir dir;
   eng::LogCapture log;
@@ -63,7 +69,7 @@ TEST_F(SaveDataTest, FirstRunLogsThePathAndWritesANewRecord) {
   EXPECT_EQ(SaveData::savePath, file());
   EXPECT_TRUE(log.Contains("Save file not found in " + file(), LogLevel::Info));
   EXPECT_EQ(SaveData::data, PlayerData(0, 0));
-  const std::string bytes = ReadBytes(file());
+  const std::string bytes = Saved();
   EXPECT_EQ(bytes.size(), 77 + PlayerDataFile::kLibraryName.size());
   EXPECT_EQ(bytes, PlayerDataFile::Encode(PlayerData(0, 0)));
   EXPECT_EQ(testutil::Listing(dir.path()), (std::vector<std::string>{"player.dat"}));
@@ -75,7 +81,7 @@ TEST_F(SaveDataTest, AStoredRecordLoadsAndIsRewrittenWithTheSameBytes) {
   const ino_t before = testutil::Inode(file());
   Launch();
   EXPECT_EQ(SaveData::data, PlayerData(5, 40));
-  EXPECT_EQ(ReadBytes(file()), saved);
+  EXPECT_EQ(Saved(), saved);
   EXPECT_NE(testutil::Inode(file()), before);  // written again at load
   EXPECT_FALSE(log.Contains("Save file not found"));
 }
@@ -134,7 +140,7 @@ TEST_F(SaveDataTest, ReloadKeepsTheRecordInMemoryAndDoesNotReadTheFile) {
     EXPECT_EQ(Stores()[0], survivor.get());
   }
   EXPECT_EQ(SaveData::data, PlayerData(5, 40));
-  EXPECT_EQ(ReadBytes(file()), changed);  // nor written
+  EXPECT_EQ(Saved(), changed);  // nor written
   script->PressKey(eng::Key::R);
   engine->Step();
   EXPECT_EQ(log.Count("DATA RESET"), 1);  // one store answers the key
@@ -147,6 +153,7 @@ TEST_F(SaveDataTest, TheLevelSceneOpensWithTheStore) {
   eng::Scene& s = engine->LoadScene(kLevelScene);
   ASSERT_GT(s.objectCount(), 0u);
   EXPECT_NE(s.objects()[0]->GetComponent<SaveData>(), nullptr);
+  SaveData::Flush();
   EXPECT_TRUE(eng::Storage::FileExists(file()));
 }
 
@@ -211,7 +218,7 @@ TEST_F(SaveDataTest, ABadFileThatCannotBeMovedAsideIsNeverOverwritten) {
   SaveData::data.CompleteDay();
   EXPECT_EQ(SaveData::data, PlayerData(1, 0));
   EXPECT_TRUE(log.Contains("progress not saved", LogLevel::Error));
-  EXPECT_EQ(ReadBytes(file()), "not a save");
+  EXPECT_EQ(Saved(), "not a save");
 }
 
 TEST_F(SaveDataTest, AnUnwritableDataDirLogsErrorsAndPlayGoesOn) {
@@ -222,7 +229,9 @@ TEST_F(SaveDataTest, AnUnwritableDataDirLogsErrorsAndPlayGoesOn) {
   EXPECT_EQ(SaveData::data, PlayerData(0, 0));
   log.Clear();
   SaveData::data.CompleteDay();
+  SaveData::Flush();
   SaveData::data.AddCoins(100);
+  SaveData::Flush();
   EXPECT_EQ(log.Count("progress not saved"), 2);
   EXPECT_EQ(SaveData::data, PlayerData(1, 100));  // kept in memory
   engine->ReloadActiveScene();

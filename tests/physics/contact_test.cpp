@@ -68,7 +68,30 @@ TEST_F(ContactTest, SolidContactBeginsOncePerTouch) {
   EXPECT_EQ(groundLog->log, (std::vector<std::string>{"enter:ball", "exit:ball", "enter:ball"}));
 }
 
-TEST_F(ContactTest, GameDrivenBodiesReportContactsWithEachOther) {
+// Kinematic pairs touch but neither pushes the other; by default their touch is not reported,
+// so a lifted razor moving through frozen cream starts nothing.
+TEST_F(ContactTest, KinematicBodiesPassingThroughEachOtherReportNothingByDefault) {
+  Rigidbody* razor = Ball("razor", Vec3(0, 0, -2), 0.3f, true);
+  razor->gameObject().AddComponent<Driver>()->velocity = Vec3(0, 0, 2);
+  auto* razorLog = razor->gameObject().AddComponent<Recorder>();
+  Rigidbody* ball = Ball("frozen ball", Vec3(0, 0, 0), 0.4f, true);
+  auto* ballLog = ball->gameObject().AddComponent<Recorder>();
+  engine.Step(100);  // 4 units: right through the ball
+  ASSERT_GT(razor->position().z, 1.f);
+  EXPECT_TRUE(razorLog->log.empty());
+  EXPECT_TRUE(ballLog->log.empty());
+  EXPECT_EQ(ball->position(), Vec3(0, 0, 0));
+
+  // Freed, the same ball is touched and reported.
+  ball->SetIsKinematic(false);
+  ball->SetUseGravity(false);
+  razor->gameObject().GetComponent<Driver>()->velocity = Vec3(0, 0, -2);
+  engine.Step(100);
+  EXPECT_EQ(razorLog->Count("enter:frozen ball"), 1);
+  EXPECT_EQ(ballLog->Count("enter:razor"), 1);
+}
+
+TEST_F(ContactTest, GameDrivenBodiesReportContactsWithEachOtherWhenAsked) {
   Rigidbody* razor = Ball("razor", Vec3(0, 0, -2), 0.3f, true);
   razor->gameObject().AddComponent<Driver>()->velocity = Vec3(0, 0, 2);
   auto* razorLog = razor->gameObject().AddComponent<Recorder>();
@@ -78,6 +101,8 @@ TEST_F(ContactTest, GameDrivenBodiesReportContactsWithEachOther) {
   hair->AddComponent<BoxCollider>()->SetSize(Vec3(0.1f, 1, 0.1f));
   auto* hairLog = hair->AddComponent<Recorder>();
   Ground();  // kinematic bodies resting on static ground report nothing
+  EXPECT_FALSE(world().reportKinematicContacts());
+  world().SetReportKinematicContacts(true);
   engine.Step(100);
   EXPECT_EQ(razorLog->log, (std::vector<std::string>{"enter:hair", "exit:hair"}));
   EXPECT_EQ(hairLog->log, (std::vector<std::string>{"enter:razor", "exit:razor"}));

@@ -86,6 +86,7 @@ class WinPanelTest : public ::testing::Test {
     return stars * panel->betweenStarsTime + 0.5f * panel->buttonAppearTime + 1.4f + 0.1f;
   }
   int SavedCoins() const {
+    game::SaveData::Flush();
     auto bytes = eng::Storage::ReadFile(game::SaveData::savePath);
     if (!bytes) return -1;
     auto rec = game::PlayerDataFile::Decode(*bytes);
