@@ -102,6 +102,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
   cli.add_option("--frame-stats", out.frameStats,
                  "Write each frame's CPU time per stage and its allocations to this CSV file, "
                  "and print a summary at exit");
+  cli.add_option("--until-level", out.untilLevel,
+                 "Exit when level N starts (every level before it won and collected)")
+      ->check(WholeNumberIn(0, std::numeric_limits<int>::max()));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
