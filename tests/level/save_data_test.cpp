@@ -1,5 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -268,6 +273,97 @@ TEST_F(SaveDataTest, MutatedFilesNeverCrashOrGetLost) {
     }
     ASSERT_EQ(OnDisk(), SaveData::data);
   }
+}
+
+// A file that cannot be read (here an I/O error: /proc/self/mem at address 0) may well be a
+// good save on a passing fault: it stays where it is and is never written over in this run.
+TEST_F(SaveDataTest, AFileThatCannotBeReadIsLeftAloneAndNotWrittenOver) {
+  std::filesystem::create_symlink("/proc/self/mem", file());
+  Launch();
+  EXPECT_TRUE(log.Contains("could not be read", LogLevel::Error));
+  EXPECT_EQ(SaveData::data, PlayerData(0, 0));
+  log.Clear();
+  SaveData::data.CompleteDay();
+  SaveData::data.AddCoins(100);
+  SaveData::Flush();
+  EXPECT_EQ(SaveData::data, PlayerData(1, 100));
+  EXPECT_EQ(log.Count("progress not saved"), 2);
+  EXPECT_TRUE(std::filesystem::is_symlink(file()));
+  EXPECT_EQ(std::filesystem::read_symlink(file()), "/proc/self/mem");
+  EXPECT_EQ(testutil::Listing(dir.path()), (std::vector<std::string>{"player.dat"}));
+}
+
+// Another running game holds the data directory: this one reads the progress and plays, but
+// never writes it, nor moves a file of the other's aside.
+TEST_F(SaveDataTest, WhileAnotherGameHoldsTheDirectoryProgressIsReadButNotSaved) {
+  const std::string theirs = PlayerDataFile::Encode(PlayerData(5, 40));
+  WriteBytes(file(), theirs);
+  const int other = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  Launch();
+  EXPECT_TRUE(log.Contains("in use by another running game", LogLevel::Warning));
+  EXPECT_EQ(SaveData::data, PlayerData(5, 40));
+  SaveData::data.CompleteDay();
+  SaveData::Reset();
+  EXPECT_EQ(Saved(), theirs);
+  EXPECT_TRUE(log.Contains("progress not saved", LogLevel::Error));
+
+  WriteBytes(file(), "damaged by the other game");
+  Launch();
+  EXPECT_EQ(SaveData::data, PlayerData(0, 0));
+  EXPECT_EQ(Saved(), "damaged by the other game");
+  EXPECT_EQ(testutil::Listing(dir.path()), (std::vector<std::string>{"player.dat"}));
+
+  ::close(other);  // that game has quit: the next start saves again
+  Launch();
+  EXPECT_FALSE(log.Contains("could not be moved aside"));
+  EXPECT_EQ(OnDisk(), PlayerData(0, 0));
+  EXPECT_EQ(ReadBytes(file() + ".bad-1"), "damaged by the other game");
+}
+
+TEST_F(SaveDataTest, TemporariesOfKilledSavesAreRemovedAtLoad) {
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  const std::string stale = "player.dat.tmp-" + std::to_string(pid) + "-0";
+  WriteBytes(dir / stale, "half a save");
+  WriteBytes(file(), PlayerDataFile::Encode(PlayerData(3, 0)));
+  Launch();
+  EXPECT_EQ(SaveData::data, PlayerData(3, 0));
+  EXPECT_EQ(testutil::Listing(dir.path()), (std::vector<std::string>{"player.dat"}));
+}
+
+TEST_F(SaveDataTest, ABurstOfSavesEndsWithTheLastRecordOnDisk) {
+  Launch();
+  for (int i = 0; i < 500; ++i) {
+    SaveData::data.AddCoins(1);
+    if (i % 50 == 0) SaveData::data.CompleteDay();
+  }
+  EXPECT_EQ(OnDisk(), PlayerData(10, 500));
+  // Quitting (the engine and its surviving store go) right after a save keeps it.
+  SaveData::data.AddCoins(1);
+  engine.reset();
+  EXPECT_EQ(PlayerDataFile::Decode(ReadBytes(file())), PlayerData(10, 501));
+}
+
+// The process exits right after a save, with no flush of its own: the save is on disk.
+TEST_F(SaveDataTest, ExitingRightAfterASaveKeepsIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, no writer thread copied
+  // The child runs this test again from the top: it takes the parent's directory from here.
+  if (!std::getenv("SHAVERUN_EXIT_TEST_DIR"))
+    ::setenv("SHAVERUN_EXIT_TEST_DIR", dir.path().c_str(), 1);
+  const std::string target = std::getenv("SHAVERUN_EXIT_TEST_DIR");
+  EXPECT_EXIT(
+      {
+        eng::Storage::SetDataDir(target);
+        Launch();
+        SaveData::data.AddCoins(12345);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  ::unsetenv("SHAVERUN_EXIT_TEST_DIR");
+  EXPECT_EQ(PlayerDataFile::Decode(ReadBytes(target + "/player.dat")), PlayerData(0, 12345));
 }
 
 }  // namespace
