@@ -91,6 +91,25 @@ TEST_F(ContactTest, KinematicBodiesPassingThroughEachOtherReportNothingByDefault
   EXPECT_EQ(ballLog->Count("enter:razor"), 1);
 }
 
+// Switched off and on again between two steps, a body still resting on the ground is a new
+// arrival: its touch begins again, for both sides, though the pair never stopped touching.
+TEST_F(ContactTest, ATouchingBodySwitchedOffAndOnBetweenStepsEntersAgain) {
+  auto* groundLog = Ground()->gameObject().AddComponent<Recorder>();
+  Rigidbody* ball = Ball("ball", Vec3(0, 0.5f, 0), 0.5f);
+  auto* ballLog = ball->gameObject().AddComponent<Recorder>();
+  engine.Step(20);
+  ASSERT_EQ(ballLog->Count("enter:ground"), 1);
+  for (int round = 2; round <= 3; ++round) {
+    ball->gameObject().SetActive(false);
+    ball->gameObject().SetActive(true);
+    engine.Step(2);
+    EXPECT_EQ(ballLog->Count("enter:ground"), round);
+    EXPECT_EQ(groundLog->Count("enter:ball"), round);
+  }
+  engine.Step(20);  // resting on: nothing new
+  EXPECT_EQ(ballLog->Count("enter:ground"), 3);
+}
+
 TEST_F(ContactTest, GameDrivenBodiesReportContactsWithEachOtherWhenAsked) {
   Rigidbody* razor = Ball("razor", Vec3(0, 0, -2), 0.3f, true);
   razor->gameObject().AddComponent<Driver>()->velocity = Vec3(0, 0, 2);
