@@ -154,6 +154,27 @@ TEST_F(TweenTest, Vec2SizeTweenKeepsItsOtherComponent) {
   EXPECT_EQ(size.x, 0.f);
 }
 
+// The overshoot given to SetEase reaches the ease: OutBack(0.5) = 0.875 + 0.125 * overshoot, so
+// no overshoot is the plain cubic and the default lands 8.8 % past the halfway mark.
+TEST_F(TweenTest, BackEaseTakesTheOvershootGivenToTheTween) {
+  const struct {
+    float overshoot, atHalf;
+  } cases[] = {{0.f, 0.875f}, {kDefaultOvershoot, 1.0876975f}, {3.f, 1.25f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.overshoot);
+    float v = 0.f;
+    To([&] { return v; }, [&](float x) { v = x; }, 1.f, 1.f).SetEase(Ease::OutBack, c.overshoot);
+    Run(0.5f);
+    EXPECT_NEAR(v, c.atHalf, 1e-4f);
+    Run(0.5f);
+    EXPECT_EQ(v, 1.f);
+  }
+  float v = 0.f;  // and without an overshoot named, the default
+  To([&] { return v; }, [&](float x) { v = x; }, 1.f, 1.f).SetEase(Ease::OutBack);
+  Run(0.5f);
+  EXPECT_NEAR(v, 1.0876975f, 1e-4f);
+}
+
 TEST_F(TweenTest, AuthoredCurveEase) {
   // A wobble that goes out and comes back: the value ends where it started.
   AnimationCurve wobble{{0.f, 0.f, 0.f, 0.f}, {0.5f, 1.f, 0.f, 0.f}, {1.f, 0.f, 0.f, 0.f}};
