@@ -41,6 +41,7 @@ void SaveData::Update() {
 }
 
 void SaveData::Load() {
+  Flush();  // a save of ours still on its way would otherwise be read as it was before
   notSaving.clear();
   const std::string dir = eng::Storage::DataDir();
   // One game at a time writes a data directory; a second one plays without saving, so neither

@@ -175,6 +175,38 @@ TEST_F(TweenTest, BackEaseTakesTheOvershootGivenToTheTween) {
   EXPECT_NEAR(v, 1.0876975f, 1e-4f);
 }
 
+// However many slots have held a sequence, the child lists the pool keeps for reuse stay within a
+// fixed bound: a burst of sequences, plain tweens reusing their slots, and a long sequence, round
+// after round, never leave more than the spare lists behind.
+TEST_F(TweenTest, ThePoolKeepsABoundedAmountOfSequenceStorage) {
+  GameObject* go = Make();
+  const size_t bound = TweenManager::kSpareLists * TweenManager::kSpareListLength;
+  size_t afterFirstRound = 0;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    for (int i = 0; i < 600; ++i)
+      DOSequence()
+          .Append(DOScale(go->transform(), Vec3(1.f), 0.05f))
+          .Append(DOScale(go->transform(), Vec3(2.f), 0.05f))
+          .Append(DOScale(go->transform(), Vec3(0.f), 0.05f));
+    Sequence longOne = DOSequence();
+    for (int i = 0; i < 100; ++i) longOne.Append(DOScale(go->transform(), Vec3(1.f), 0.001f));
+    Run(0.3f);
+    EXPECT_EQ(manager().activeCount(), 0u);
+    EXPECT_LE(manager().childCapacity(), bound);
+    for (int i = 0; i < 900; ++i) DOScale(go->transform(), Vec3(1.f), 0.05f);  // the same slots
+    Run(0.1f);
+    EXPECT_LE(manager().childCapacity(), bound);
+    if (round == 0) afterFirstRound = manager().childCapacity();
+    EXPECT_EQ(manager().childCapacity(), afterFirstRound);  // a plateau, not a slow climb
+  }
+  // Kept lists serve the next sequences whole.
+  Sequence again = DOSequence();
+  again.Append(DOScale(go->transform(), Vec3(1.f), 0.1f));
+  Run(0.2f);
+  EXPECT_EQ(go->transform().localScale(), Vec3(1.f));
+}
+
 TEST_F(TweenTest, AuthoredCurveEase) {
   // A wobble that goes out and comes back: the value ends where it started.
   AnimationCurve wobble{{0.f, 0.f, 0.f, 0.f}, {0.5f, 1.f, 0.f, 0.f}, {1.f, 0.f, 0.f, 0.f}};
