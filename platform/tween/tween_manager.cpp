@@ -234,6 +234,16 @@ void TweenManager::SetTransform(Tween t, Transform& tr) {
 
 bool TweenManager::TargetGone(const Entry& e) const { return e.targetSet && !e.target.alive.get(); }
 
+bool TweenManager::LoopsForNothing(const Entry& e) const {
+  if (e.kind != Kind::Sequence || e.loops >= 0 || e.children.empty()) return false;
+  for (const Child& c : e.children) {
+    if (c.slot == kNoSlot) return false;  // a callback still runs every loop
+    const Entry& ce = At(c.slot);
+    if (!ce.killed && !TargetGone(ce)) return false;
+  }
+  return true;
+}
+
 double TweenManager::TotalDuration(const Entry& e) const {
   int n = LoopCount(e.loops);
   if (n < 0) return std::numeric_limits<double>::infinity();
@@ -559,7 +569,7 @@ void TweenManager::Update(float dt) {
     uint32_t slot = active_[i];
     Entry& e = At(slot);
     if (e.state != State::Playing || e.inSequence || e.bornFrame == frame) continue;
-    if (TargetGone(e)) {  // stops quietly: no completion
+    if (TargetGone(e) || LoopsForNothing(e)) {  // stops quietly: no completion
       KillSlot(slot);
       continue;
     }

@@ -139,6 +139,9 @@ class TweenManager : public EngineSystem {
   void Grow();
 
   bool TargetGone(const Entry& e) const;
+  // An endless sequence whose every tween has stopped (its target gone, or killed) would loop for
+  // ever doing nothing, holding its slot: it stops quietly too.
+  bool LoopsForNothing(const Entry& e) const;
   void Startup(uint32_t slot);
   void ApplyAt(uint32_t slot, float loopTime, int64_t loopIndex);
   // Places a tween or sequence at `pos` seconds since its own start (delay included). Returns

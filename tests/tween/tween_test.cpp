@@ -207,6 +207,41 @@ TEST_F(TweenTest, ThePoolKeepsABoundedAmountOfSequenceStorage) {
   EXPECT_EQ(go->transform().localScale(), Vec3(1.f));
 }
 
+// An endless loop of tweens whose objects are all gone has nothing left to do: it stops quietly
+// and frees its slot, so a scene reloaded level after level does not pile up dead loops. A loop
+// that still has a callback, or one living tween, goes on.
+TEST_F(TweenTest, AnEndlessSequenceStopsOnceAllItsTargetsAreGone) {
+  GameObject* beating = Make("beating");
+  GameObject* other = Make("other");
+  Sequence orphan = DOSequence();
+  orphan.Append(DOScale(beating->transform(), Vec3(2.f), 0.1f))
+      .Append(DOScale(beating->transform(), Vec3(1.f), 0.1f))
+      .SetLoops(-1, LoopType::Restart);
+  Sequence mixed = DOSequence();
+  mixed.Append(DOScale(beating->transform(), Vec3(2.f), 0.1f))
+      .Append(DOScale(other->transform(), Vec3(2.f), 0.1f))
+      .SetLoops(-1, LoopType::Restart);
+  int calls = 0;
+  Sequence withCallback = DOSequence();
+  withCallback.Append(DOScale(beating->transform(), Vec3(2.f), 0.1f))
+      .AppendCallback([&] { ++calls; })
+      .SetLoops(-1, LoopType::Restart);
+  bool completed = false;
+  orphan.OnComplete([&] { completed = true; });
+  Run(0.5f);
+  EXPECT_EQ(manager().activeCount(), 3u);
+  scene().Destroy(beating);
+  Run(0.5f);
+  EXPECT_FALSE(orphan.IsActive());
+  EXPECT_FALSE(completed);  // stopped, never completed
+  EXPECT_TRUE(mixed.IsActive());
+  EXPECT_TRUE(withCallback.IsActive());
+  const int before = calls;
+  Run(0.5f);
+  EXPECT_GT(calls, before);
+  EXPECT_EQ(manager().activeCount(), 2u);
+}
+
 TEST_F(TweenTest, AuthoredCurveEase) {
   // A wobble that goes out and comes back: the value ends where it started.
   AnimationCurve wobble{{0.f, 0.f, 0.f, 0.f}, {0.5f, 1.f, 0.f, 0.f}, {1.f, 0.f, 0.f, 0.f}};
