@@ -1,6 +1,7 @@
 // Contact callbacks from real Bullet steps: solid contacts, triggers, the layer matrix, child
 // colliders of a body, and objects that go away inside their own callbacks.
 #include "platform/core/log.h"
+#include "platform/routine/routine.h"
 #include "tests/physics/physics_fixture.h"
 
 namespace eng::test {
@@ -108,6 +109,43 @@ TEST_F(ContactTest, ATouchingBodySwitchedOffAndOnBetweenStepsEntersAgain) {
   }
   engine.Step(20);  // resting on: nothing new
   EXPECT_EQ(ballLog->Count("enter:ground"), 3);
+}
+
+// Starts a routine from its first contact callback and notes the frames it began and resumed in.
+struct StartsOnContact : Component, ContactReceiver {
+  bool zeroSeconds = false;
+  int beganIn = -1, resumedIn = -1;
+  Routine Wait() {
+    beganIn = Time::frameCount();
+    if (zeroSeconds)
+      co_await WaitForSeconds(0.f);
+    else
+      co_await NextFrame();
+    resumedIn = Time::frameCount();
+  }
+  void OnCollisionEnter(const Collision&) override {
+    if (beganIn < 0) StartRoutine(this, Wait());
+  }
+};
+
+// Contact callbacks run inside the frame, before its routines are resumed: a routine they start
+// with a next-frame or zero wait goes on in the next frame, not in the one that started it.
+TEST_F(ContactTest, ARoutineStartedFromAContactCallbackResumesOnTheNextFrame) {
+  for (bool zero : {false, true}) {
+    SCOPED_TRACE(zero ? "zero seconds" : "next frame");
+    Ground();
+    Rigidbody* ball = Ball("ball", Vec3(0, 0.6f, 0), 0.5f);
+    auto* r = ball->gameObject().AddComponent<StartsOnContact>();
+    r->zeroSeconds = zero;
+    int frames = 0;
+    while (r->beganIn < 0 && frames++ < 200) engine.Step();
+    ASSERT_GT(r->beganIn, 0);
+    EXPECT_EQ(r->resumedIn, -1);
+    engine.Step();
+    EXPECT_EQ(r->resumedIn, r->beganIn + 1);
+    scene->Destroy(&ball->gameObject());
+    engine.Step();
+  }
 }
 
 TEST_F(ContactTest, GameDrivenBodiesReportContactsWithEachOtherWhenAsked) {
