@@ -97,7 +97,14 @@ Store& Loaded() {
   s.values.clear();
   Storage::RemoveStaleTemporaries(s.path);
   if (!Storage::FileExists(s.path)) return s;
-  std::optional<std::string> bytes = Storage::ReadFile(s.path, kMaxFileBytes + 1);
+  Storage::ReadStatus status;
+  std::optional<std::string> bytes = Storage::ReadFile(s.path, kMaxFileBytes + 1, &status);
+  if (status == Storage::ReadStatus::Failed) {
+    // Unreadable for now (permissions, an I/O error) is not damaged: leave it be, unwritten.
+    Log::Warning("settings file " + s.path + " could not be read; it is left as it is");
+    s.blocked = true;
+    return s;
+  }
   bool clean = bytes && bytes->size() <= kMaxFileBytes && Parse(*bytes, s.values);
   if (clean) return s;
   if (bytes && bytes->size() > kMaxFileBytes) s.values.clear();
