@@ -108,8 +108,8 @@ TEST(HeadlessRun, NumberFlagsRefuseWhatIsNotInTheirRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     const std::string err = dir / "stderr";
-    const std::string cmd = std::string("'") + SHAVERUN_EXE + "' --headless --frames 1 " +
-                            c.args + " --data-dir '" + (dir / "data") + "' 2>'" + err + "'";
+    const std::string cmd = std::string("'") + SHAVERUN_EXE + "' --headless --frames 1 " + c.args +
+                            " --data-dir '" + (dir / "data") + "' 2>'" + err + "'";
     const int status = std::system(cmd.c_str());
     const std::string text = testutil::ReadBytes(err);
     if (*c.message) {
