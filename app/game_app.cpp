@@ -16,6 +16,8 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/screen.h"
+#include "platform/io/analytics.h"
+#include "platform/io/file_writer.h"
 #include "platform/io/input_recording.h"
 #include "platform/io/input_system.h"
 #include "platform/io/scripted_input.h"
@@ -44,6 +46,7 @@ GameApp::~GameApp() {
   frameStats_.reset();  // prints its summary
   engine_.reset();      // before the window: the renderer frees GL objects
   window_.reset();
+  eng::FileWriter::Shared().Flush();  // a save of the last frame reaches the disk
 }
 
 bool GameApp::paused() const {
@@ -122,6 +125,11 @@ std::optional<int> GameApp::Start(const Options& options) {
     if (!frameStats_) return 2;  // the reason is printed
     engine_->SetFrameObserver(frameStats_.get());
   }
+  // Level starts are watched through the analytics events, which still reach the file.
+  if (options_.untilLevel >= 0) {
+    untilLevel_ = std::to_string(options_.untilLevel);
+    levelStarts_ = std::make_unique<eng::AnalyticsCapture>(false);
+  }
   engine_->LoadScene(options_.sceneName);
   last_ = std::chrono::steady_clock::now();
   return std::nullopt;
@@ -130,6 +138,11 @@ std::optional<int> GameApp::Start(const Options& options) {
 bool GameApp::Frame() {
   const int frames = options_.frames;
   if (frames >= 0 && frame_ >= frames) return false;
+  if (levelStarts_) {
+    for (const eng::AnalyticsEvent& e : levelStarts_->events())
+      if (e.name == "level-started" && e.level == untilLevel_) return false;
+    levelStarts_->Clear();
+  }
   if (window_ && window_->shouldClose()) return false;
   if (options_.pauseAt >= 0 && frame_ == options_.pauseAt) {
     options_.pauseAt = -1;

@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/options.h"
 
 namespace eng {
+class AnalyticsCapture;
 class Engine;
 class ReplayInput;
 class Window;
@@ -51,6 +53,8 @@ class GameApp {
   std::unique_ptr<eng::Engine> engine_;
   std::unique_ptr<eng::ReplayInput> replay_;
   std::unique_ptr<FrameStats> frameStats_;
+  std::unique_ptr<eng::AnalyticsCapture> levelStarts_;  // with --until-level
+  std::string untilLevel_;
   int frame_ = 0;
   uint64_t seed_ = 0;
   bool pausedFromOutside_ = false;

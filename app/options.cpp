@@ -2,11 +2,51 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cstdio>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "game/scenes/registry.h"
 
 namespace app {
+
+namespace {
+
+// Accepts a whole decimal number within [lo, hi]; refusals say "not a number" or name the range.
+template <class T>
+CLI::Validator WholeNumberIn(T lo, T hi) {
+  const std::string range = std::to_string(lo) + " to " + std::to_string(hi);
+  return CLI::Validator(
+      [lo, hi, range](std::string& text) -> std::string {
+        const size_t digitsFrom = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+        if (text.size() == digitsFrom ||
+            text.find_first_not_of("0123456789", digitsFrom) != std::string::npos)
+          return "'" + text + "' is not a number";
+        const std::string_view digits(text.data() + digitsFrom, text.size() - digitsFrom);
+        const bool negative = text[0] == '-';
+        T value{};
+        std::from_chars_result r{};
+        if constexpr (std::is_unsigned_v<T>) {
+          // A sign is not part of an unsigned number: "-0" is 0, any other negative is refused.
+          if (negative && digits.find_first_not_of('0') != std::string_view::npos)
+            r.ec = std::errc::result_out_of_range;
+          else
+            r = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        } else {
+          const char* first = negative ? text.data() : digits.data();
+          r = std::from_chars(first, digits.data() + digits.size(), value);
+        }
+        const bool inRange = r.ec == std::errc() && value >= lo && value <= hi;
+        if (!inRange) return "'" + text + "' is out of range (" + range + ")";
+        return std::string();
+      },
+      "INT in " + range);
+}
+
+}  // namespace
 
 bool ParseWindowSize(const std::string& text, int& width, int& height) {
   const size_t x = text.find_first_of("xX");
@@ -31,13 +71,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
   uint64_t seed = 0;
   auto* headlessOpt = cli.add_flag("--headless", out.headless, "Run without a window or drawing");
   auto* framesOpt = cli.add_option("--frames", out.frames, "Run this many frames, then exit")
-                        ->check(CLI::NonNegativeNumber);
+                        ->check(WholeNumberIn(0, std::numeric_limits<int>::max()));
   cli.add_option("--screenshot", out.screenshot, "Write the last frame as a PNG file, then exit")
       ->needs(framesOpt)
       ->excludes(headlessOpt);
   cli.add_option("--data-dir", out.dataDir,
                  "Directory for the progress file, settings and screenshots");
-  auto* seedOpt = cli.add_option("--seed", seed, "Seed for every random draw");
+  auto* seedOpt = cli.add_option("--seed", seed, "Seed for every random draw")
+                      ->check(WholeNumberIn<uint64_t>(0, std::numeric_limits<uint64_t>::max()));
   cli.add_option("--scene", out.sceneName, "Scene to start in");
   auto* autoplayOpt =
       cli.add_flag("--autoplay", out.autoplay,
@@ -54,13 +95,16 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
       ->excludes(recordOpt);
   auto* pauseOpt = cli.add_option("--pause-at", out.pauseAt,
                                   "Pause after this many frames, as if the window lost the focus")
-                       ->check(CLI::NonNegativeNumber);
+                       ->check(WholeNumberIn(0, std::numeric_limits<int>::max()));
   cli.add_option("--pause-seconds", out.pauseSeconds, "How long --pause-at pauses (wall time)")
       ->check(CLI::Range(0.0, 3600.0))
       ->needs(pauseOpt);
   cli.add_option("--frame-stats", out.frameStats,
                  "Write each frame's CPU time per stage and its allocations to this CSV file, "
                  "and print a summary at exit");
+  cli.add_option("--until-level", out.untilLevel,
+                 "Exit when level N starts (every level before it won and collected)")
+      ->check(WholeNumberIn(0, std::numeric_limits<int>::max()));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

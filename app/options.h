@@ -25,6 +25,7 @@ struct Options {
   int pauseAt = -1;      // --pause-at N: pause after N frames (as if the window lost the focus)
   double pauseSeconds = 5.0;  // --pause-seconds: for this much wall time
   std::string frameStats;     // --frame-stats: per-frame CPU times and allocations; empty: none
+  int untilLevel = -1;        // >= 0: exit when the level of this number starts (long soak runs)
 };
 
 // Reads "WxH" (each 1..16384); false when the text is not that.

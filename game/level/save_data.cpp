@@ -4,6 +4,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/io/file_writer.h"
 #include "platform/io/input.h"
 #include "platform/io/storage.h"
 
@@ -12,7 +13,7 @@ namespace game {
 PlayerData SaveData::data;
 std::string SaveData::savePath;
 eng::Ref<SaveData> SaveData::instance;
-bool SaveData::keepBadFile = false;
+std::string SaveData::notSaving;
 
 void SaveData::Awake() {
   savePath = eng::Storage::DataDir() + "/player.dat";
@@ -26,6 +27,11 @@ void SaveData::Awake() {
   }
 }
 
+void SaveData::OnDestroy() {
+  // The surviving store goes with the engine, when the game quits: what it saved reaches the disk.
+  if (instance.get() == this) Flush();
+}
+
 void SaveData::Update() {
   if (instance.get() != this) return;
   if (eng::Input::GetKeyDown(eng::Key::R)) {
@@ -35,17 +41,38 @@ void SaveData::Update() {
 }
 
 void SaveData::Load() {
-  keepBadFile = false;
-  if (!eng::Storage::FileExists(savePath)) {
+  Flush();  // a save of ours still on its way would otherwise be read as it was before
+  notSaving.clear();
+  const std::string dir = eng::Storage::DataDir();
+  // One game at a time writes a data directory; a second one plays without saving, so neither
+  // overwrites the other's progress.
+  const bool inUse = eng::Storage::LockDirectory(dir) == eng::Storage::LockResult::Held;
+  if (inUse) {
+    notSaving = "the progress in " + dir + " is in use by another running game";
+    eng::Log::Warning(notSaving + "; playing without saving");
+  } else {
+    eng::Storage::RemoveStaleTemporaries(savePath);
+  }
+  // One byte more than a good file tells an oversized file without reading all of it.
+  eng::Storage::ReadStatus status;
+  std::optional<std::string> bytes =
+      eng::Storage::ReadFile(savePath, PlayerDataFile::kFileSize + 1, &status);
+  if (status == eng::Storage::ReadStatus::Missing) {
     eng::Log::Info("Save file not found in " + savePath);
     data = PlayerData();
     Save();
     return;
   }
-  // One byte more than a good file tells an oversized file without reading all of it.
-  std::optional<std::string> bytes =
-      eng::Storage::ReadFile(savePath, PlayerDataFile::kFileSize + 1);
-  std::string why = "unreadable";
+  if (status == eng::Storage::ReadStatus::Failed) {
+    // The file may be good and only out of reach for now: never move it or write over it.
+    data = PlayerData();
+    notSaving = savePath + " could not be read";
+    eng::Log::Error("progress file " + savePath +
+                    " could not be read; it is left where it is, play starts from a new record "
+                    "and progress is not saved in this run");
+    return;
+  }
+  std::string why = "not a regular file";
   std::optional<PlayerData> read;
   if (bytes) read = PlayerDataFile::Decode(*bytes, &why);
   if (read) {
@@ -54,9 +81,14 @@ void SaveData::Load() {
     return;
   }
   data = PlayerData();
+  if (inUse) {
+    eng::Log::Warning("progress file " + savePath + " is not a valid save (" + why +
+                      "); the running game owns it, so it is left alone");
+    return;
+  }
   std::string aside = eng::Storage::MoveAside(savePath);
   if (aside.empty()) {
-    keepBadFile = true;
+    notSaving = savePath + " holds a bad file that could not be moved aside";
     eng::Log::Error("progress file " + savePath + " is not a valid save (" + why +
                     ") and could not be moved aside; it is left untouched and progress is not "
                     "saved in this run");
@@ -72,14 +104,16 @@ void SaveData::Save() {
     eng::Log::Warning("progress not saved: no progress store has been created");
     return;
   }
-  if (keepBadFile) {
-    eng::Log::Error("progress not saved: " + savePath +
-                    " holds a bad file that could not be moved aside");
+  if (!notSaving.empty()) {
+    eng::Log::Error("progress not saved: " + notSaving);
     return;
   }
-  if (!eng::Storage::WriteFileAtomic(savePath, PlayerDataFile::Encode(data)))
-    eng::Log::Error("progress not saved to " + savePath + "; playing on with the record in memory");
+  eng::FileWriter::Shared().Write(
+      savePath, PlayerDataFile::Encode(data),
+      "progress not saved to " + savePath + "; playing on with the record in memory");
 }
+
+void SaveData::Flush() { eng::FileWriter::Shared().Flush(); }
 
 void SaveData::Reset() {
   data = PlayerData();

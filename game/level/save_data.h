@@ -1,12 +1,16 @@
 // SaveData: the process-wide progress store. The first one created (with the first level scene)
 // survives every later scene load and loads "player.dat" from the data directory; those of
 // reloaded scenes destroy their whole object at once. The record is written back after every
-// change; the R key resets it. Depends on platform/io (Storage, Input) and PlayerDataFile.
+// change, by the background file writer (the newest record wins; Flush waits for it); the R key
+// resets it. Depends on platform/io (Storage, FileWriter, Input) and PlayerDataFile.
 //
 // A "player.dat" that is not exactly the record sequence (damaged, truncated, foreign, oversized)
 // is kept beside itself as "player.dat.bad-<n>", a warning names both files, and play starts from
-// a new record. A save that cannot be written logs an error; play goes on with the record in
-// memory.
+// a new record. A file that cannot be read at all (permissions, an I/O error) is left where it
+// is and never written over in that run; play starts from a new record in memory. While another
+// running game holds the data directory's lock, the record is read but never written. A save
+// that cannot be written logs an error; play goes on with the record in memory. Temporary files
+// of saves killed mid-write are removed at load.
 //
 // Tests that create a store should point eng::Storage::SetDataDir at a directory of their own.
 #pragma once
@@ -30,16 +34,20 @@ class SaveData : public eng::Component {
   static void Save();
   // A new record (0, 0), saved.
   static void Reset();
+  // Returns once every save asked for so far is on disk (or failed and was logged).
+  static void Flush();
 
   void Update();
 
  protected:
   void Awake() override;
+  void OnDestroy() override;
 
  private:
   static eng::Ref<SaveData> instance;
-  // Set when a bad file could not be moved aside: it is then never written over in this run.
-  static bool keepBadFile;
+  // Why progress is not written in this run (the file could not be read, a bad file could not be
+  // moved aside, another game holds the directory), or empty when it is.
+  static std::string notSaving;
 };
 
 }  // namespace game

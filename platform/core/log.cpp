@@ -1,11 +1,14 @@
 #include "platform/core/log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace eng {
 
 namespace {
 LogCapture* g_capture = nullptr;
+// Lines may come from a background thread (the file writer); one line is never split.
+std::mutex g_mutex;
 const char* LevelName(LogLevel l) {
   switch (l) {
     case LogLevel::Info:
@@ -24,6 +27,7 @@ void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
+  std::lock_guard<std::mutex> lock(g_mutex);
   bool print = true;
   if (g_capture) {
     g_capture->lines_.push_back({level, std::string(text)});

@@ -1,5 +1,6 @@
 // The developer log: information, warning and error lines to standard error, each with its level.
-// Tests capture lines with LogCapture instead of reading standard error.
+// Tests capture lines with LogCapture instead of reading standard error. Lines may be written from
+// any thread; a capture is read on the thread that made it once the other threads are idle.
 #pragma once
 
 #include <string>

@@ -31,6 +31,9 @@ class Object {
 namespace detail {
 Object* ResolveRef(uint32_t slot, uint32_t generation);
 size_t LiveObjectCount();
+// Slots the table holds (live or free): it grows by fixed steps with the most objects alive at
+// once, so a long run reaches a plateau.
+size_t RefSlotCapacity();
 }  // namespace detail
 
 template <class T>

@@ -1,6 +1,7 @@
 #include "platform/io/analytics.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,22 +16,47 @@ namespace eng {
 namespace {
 AnalyticsCapture* g_capture = nullptr;
 
-// One write() of a whole line with O_APPEND: lines from one process never interleave or tear.
+// The path whose refusal as "not a regular file" was logged last: logged once, never retried.
+std::string g_refusedPath;
+
+// One write() of a whole line with O_APPEND, so lines from one process never interleave. A write
+// cut short (a full disk) is undone by cutting the file back to where the line began, so the file
+// always holds whole lines. Anything but a regular file (a FIFO, a device) is refused without
+// waiting on it: O_NONBLOCK keeps the open from blocking.
 void Append(const std::string& line) {
   const std::string path = Storage::DataPath("analytics.jsonl");
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (path == g_refusedPath) return;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0 && errno == ENXIO) {
+    // A FIFO with no reader: not a file analytics can live in either.
+    g_refusedPath = path;
+    Log::Error("analytics: " + path + " is not a regular file; analytics are off");
+    return;
+  }
   if (fd < 0) {
     Log::Error("analytics: cannot open " + path + ": " + std::strerror(errno));
     return;
   }
-  std::string text = line + "\n";
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    g_refusedPath = path;
+    Log::Error("analytics: " + path + " is not a regular file; analytics are off");
+    ::close(fd);
+    return;
+  }
+  const std::string text = line + "\n";
+  const off_t start = st.st_size;
   ssize_t n;
   do {
     n = ::write(fd, text.data(), text.size());
   } while (n < 0 && errno == EINTR);
-  if (n != static_cast<ssize_t>(text.size()))
+  if (n != static_cast<ssize_t>(text.size())) {
+    const int err = errno;
+    if (n > 0 && ::ftruncate(fd, start) != 0)
+      Log::Error("analytics: cannot remove a cut line from " + path + ": " + std::strerror(errno));
     Log::Error("analytics: cannot append to " + path + ": " +
-               (n < 0 ? std::strerror(errno) : "short write"));
+               (n < 0 ? std::strerror(err) : "short write"));
+  }
   ::close(fd);
 }
 }  // namespace

@@ -2,7 +2,9 @@
 // "analytics.jsonl" in the data directory, e.g.
 //   {"event":"level-started","level":"3"}
 //   {"event":"level-finished","completed":true,"score":1.0,"level":"3"}
-// A failed append logs an error and the game goes on. Tests record events with AnalyticsCapture.
+// A failed append logs an error and the game goes on; a cut line is removed again, so the file
+// holds whole lines only. A path that is not a regular file (a FIFO) is refused once, without
+// waiting on it, and analytics stay off for it. Tests record events with AnalyticsCapture.
 #pragma once
 
 #include <string>

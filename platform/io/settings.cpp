@@ -72,6 +72,20 @@ bool Write(Store& s) {
   return !s.dirty;
 }
 
+// Keeps the file as it is beside itself and writes what the store holds now.
+void KeepAside(Store& s, const std::string& what) {
+  std::string aside = Storage::MoveAside(s.path);
+  if (aside.empty()) {
+    // Keep the damaged file where it is and never write over it in this run; the values read
+    // still work until the process ends.
+    Log::Warning("settings file " + s.path + " " + what + " and could not be moved aside");
+    s.blocked = true;
+    return;
+  }
+  Log::Warning("settings file " + s.path + " " + what + "; kept it as " + aside);
+  Write(s);
+}
+
 Store& Loaded() {
   Store& s = TheStore();
   std::string path = Storage::DataPath(kFileName);
@@ -81,21 +95,20 @@ Store& Loaded() {
   s.blocked = false;
   s.path = std::move(path);
   s.values.clear();
+  Storage::RemoveStaleTemporaries(s.path);
   if (!Storage::FileExists(s.path)) return s;
-  std::optional<std::string> bytes = Storage::ReadFile(s.path, kMaxFileBytes + 1);
-  bool clean = bytes && bytes->size() <= kMaxFileBytes && Parse(*bytes, s.values);
-  if (clean) return s;
-  if (bytes && bytes->size() > kMaxFileBytes) s.values.clear();
-  std::string aside = Storage::MoveAside(s.path);
-  if (aside.empty()) {
-    // Keep the damaged file where it is and never write over it in this run; the values read
-    // still work until the process ends.
-    Log::Warning("settings file " + s.path + " is damaged and could not be moved aside");
+  Storage::ReadStatus status;
+  std::optional<std::string> bytes = Storage::ReadFile(s.path, kMaxFileBytes + 1, &status);
+  if (status == Storage::ReadStatus::Failed) {
+    // Unreadable for now (permissions, an I/O error) is not damaged: leave it be, unwritten.
+    Log::Warning("settings file " + s.path + " could not be read; it is left as it is");
     s.blocked = true;
     return s;
   }
-  Log::Warning("settings file " + s.path + " is damaged; kept it as " + aside);
-  Write(s);
+  bool clean = bytes && bytes->size() <= kMaxFileBytes && Parse(*bytes, s.values);
+  if (clean) return s;
+  if (bytes && bytes->size() > kMaxFileBytes) s.values.clear();
+  KeepAside(s, "is damaged");
   return s;
 }
 
@@ -106,6 +119,22 @@ int Settings::GetInt(std::string_view key, int defaultValue) {
   Store& s = Loaded();
   auto it = s.values.find(key);
   return it == s.values.end() ? defaultValue : it->second;
+}
+
+int Settings::GetIntInRange(std::string_view key, int defaultValue, int min, int max) {
+  if (!ValidKey(key)) return defaultValue;
+  Store& s = Loaded();
+  auto it = s.values.find(key);
+  if (it == s.values.end()) return defaultValue;
+  if (it->second >= min && it->second <= max) return it->second;
+  const std::string what = "holds " + std::string(key) + "=" + std::to_string(it->second) +
+                           ", outside " + std::to_string(min) + ".." + std::to_string(max);
+  s.values.erase(it);
+  if (Storage::FileExists(s.path))
+    KeepAside(s, what);
+  else
+    Write(s);
+  return defaultValue;
 }
 
 void Settings::SetInt(std::string_view key, int value) {

@@ -1,6 +1,8 @@
 #include "platform/io/storage.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,14 +103,27 @@ bool Storage::FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-std::optional<std::string> Storage::ReadFile(const std::string& path, size_t limit) {
+std::optional<std::string> Storage::ReadFile(const std::string& path, size_t limit,
+                                             ReadStatus* status) {
+  ReadStatus dummy;
+  ReadStatus& result = status ? *status : dummy;
+  result = ReadStatus::Failed;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    if (errno != ENOENT) Log::Error("cannot open " + path + ": " + Errno(errno));
+    if (errno == ENOENT || errno == ENOTDIR)
+      result = ReadStatus::Missing;
+    else
+      Log::Error("cannot open " + path + ": " + Errno(errno));
     return std::nullopt;
   }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    Log::Error("cannot read " + path + ": " + Errno(errno));
+    ::close(fd);
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    result = ReadStatus::NotRegularFile;
     Log::Error("cannot read " + path + ": not a regular file");
     ::close(fd);
     return std::nullopt;
@@ -131,6 +146,7 @@ std::optional<std::string> Storage::ReadFile(const std::string& path, size_t lim
     out.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
+  result = ReadStatus::Ok;
   return out;
 }
 
@@ -198,6 +214,66 @@ bool Storage::CreateDirectories(const std::string& path) {
   if (fs::is_directory(path, ec)) return true;
   fs::create_directories(path, ec);
   return fs::is_directory(path, ec);
+}
+
+int Storage::RemoveStaleTemporaries(const std::string& path) {
+  const fs::path target(path);
+  const std::string prefix = target.filename().string() + ".tmp-";
+  std::error_code ec;
+  fs::directory_iterator it(ParentDir(path), ec);
+  if (ec) return 0;
+  int removed = 0;
+  for (const fs::directory_entry& e : it) {
+    const std::string name = e.path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    // The rest must be exactly "<pid>-<n>", both decimal.
+    const std::string rest = name.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    auto digits = [](std::string_view s) {
+      return !s.empty() && s.size() <= 10 && s.find_first_not_of("0123456789") == s.npos;
+    };
+    if (dash == std::string::npos || !digits(std::string_view(rest).substr(0, dash)) ||
+        !digits(std::string_view(rest).substr(dash + 1)))
+      continue;
+    const long long pid = std::stoll(rest.substr(0, dash));
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max() || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // alive, or unsure
+    struct stat st;
+    if (::lstat(e.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlink(e.path().c_str()) == 0) {
+      ++removed;
+      Log::Info("removed " + e.path().string() + ", left by an interrupted save");
+    }
+  }
+  return removed;
+}
+
+Storage::LockResult Storage::LockDirectory(const std::string& dir) {
+  static int heldFd = -1;
+  static std::string heldDir;
+  if (heldFd >= 0 && heldDir == dir) {
+    // Still the same directory (not one made anew under the same name)?
+    struct stat held, now;
+    if (::fstat(heldFd, &held) == 0 && ::stat(dir.c_str(), &now) == 0 &&
+        held.st_dev == now.st_dev && held.st_ino == now.st_ino)
+      return LockResult::Taken;
+  }
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    Log::Error("cannot lock " + dir + ": " + Errno(errno));
+    return LockResult::Failed;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK) return LockResult::Held;
+    Log::Error("cannot lock " + dir + ": " + Errno(err));
+    return LockResult::Failed;
+  }
+  if (heldFd >= 0) ::close(heldFd);  // one data directory at a time
+  heldFd = fd;
+  heldDir = dir;
+  return LockResult::Taken;
 }
 
 }  // namespace eng

@@ -23,11 +23,18 @@ void SetDataDir(std::string path);
 std::string DataPath(std::string_view name);
 
 bool FileExists(const std::string& path);
-// The file's bytes, or nullopt when it is missing or unreadable (the latter logged as an error).
-// At most `limit` bytes are read: a caller that expects a file of known size passes one more
-// than that size and so tells an oversized file without reading all of it.
+
+// Why ReadFile gave nothing: the file is missing, is something other than a regular file (a
+// directory, a FIFO), or could not be read (permissions, an I/O error: the file may be fine).
+enum class ReadStatus { Ok, Missing, NotRegularFile, Failed };
+
+// The file's bytes, or nullopt when it is missing or unreadable (the latter logged as an error);
+// `status` (if given) tells which. At most `limit` bytes are read: a caller that expects a file of
+// known size passes one more than that size and so tells an oversized file without reading all
+// of it. A FIFO or device is never waited on.
 std::optional<std::string> ReadFile(const std::string& path,
-                                    size_t limit = std::numeric_limits<size_t>::max());
+                                    size_t limit = std::numeric_limits<size_t>::max(),
+                                    ReadStatus* status = nullptr);
 // Creates or replaces `path` with exactly `bytes`: writes a temporary file beside it, flushes it
 // to disk and renames it over the old one. On failure the old file is untouched, the temporary
 // file is removed, an error is logged and false is returned.
@@ -39,5 +46,16 @@ bool RenameNoReplace(const std::string& from, const std::string& to);
 std::string MoveAside(const std::string& path);
 // Creates the directory and its parents; true when it exists afterwards.
 bool CreateDirectories(const std::string& path);
+
+// Removes the temporary files that WriteFileAtomic left beside `path` in processes that are gone
+// (killed mid-write): "<path>.tmp-<pid>-<n>" regular files whose pid is not a live process. Files
+// of live processes and every other name are left alone. Returns how many were removed.
+int RemoveStaleTemporaries(const std::string& path);
+
+enum class LockResult { Taken, Held, Failed };
+// Takes an advisory, exclusive lock (flock) on the directory `dir`, kept until the process ends
+// or the lock moves to another directory. Taken: this process holds it (again); Held: another
+// process holds it; Failed: the directory cannot be opened or locked (logged).
+LockResult LockDirectory(const std::string& dir);
 
 }  // namespace eng::Storage

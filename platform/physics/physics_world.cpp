@@ -45,7 +45,7 @@ bool StaticPairAllowed(const btCollisionObject* a, const btCollisionObject* b) {
 
 // Rules that follow the kinematic flag, checked every step: triggers meet anything that moves
 // with a body; solids meet when one side is physics-driven or both are bodies (kinematic pairs
-// report contacts, though neither pushes the other).
+// touch, though neither pushes the other; their contacts are reported only on request).
 bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b) {
   if (!StaticPairAllowed(a, b)) return false;
   int fa = a->getUserIndex(), fb = b->getUserIndex();
@@ -843,6 +843,8 @@ void PhysicsWorld::GatherContacts() {
     const btCollisionObject* ob = m->getBody1();
     if (!PairAllowed(oa, ob)) continue;
     bool trigger = ((oa->getUserIndex() | ob->getUserIndex()) & kTrigger) != 0;
+    // Two kinematic bodies pass through each other; their touch is news only when asked for.
+    if (!trigger && !reportKinematicContacts_ && !IsDynamicBody(oa) && !IsDynamicBody(ob)) continue;
     // Solids touch within the manifold's contact threshold; triggers need a real overlap.
     float limit = trigger ? 0.f : m->getContactBreakingThreshold();
     int best = -1;

@@ -52,6 +52,11 @@ class PhysicsWorld : public SceneSystem {
   // The active scene's world, or null when it has none.
   static PhysicsWorld* Active();
 
+  // Solid contacts between two kinematic bodies (neither pushes the other) are not reported
+  // unless this is on; trigger contacts are reported either way.
+  void SetReportKinematicContacts(bool on) { reportKinematicContacts_ = on; }
+  bool reportKinematicContacts() const { return reportKinematicContacts_; }
+
   Scene& scene() const { return scene_; }
   size_t colliderCount() const { return colliders_.size(); }
   size_t bodyCount() const { return bodies_.size(); }
@@ -121,6 +126,7 @@ class PhysicsWorld : public SceneSystem {
   uint32_t nextEpoch_ = 1;
   bool dirty_ = true;  // something joined or a step ran since the last sync
   bool stepping_ = false;
+  bool reportKinematicContacts_ = false;
   int steps_ = 0;
   Vec3 gravity_{0.f};
 };

@@ -20,9 +20,11 @@
 // delay), so changes made between creation and start are honoured. A tween created in a frame
 // starts advancing in the next frame's tween stage; its time is game time. A tween with a target
 // stops quietly (no OnComplete) once that target is destroyed; give generic tweens a target
-// (SetTarget) whenever the getter/setter touch an object. Sequenced tweens are driven by their
-// sequence only; killing a sequence kills its tweens. Handles are index + generation and read as
-// inactive once the tween is killed or completed; every call on a stale or empty handle is a no-op.
+// (SetTarget) whenever the getter/setter touch an object. An endless sequence stops the same way
+// once none of its tweens is left (no callbacks, every tween's target gone). Sequenced tweens are
+// driven by their sequence only; killing a sequence kills its tweens. Handles are index +
+// generation and read as inactive once the tween is killed or completed; every call on a stale or
+// empty handle is a no-op.
 #pragma once
 
 #include <cstdint>

@@ -92,8 +92,8 @@ int LoopCount(int loops) { return loops < 0 ? -1 : std::max(loops, 1); }
 }  // namespace
 
 TweenManager::TweenManager() {
+  spareChildren_.reserve(kSpareLists);
   Grow();
-  spareChildren_.reserve(64);
 }
 
 TweenManager::~TweenManager() = default;
@@ -123,11 +123,8 @@ uint32_t TweenManager::Allocate() {
   free_.pop_back();
   Entry& e = At(slot);
   uint32_t generation = e.generation;
-  std::vector<Child> children;
-  children.swap(e.children);  // keep the capacity for the next sequence in this slot
-  e = Entry{};
+  e = Entry{};  // a reaped slot holds no child list: nothing is freed here
   e.generation = generation;
-  e.children.swap(children);
   e.state = State::Playing;
   e.bornFrame = Time::frameCount();
   return slot;
@@ -143,6 +140,14 @@ const TweenManager::Entry* TweenManager::Resolve(uint32_t slot, uint32_t generat
   if (generation == 0 || slot >= capacity()) return nullptr;
   const Entry& e = At(slot);
   return e.generation == generation && e.state == State::Playing ? &e : nullptr;
+}
+
+size_t TweenManager::childCapacity() const {
+  size_t n = 0;
+  for (const auto& chunk : chunks_)
+    for (const Entry& e : *chunk) n += e.children.capacity();
+  for (const auto& list : spareChildren_) n += list.capacity();
+  return n;
 }
 
 size_t TweenManager::activeCount() const {
@@ -164,9 +169,8 @@ Tween TweenManager::Create(Kind kind, Prop prop, float duration) {
 
 Sequence TweenManager::CreateSequence() {
   Tween t = Create(Kind::Sequence, Prop::Custom, 0.f);
-  Entry& e = At(t.index());
-  if (e.children.capacity() == 0 && !spareChildren_.empty()) {
-    e.children = std::move(spareChildren_.back());
+  if (!spareChildren_.empty()) {
+    At(t.index()).children.swap(spareChildren_.back());
     spareChildren_.pop_back();
   }
   return Sequence(t.index(), t.generation());
@@ -229,6 +233,16 @@ void TweenManager::SetTransform(Tween t, Transform& tr) {
 }
 
 bool TweenManager::TargetGone(const Entry& e) const { return e.targetSet && !e.target.alive.get(); }
+
+bool TweenManager::LoopsForNothing(const Entry& e) const {
+  if (e.kind != Kind::Sequence || e.loops >= 0 || e.children.empty()) return false;
+  for (const Child& c : e.children) {
+    if (c.slot == kNoSlot) return false;  // a callback still runs every loop
+    const Entry& ce = At(c.slot);
+    if (!ce.killed && !TargetGone(ce)) return false;
+  }
+  return true;
+}
 
 double TweenManager::TotalDuration(const Entry& e) const {
   int n = LoopCount(e.loops);
@@ -526,10 +540,13 @@ void TweenManager::Reap() {
     e.onComplete = nullptr;
     e.onUpdate = nullptr;
     e.hasOnUpdate = false;
-    e.children.clear();
-    if (e.kind == Kind::Sequence && e.children.capacity() > 0 &&
-        spareChildren_.size() < spareChildren_.capacity())
-      spareChildren_.push_back(std::move(e.children));
+    if (e.children.capacity() > 0) {
+      // Kept for the next sequence if the spare pool has room and the list is not a long one.
+      e.children.clear();
+      if (spareChildren_.size() < kSpareLists && e.children.capacity() <= kSpareListLength)
+        spareChildren_.push_back(std::move(e.children));
+      std::vector<Child>().swap(e.children);
+    }
     e.curve = AnimationCurve();
     e.target = {};
     e.transform = nullptr;
@@ -552,7 +569,7 @@ void TweenManager::Update(float dt) {
     uint32_t slot = active_[i];
     Entry& e = At(slot);
     if (e.state != State::Playing || e.inSequence || e.bornFrame == frame) continue;
-    if (TargetGone(e)) {  // stops quietly: no completion
+    if (TargetGone(e) || LoopsForNothing(e)) {  // stops quietly: no completion
       KillSlot(slot);
       continue;
     }

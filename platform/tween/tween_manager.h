@@ -3,8 +3,9 @@
 // is for the library itself, tests and benchmarks. Depends on core (engine, object, curve).
 //
 // Nothing is allocated per frame: slots live in fixed-size chunks (addresses never move, so a
-// callback may create tweens mid-update), the active list is reserved, and a killed slot keeps its
-// functions until the end of the update so a callback may kill its own tween safely.
+// callback may create tweens mid-update), the active list is reserved, sequences take their child
+// lists from a bounded spare pool, and a killed slot keeps its functions until the end of the
+// update so a callback may kill its own tween safely.
 #pragma once
 
 #include <array>
@@ -32,6 +33,14 @@ class TweenManager : public EngineSystem {
 
   size_t activeCount() const;  // top-level tweens and sequences playing or waiting
   size_t capacity() const { return chunks_.size() * kChunk; }
+  // Child entries' room held for reuse, in use or spare (a bounded amount, see kSpareLists).
+  size_t childCapacity() const;
+
+  // Up to kSpareLists child lists of at most kSpareListLength entries are kept for new sequences;
+  // longer ones and any beyond that are freed, so what the pool keeps reaches a plateau however
+  // many slots have held a sequence.
+  static constexpr size_t kSpareLists = 64;
+  static constexpr size_t kSpareListLength = 16;
 
   enum class Kind : uint8_t { Float, Vec2, Vec3, Vec4, Rotation, Delay, Sequence };
   enum class Prop : uint8_t {
@@ -130,6 +139,9 @@ class TweenManager : public EngineSystem {
   void Grow();
 
   bool TargetGone(const Entry& e) const;
+  // An endless sequence whose every tween has stopped (its target gone, or killed) would loop for
+  // ever doing nothing, holding its slot: it stops quietly too.
+  bool LoopsForNothing(const Entry& e) const;
   void Startup(uint32_t slot);
   void ApplyAt(uint32_t slot, float loopTime, int64_t loopIndex);
   // Places a tween or sequence at `pos` seconds since its own start (delay included). Returns

@@ -125,5 +125,30 @@ TEST_F(LifecycleTest, ASurvivorKeepsItsPendingStartAndDelayedDestroyAcrossALoad)
   EXPECT_FALSE(goneRef);
 }
 
+// The reference table grows in fixed steps with the most objects alive at once and keeps its size
+// when they are replaced; references resolve on every step and read as gone once freed.
+TEST(RefTable, GrowsWithThePeakInStepsAndReusesItsSlots) {
+  const size_t live = detail::LiveObjectCount();
+  std::vector<std::unique_ptr<Scene>> scenes;
+  std::vector<Ref<GameObject>> refs;
+  auto fill = [&](int n) {
+    scenes.push_back(std::make_unique<Scene>("refs"));
+    for (int i = 0; i < n; ++i) refs.emplace_back(scenes.back()->CreateObject("o"));
+  };
+  fill(3000);
+  const size_t peak = detail::RefSlotCapacity();
+  EXPECT_GE(peak, live + 3000);
+  EXPECT_LT(peak, live + 3000 + 2048);  // one step past the need, not a doubling
+  for (auto& r : refs) ASSERT_TRUE(r);
+  for (int round = 0; round < 5; ++round) {
+    scenes.clear();
+    for (auto& r : refs) ASSERT_FALSE(r);
+    refs.clear();
+    fill(3000);
+    for (auto& r : refs) ASSERT_TRUE(r);
+    EXPECT_EQ(detail::RefSlotCapacity(), peak);
+  }
+}
+
 }  // namespace
 }  // namespace eng

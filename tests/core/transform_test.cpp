@@ -167,8 +167,11 @@ TEST(Engine, FixedStepsAccumulateFromFrameTimeAndLongFramesAreClamped) {
   EXPECT_FLOAT_EQ(f->dt, 0.02f);
   e.Frame(0.05f);
   EXPECT_EQ(f->steps, 3);
-  e.Frame(100.f);  // a stall: clamped to maximumDeltaTime
-  EXPECT_LE(f->steps, 3 + static_cast<int>(e.clock().maximumDeltaTime / 0.02f) + 1);
+  const double before = e.clock().time;
+  e.Frame(100.f);  // a stall: clamped to maximumDeltaTime (1/3 s)
+  EXPECT_NEAR(e.clock().time - before, e.clock().maximumDeltaTime, 1e-6);
+  // 0.01 s left over plus 1/3 s hold exactly 17 more steps of 0.02 s.
+  EXPECT_EQ(f->steps, 3 + 17);
 }
 
 }  // namespace

@@ -1,4 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -63,6 +68,49 @@ TEST_F(AnalyticsTest, UnwritableSinkLogsAnErrorAndGoesOn) {
   Storage::SetDataDir(dir / "file/sub");
   Analytics::LevelStarted("1");
   EXPECT_TRUE(log.Contains("analytics: cannot open", LogLevel::Error));
+}
+
+// A FIFO in place of the file (or any other non-regular file) must not block the game: it is
+// refused once, with an error, and analytics stay off for that path.
+TEST_F(AnalyticsTest, AFifoInPlaceOfTheFileIsRefusedOnceWithoutBlocking) {
+  ASSERT_EQ(::mkfifo((dir / "analytics.jsonl").c_str(), 0644), 0);
+  Analytics::LevelStarted("1");  // would wait for a reader for ever
+  Analytics::LevelFinished(true, 1.0, "1");
+  EXPECT_EQ(log.Count("not a regular file"), 1);
+  EXPECT_TRUE(log.Contains("analytics are off", LogLevel::Error));
+
+  // With a reader waiting, the open succeeds; the file is still refused.
+  Storage::SetDataDir(dir / "other");
+  Storage::DataDir();
+  ASSERT_EQ(::mkfifo((dir / "other/analytics.jsonl").c_str(), 0644), 0);
+  const int reader = ::open((dir / "other/analytics.jsonl").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  Analytics::LevelStarted("2");
+  char buf[64];
+  EXPECT_LE(::read(reader, buf, sizeof buf), 0);  // nothing was sent down the pipe
+  ::close(reader);
+  EXPECT_EQ(log.Count("not a regular file"), 2);
+}
+
+// A disk that fills part way through a line: the cut line is removed, so the next event starts on
+// a line of its own and the file holds whole lines only.
+TEST_F(AnalyticsTest, ALineCutShortByAFullDiskIsRemoved) {
+  const std::string first = "{\"event\":\"level-started\",\"level\":\"0\"}\n";
+  WriteBytes(dir / "analytics.jsonl", first);
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = first.size() + 10;  // room for 10 bytes of the next line
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  Analytics::LevelFinished(true, 1.0, "0");
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_TRUE(log.Contains("analytics: cannot append", LogLevel::Error));
+  EXPECT_EQ(ReadBytes(dir / "analytics.jsonl"), first);
+  Analytics::LevelStarted("1");
+  EXPECT_EQ(ReadBytes(dir / "analytics.jsonl"),
+            first + "{\"event\":\"level-started\",\"level\":\"1\"}\n");
 }
 
 }  // namespace

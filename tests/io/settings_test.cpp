@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/io/settings.h"
@@ -101,6 +103,18 @@ TEST_F(SettingsTest, AFailedWriteIsRetriedBySave) {
   EXPECT_TRUE(log.Contains("cannot write", LogLevel::Error));
   EXPECT_EQ(Settings::GetInt("k"), 3);  // kept in memory
   EXPECT_FALSE(Settings::Save());
+}
+
+// A settings file that cannot be read (an I/O error, as from a failing disk) may be fine: it is
+// neither moved aside nor written over; the values set meanwhile live in memory.
+TEST_F(SettingsTest, AFileThatCannotBeReadIsLeftAsItIs) {
+  std::filesystem::create_symlink("/proc/self/mem", dir / "settings.txt");
+  EXPECT_EQ(Settings::GetInt("ScreenShot", 7), 7);
+  Settings::SetInt("ScreenShot", 3);
+  EXPECT_EQ(Settings::GetInt("ScreenShot"), 3);
+  EXPECT_TRUE(log.Contains("could not be read", LogLevel::Warning));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "settings.txt"));
+  EXPECT_EQ(testutil::Listing(dir.path()), (std::vector<std::string>{"settings.txt"}));
 }
 
 }  // namespace

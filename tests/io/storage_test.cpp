@@ -1,8 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/core/log.h"
@@ -147,6 +153,89 @@ TEST_F(StorageTest, MoveAsideTakesTheFirstFreeNameAndNeverReplaces) {
   EXPECT_TRUE(log.Contains("cannot move", LogLevel::Error));
   EXPECT_FALSE(Storage::RenameNoReplace(dir / "p.bad-1", dir / "p.bad-2"));
   EXPECT_EQ(ReadBytes(dir / "p.bad-2"), "someone else's");
+}
+
+// The pid of a process that has just ended (and been reaped).
+pid_t DeadPid() {
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST_F(StorageTest, ReadFileTellsMissingFromNotAFileFromUnreadable) {
+  struct Case {
+    std::string path;
+    Storage::ReadStatus status;
+  };
+  WriteBytes(dir / "f", "bytes");
+  std::filesystem::create_directory(dir / "d");
+  // Reading the process's own memory at address 0 fails with an I/O error, though the file is
+  // a regular one that opens fine: a read error, as from a failing disk.
+  std::filesystem::create_symlink("/proc/self/mem", dir / "eio");
+  const Case cases[] = {{dir / "f", Storage::ReadStatus::Ok},
+                        {dir / "missing", Storage::ReadStatus::Missing},
+                        {dir / "f/below-a-file", Storage::ReadStatus::Missing},
+                        {dir / "d", Storage::ReadStatus::NotRegularFile},
+                        {dir / "eio", Storage::ReadStatus::Failed}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Storage::ReadStatus status = Storage::ReadStatus::Ok;
+    std::optional<std::string> bytes = Storage::ReadFile(c.path, 100, &status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(bytes.has_value(), c.status == Storage::ReadStatus::Ok);
+  }
+}
+
+// A save killed between creating its temporary file and renaming it leaves the temporary behind;
+// only those of processes that are gone are removed, and nothing else.
+TEST_F(StorageTest, StaleTemporariesOfEndedProcessesAreRemovedAndNothingElse) {
+  const std::string dead = std::to_string(DeadPid());
+  const std::string self = std::to_string(::getpid());
+  const std::string path = dir / "player.dat";
+  WriteBytes(path, "the save");
+  const std::vector<std::string> stale = {"player.dat.tmp-" + dead + "-0",
+                                          "player.dat.tmp-" + dead + "-17"};
+  const std::vector<std::string> kept = {
+      "player.dat.tmp-" + self + "-3",    // this process's own write in progress
+      "player.dat.tmp-1-2",               // init never ends
+      "player.dat.tmp-" + dead,           // not the name a write makes
+      "player.dat.tmp-" + dead + "-x",    //
+      "player.dat.tmp-" + dead + "-1-2",  //
+      "player.dat.bad-1",                 // a kept bad file
+      "settings.txt.tmp-" + dead + "-0",  // another file's
+      "player.dat.tmp-" + dead + "-5",    // a directory, made by someone else
+  };
+  for (const std::string& n : stale) WriteBytes(dir / n, "half");
+  for (size_t i = 0; i + 1 < kept.size(); ++i) WriteBytes(dir / kept[i], "keep");
+  std::filesystem::create_directory(dir / kept.back());
+  EXPECT_EQ(Storage::RemoveStaleTemporaries(path), 2);
+  std::vector<std::string> left = kept;
+  left.push_back("player.dat");
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(Listing(dir.path()), left);
+  EXPECT_EQ(ReadBytes(path), "the save");
+}
+
+TEST_F(StorageTest, DirectoryLockIsHeldByOneOpenerAtATime) {
+  EXPECT_EQ(Storage::LockDirectory(dir / "missing"), Storage::LockResult::Failed);
+  // Another process (a lock through another open file) holds the first directory.
+  std::filesystem::create_directory(dir / "a");
+  std::filesystem::create_directory(dir / "b");
+  const int other = ::open((dir / "a").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(Storage::LockDirectory(dir / "a"), Storage::LockResult::Held);
+  EXPECT_EQ(Storage::LockDirectory(dir / "b"), Storage::LockResult::Taken);
+  EXPECT_EQ(Storage::LockDirectory(dir / "b"), Storage::LockResult::Taken);  // again: still ours
+  const int probe = ::open((dir / "b").c_str(), O_RDONLY | O_DIRECTORY);
+  EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);  // others see it held
+  ::close(probe);
+  ::close(other);
+  EXPECT_EQ(Storage::LockDirectory(dir / "a"), Storage::LockResult::Taken);  // freed: ours now
+  const int probeB = ::open((dir / "b").c_str(), O_RDONLY | O_DIRECTORY);
+  EXPECT_EQ(::flock(probeB, LOCK_EX | LOCK_NB), 0);  // and the previous one let go
+  ::close(probeB);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -185,6 +186,44 @@ TEST_F(EffectsTest, TheSKeyNumbersScreenshotsThroughTheSettingsAcrossRestarts) {
   ASSERT_EQ(Captured().size(), 3u);
   EXPECT_EQ(Captured()[2], "Screenshots/filename2.png");
   EXPECT_EQ(ScreenshotMaker::CurrentScreenshot(), 3);
+}
+
+// A counter the file holds outside 0..INT_MAX (hand-edited, or from an older run) is refused like a
+// damaged line: the file is kept aside and numbering starts again at 0. At the last number the
+// counter stays instead of overflowing into a negative name.
+TEST_F(EffectsTest, TheScreenshotCounterIsRefusedWhenNegativeAndStopsAtItsLimit) {
+  struct Case {
+    const char* stored;
+    const char* first;   // the name of the first screenshot
+    const char* second;  // and of the next one
+    bool keptAside;
+  };
+  const Case cases[] = {
+      {"-5", "Screenshots/filename0.png", "Screenshots/filename1.png", true},
+      {"-2147483648", "Screenshots/filename0.png", "Screenshots/filename1.png", true},
+      {"2147483648", "Screenshots/filename0.png", "Screenshots/filename1.png", true},
+      {"2147483646", "Screenshots/filename2147483646.png", "Screenshots/filename2147483647.png",
+       false},
+      {"2147483647", "Screenshots/filename2147483647.png", "Screenshots/filename2147483647.png",
+       false},
+  };
+  auto* maker = scene().CreateObject("Screens")->AddComponent<ScreenshotMaker>();
+  maker->capture = Record;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    std::filesystem::remove(dir / "settings.txt.bad-1");
+    testutil::WriteBytes(dir / "settings.txt", std::string("ScreenShot=") + c.stored + "\n");
+    eng::Settings::Reload();
+    Captured().clear();
+    for (int i = 0; i < 2; ++i) {
+      script->PressKey(eng::Key::S);
+      engine.Step(3);
+    }
+    EXPECT_EQ(Captured(), (std::vector<std::string>{c.first, c.second}));
+    EXPECT_GE(ScreenshotMaker::CurrentScreenshot(), 0);
+    EXPECT_EQ(testutil::ReadBytes(dir / "settings.txt.bad-1"),
+              c.keptAside ? std::string("ScreenShot=") + c.stored + "\n" : std::string());
+  }
 }
 
 }  // namespace

@@ -84,4 +84,42 @@ TEST(HeadlessRun, HelpAndBadFlagsExitCleanly) {
   EXPECT_NE(RunGame("--frames nope"), 0);
 }
 
+// Out-of-range and non-numeric values are refused the same way for every number flag, with the
+// real range or "not a number", and the game does not start.
+TEST(HeadlessRun, NumberFlagsRefuseWhatIsNotInTheirRange) {
+  struct Case {
+    const char* args;
+    const char* message;  // expected on standard error; empty: accepted
+  };
+  const Case cases[] = {
+      {"--seed -1", "--seed: '-1' is out of range (0 to 18446744073709551615)"},
+      {"--seed 18446744073709551616",
+       "--seed: '18446744073709551616' is out of range (0 to 18446744073709551615)"},
+      {"--seed 99999999999999999999999", "is out of range (0 to 18446744073709551615)"},
+      {"--seed 12abc", "--seed: '12abc' is not a number"},
+      {"--seed 18446744073709551615", ""},
+      {"--frames -1", "--frames: '-1' is out of range (0 to 2147483647)"},
+      {"--frames 2147483648", "--frames: '2147483648' is out of range (0 to 2147483647)"},
+      {"--frames abc", "--frames: 'abc' is not a number"},
+      {"--frames 1.5", "--frames: '1.5' is not a number"},
+      {"--until-level -3", "--until-level: '-3' is out of range (0 to 2147483647)"},
+  };
+  testutil::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const std::string err = dir / "stderr";
+    const std::string cmd = std::string("'") + SHAVERUN_EXE + "' --headless --frames 1 " + c.args +
+                            " --data-dir '" + (dir / "data") + "' 2>'" + err + "'";
+    const int status = std::system(cmd.c_str());
+    const std::string text = testutil::ReadBytes(err);
+    if (*c.message) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
+      EXPECT_NE(text.find(c.message), std::string::npos) << text;
+      EXPECT_LT(text.size(), 200u) << text;  // no 309-digit range
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    }
+  }
+}
+
 }  // namespace

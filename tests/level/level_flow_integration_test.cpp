@@ -169,6 +169,7 @@ TEST_F(LevelSceneRun, AWholeLevelIsWonCollectedAndTheNextOneStarts) {
   ASSERT_NE(ui, nullptr);
   EXPECT_EQ(ui->levelText->text, "LEVEL 1");
   EXPECT_EQ(ui->coinsText->text, "100");
+  SaveData::Flush();
   EXPECT_EQ(PlayerDataFile::Decode(testutil::ReadBytes(dir / "data/player.dat")),
             PlayerData(1, 100));
   EXPECT_EQ(scene().FindObjectsOfType<SaveData>(true).size(), 1u);

@@ -20,10 +20,12 @@ namespace {
 using level_test::LevelFixture;
 
 TEST(PieceCount, FourOnTheFirstThreeDaysThenFourMorePerThreeDaysUpToTwenty) {
+  // A progress file may hold any day: negative ones get the day-0 course.
   const struct {
     int day, pieces;
-  } cases[] = {{0, 4},  {1, 4},   {2, 4},   {3, 8},   {5, 8},    {6, 12}, {8, 12},
-               {9, 16}, {11, 16}, {12, 20}, {13, 20}, {100, 20}, {-1, 4}, {INT_MAX, 20}};
+  } cases[] = {{0, 4},        {1, 4},  {2, 4},   {3, 8},   {5, 8},    {6, 12},
+               {8, 12},       {9, 16}, {11, 16}, {12, 20}, {13, 20},  {100, 20},
+               {INT_MAX, 20}, {-1, 4}, {-2, 4},  {-3, 4},  {-300, 4}, {INT_MIN, 4}};
   for (const auto& c : cases)
     EXPECT_EQ(LevelGenerator::PieceCount(c.day), c.pieces) << "day " << c.day;
 }
@@ -256,6 +258,7 @@ TEST_F(GeneratorTest, WinSendsTheSameLevelNumberCompletesTheDayAndPlaysConfetti)
   EXPECT_EQ(done.level, "7");
   EXPECT_EQ(done.level, analytics.events()[0].level);
   EXPECT_EQ(SaveData::data.currentDay, 8);
+  SaveData::Flush();
   EXPECT_EQ(PlayerDataFile::Decode(testutil::ReadBytes(dir / "player.dat")), PlayerData(8, 0));
   EXPECT_TRUE(confetti->isPlaying());
 }

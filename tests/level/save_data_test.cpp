@@ -1,5 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -35,7 +40,7 @@ class SaveDataTest : public ::testing::Test {
     eng::Storage::SetDataDir("");
   }
 
-  // A new process: a fresh engine that loads the store's scene.
+  // A new process: a fresh engine that loads the store's scene (and its first save is done).
   void Launch() {
     engine.reset();
     engine = std::make_unique<eng::Engine>();
@@ -43,13 +48,19 @@ class SaveDataTest : public ::testing::Test {
     engine->RegisterScene(
         kStoreScene, [](eng::Scene& s) { s.CreateObject("SaveData")->AddComponent<SaveData>(); });
     engine->LoadScene(kStoreScene);
+    SaveData::Flush();
   }
 
   std::vector<SaveData*> Stores() const {
     return engine->activeScene()->FindObjectsOfType<SaveData>();
   }
   std::string file() const { return dir / "player.dat"; }
-  std::optional<PlayerData> OnDisk() const { return PlayerDataFile::Decode(ReadBytes(file())); }
+  // The progress file once every save asked for so far has been written.
+  std::string Saved() const {
+    SaveData::Flush();
+    return ReadBytes(file());
+  }
+  std::optional<PlayerData> OnDisk() const { return PlayerDataFile::Decode(Saved()); }
 
   TempDir dir;
   eng::LogCapture log;
@@ -63,7 +74,7 @@ TEST_F(SaveDataTest, FirstRunLogsThePathAndWritesANewRecord) {
   EXPECT_EQ(SaveData::savePath, file());
   EXPECT_TRUE(log.Contains("Save file not found in " + file(), LogLevel::Info));
   EXPECT_EQ(SaveData::data, PlayerData(0, 0));
-  const std::string bytes = ReadBytes(file());
+  const std::string bytes = Saved();
   EXPECT_EQ(bytes.size(), 77 + PlayerDataFile::kLibraryName.size());
   EXPECT_EQ(bytes, PlayerDataFile::Encode(PlayerData(0, 0)));
   EXPECT_EQ(testutil::Listing(dir.path()), (std::vector<std::string>{"player.dat"}));
@@ -75,7 +86,7 @@ TEST_F(SaveDataTest, AStoredRecordLoadsAndIsRewrittenWithTheSameBytes) {
   const ino_t before = testutil::Inode(file());
   Launch();
   EXPECT_EQ(SaveData::data, PlayerData(5, 40));
-  EXPECT_EQ(ReadBytes(file()), saved);
+  EXPECT_EQ(Saved(), saved);
   EXPECT_NE(testutil::Inode(file()), before);  // written again at load
   EXPECT_FALSE(log.Contains("Save file not found"));
 }
@@ -134,7 +145,7 @@ TEST_F(SaveDataTest, ReloadKeepsTheRecordInMemoryAndDoesNotReadTheFile) {
     EXPECT_EQ(Stores()[0], survivor.get());
   }
   EXPECT_EQ(SaveData::data, PlayerData(5, 40));
-  EXPECT_EQ(ReadBytes(file()), changed);  // nor written
+  EXPECT_EQ(Saved(), changed);  // nor written
   script->PressKey(eng::Key::R);
   engine->Step();
   EXPECT_EQ(log.Count("DATA RESET"), 1);  // one store answers the key
@@ -147,6 +158,7 @@ TEST_F(SaveDataTest, TheLevelSceneOpensWithTheStore) {
   eng::Scene& s = engine->LoadScene(kLevelScene);
   ASSERT_GT(s.objectCount(), 0u);
   EXPECT_NE(s.objects()[0]->GetComponent<SaveData>(), nullptr);
+  SaveData::Flush();
   EXPECT_TRUE(eng::Storage::FileExists(file()));
 }
 
@@ -211,7 +223,7 @@ TEST_F(SaveDataTest, ABadFileThatCannotBeMovedAsideIsNeverOverwritten) {
   SaveData::data.CompleteDay();
   EXPECT_EQ(SaveData::data, PlayerData(1, 0));
   EXPECT_TRUE(log.Contains("progress not saved", LogLevel::Error));
-  EXPECT_EQ(ReadBytes(file()), "not a save");
+  EXPECT_EQ(Saved(), "not a save");
 }
 
 TEST_F(SaveDataTest, AnUnwritableDataDirLogsErrorsAndPlayGoesOn) {
@@ -222,7 +234,9 @@ TEST_F(SaveDataTest, AnUnwritableDataDirLogsErrorsAndPlayGoesOn) {
   EXPECT_EQ(SaveData::data, PlayerData(0, 0));
   log.Clear();
   SaveData::data.CompleteDay();
+  SaveData::Flush();
   SaveData::data.AddCoins(100);
+  SaveData::Flush();
   EXPECT_EQ(log.Count("progress not saved"), 2);
   EXPECT_EQ(SaveData::data, PlayerData(1, 100));  // kept in memory
   engine->ReloadActiveScene();
@@ -259,6 +273,97 @@ TEST_F(SaveDataTest, MutatedFilesNeverCrashOrGetLost) {
     }
     ASSERT_EQ(OnDisk(), SaveData::data);
   }
+}
+
+// A file that cannot be read (here an I/O error: /proc/self/mem at address 0) may well be a
+// good save on a passing fault: it stays where it is and is never written over in this run.
+TEST_F(SaveDataTest, AFileThatCannotBeReadIsLeftAloneAndNotWrittenOver) {
+  std::filesystem::create_symlink("/proc/self/mem", file());
+  Launch();
+  EXPECT_TRUE(log.Contains("could not be read", LogLevel::Error));
+  EXPECT_EQ(SaveData::data, PlayerData(0, 0));
+  log.Clear();
+  SaveData::data.CompleteDay();
+  SaveData::data.AddCoins(100);
+  SaveData::Flush();
+  EXPECT_EQ(SaveData::data, PlayerData(1, 100));
+  EXPECT_EQ(log.Count("progress not saved"), 2);
+  EXPECT_TRUE(std::filesystem::is_symlink(file()));
+  EXPECT_EQ(std::filesystem::read_symlink(file()), "/proc/self/mem");
+  EXPECT_EQ(testutil::Listing(dir.path()), (std::vector<std::string>{"player.dat"}));
+}
+
+// Another running game holds the data directory: this one reads the progress and plays, but
+// never writes it, nor moves a file of the other's aside.
+TEST_F(SaveDataTest, WhileAnotherGameHoldsTheDirectoryProgressIsReadButNotSaved) {
+  const std::string theirs = PlayerDataFile::Encode(PlayerData(5, 40));
+  WriteBytes(file(), theirs);
+  const int other = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  Launch();
+  EXPECT_TRUE(log.Contains("in use by another running game", LogLevel::Warning));
+  EXPECT_EQ(SaveData::data, PlayerData(5, 40));
+  SaveData::data.CompleteDay();
+  SaveData::Reset();
+  EXPECT_EQ(Saved(), theirs);
+  EXPECT_TRUE(log.Contains("progress not saved", LogLevel::Error));
+
+  WriteBytes(file(), "damaged by the other game");
+  Launch();
+  EXPECT_EQ(SaveData::data, PlayerData(0, 0));
+  EXPECT_EQ(Saved(), "damaged by the other game");
+  EXPECT_EQ(testutil::Listing(dir.path()), (std::vector<std::string>{"player.dat"}));
+
+  ::close(other);  // that game has quit: the next start saves again
+  Launch();
+  EXPECT_FALSE(log.Contains("could not be moved aside"));
+  EXPECT_EQ(OnDisk(), PlayerData(0, 0));
+  EXPECT_EQ(ReadBytes(file() + ".bad-1"), "damaged by the other game");
+}
+
+TEST_F(SaveDataTest, TemporariesOfKilledSavesAreRemovedAtLoad) {
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  const std::string stale = "player.dat.tmp-" + std::to_string(pid) + "-0";
+  WriteBytes(dir / stale, "half a save");
+  WriteBytes(file(), PlayerDataFile::Encode(PlayerData(3, 0)));
+  Launch();
+  EXPECT_EQ(SaveData::data, PlayerData(3, 0));
+  EXPECT_EQ(testutil::Listing(dir.path()), (std::vector<std::string>{"player.dat"}));
+}
+
+TEST_F(SaveDataTest, ABurstOfSavesEndsWithTheLastRecordOnDisk) {
+  Launch();
+  for (int i = 0; i < 500; ++i) {
+    SaveData::data.AddCoins(1);
+    if (i % 50 == 0) SaveData::data.CompleteDay();
+  }
+  EXPECT_EQ(OnDisk(), PlayerData(10, 500));
+  // Quitting (the engine and its surviving store go) right after a save keeps it.
+  SaveData::data.AddCoins(1);
+  engine.reset();
+  EXPECT_EQ(PlayerDataFile::Decode(ReadBytes(file())), PlayerData(10, 501));
+}
+
+// The process exits right after a save, with no flush of its own: the save is on disk.
+TEST_F(SaveDataTest, ExitingRightAfterASaveKeepsIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, no writer thread copied
+  // The child runs this test again from the top: it takes the parent's directory from here.
+  if (!std::getenv("SHAVERUN_EXIT_TEST_DIR"))
+    ::setenv("SHAVERUN_EXIT_TEST_DIR", dir.path().c_str(), 1);
+  const std::string target = std::getenv("SHAVERUN_EXIT_TEST_DIR");
+  EXPECT_EXIT(
+      {
+        eng::Storage::SetDataDir(target);
+        Launch();
+        SaveData::data.AddCoins(12345);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  ::unsetenv("SHAVERUN_EXIT_TEST_DIR");
+  EXPECT_EQ(PlayerDataFile::Decode(ReadBytes(target + "/player.dat")), PlayerData(0, 12345));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Contact callbacks from real Bullet steps: solid contacts, triggers, the layer matrix, child
 // colliders of a body, and objects that go away inside their own callbacks.
 #include "platform/core/log.h"
+#include "platform/routine/routine.h"
 #include "tests/physics/physics_fixture.h"
 
 namespace eng::test {
@@ -68,7 +69,86 @@ TEST_F(ContactTest, SolidContactBeginsOncePerTouch) {
   EXPECT_EQ(groundLog->log, (std::vector<std::string>{"enter:ball", "exit:ball", "enter:ball"}));
 }
 
-TEST_F(ContactTest, GameDrivenBodiesReportContactsWithEachOther) {
+// Kinematic pairs touch but neither pushes the other; by default their touch is not reported,
+// so a lifted razor moving through frozen cream starts nothing.
+TEST_F(ContactTest, KinematicBodiesPassingThroughEachOtherReportNothingByDefault) {
+  Rigidbody* razor = Ball("razor", Vec3(0, 0, -2), 0.3f, true);
+  razor->gameObject().AddComponent<Driver>()->velocity = Vec3(0, 0, 2);
+  auto* razorLog = razor->gameObject().AddComponent<Recorder>();
+  Rigidbody* ball = Ball("frozen ball", Vec3(0, 0, 0), 0.4f, true);
+  auto* ballLog = ball->gameObject().AddComponent<Recorder>();
+  engine.Step(100);  // 4 units: right through the ball
+  ASSERT_GT(razor->position().z, 1.f);
+  EXPECT_TRUE(razorLog->log.empty());
+  EXPECT_TRUE(ballLog->log.empty());
+  EXPECT_EQ(ball->position(), Vec3(0, 0, 0));
+
+  // Freed, the same ball is touched and reported.
+  ball->SetIsKinematic(false);
+  ball->SetUseGravity(false);
+  razor->gameObject().GetComponent<Driver>()->velocity = Vec3(0, 0, -2);
+  engine.Step(100);
+  EXPECT_EQ(razorLog->Count("enter:frozen ball"), 1);
+  EXPECT_EQ(ballLog->Count("enter:razor"), 1);
+}
+
+// Switched off and on again between two steps, a body still resting on the ground is a new
+// arrival: its touch begins again, for both sides, though the pair never stopped touching.
+TEST_F(ContactTest, ATouchingBodySwitchedOffAndOnBetweenStepsEntersAgain) {
+  auto* groundLog = Ground()->gameObject().AddComponent<Recorder>();
+  Rigidbody* ball = Ball("ball", Vec3(0, 0.5f, 0), 0.5f);
+  auto* ballLog = ball->gameObject().AddComponent<Recorder>();
+  engine.Step(20);
+  ASSERT_EQ(ballLog->Count("enter:ground"), 1);
+  for (int round = 2; round <= 3; ++round) {
+    ball->gameObject().SetActive(false);
+    ball->gameObject().SetActive(true);
+    engine.Step(2);
+    EXPECT_EQ(ballLog->Count("enter:ground"), round);
+    EXPECT_EQ(groundLog->Count("enter:ball"), round);
+  }
+  engine.Step(20);  // resting on: nothing new
+  EXPECT_EQ(ballLog->Count("enter:ground"), 3);
+}
+
+// Starts a routine from its first contact callback and notes the frames it began and resumed in.
+struct StartsOnContact : Component, ContactReceiver {
+  bool zeroSeconds = false;
+  int beganIn = -1, resumedIn = -1;
+  Routine Wait() {
+    beganIn = Time::frameCount();
+    if (zeroSeconds)
+      co_await WaitForSeconds(0.f);
+    else
+      co_await NextFrame();
+    resumedIn = Time::frameCount();
+  }
+  void OnCollisionEnter(const Collision&) override {
+    if (beganIn < 0) StartRoutine(this, Wait());
+  }
+};
+
+// Contact callbacks run inside the frame, before its routines are resumed: a routine they start
+// with a next-frame or zero wait goes on in the next frame, not in the one that started it.
+TEST_F(ContactTest, ARoutineStartedFromAContactCallbackResumesOnTheNextFrame) {
+  for (bool zero : {false, true}) {
+    SCOPED_TRACE(zero ? "zero seconds" : "next frame");
+    Ground();
+    Rigidbody* ball = Ball("ball", Vec3(0, 0.6f, 0), 0.5f);
+    auto* r = ball->gameObject().AddComponent<StartsOnContact>();
+    r->zeroSeconds = zero;
+    int frames = 0;
+    while (r->beganIn < 0 && frames++ < 200) engine.Step();
+    ASSERT_GT(r->beganIn, 0);
+    EXPECT_EQ(r->resumedIn, -1);
+    engine.Step();
+    EXPECT_EQ(r->resumedIn, r->beganIn + 1);
+    scene->Destroy(&ball->gameObject());
+    engine.Step();
+  }
+}
+
+TEST_F(ContactTest, GameDrivenBodiesReportContactsWithEachOtherWhenAsked) {
   Rigidbody* razor = Ball("razor", Vec3(0, 0, -2), 0.3f, true);
   razor->gameObject().AddComponent<Driver>()->velocity = Vec3(0, 0, 2);
   auto* razorLog = razor->gameObject().AddComponent<Recorder>();
@@ -78,6 +158,8 @@ TEST_F(ContactTest, GameDrivenBodiesReportContactsWithEachOther) {
   hair->AddComponent<BoxCollider>()->SetSize(Vec3(0.1f, 1, 0.1f));
   auto* hairLog = hair->AddComponent<Recorder>();
   Ground();  // kinematic bodies resting on static ground report nothing
+  EXPECT_FALSE(world().reportKinematicContacts());
+  world().SetReportKinematicContacts(true);
   engine.Step(100);
   EXPECT_EQ(razorLog->log, (std::vector<std::string>{"enter:hair", "exit:hair"}));
   EXPECT_EQ(hairLog->log, (std::vector<std::string>{"enter:razor", "exit:razor"}));

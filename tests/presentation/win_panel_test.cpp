@@ -86,6 +86,7 @@ class WinPanelTest : public ::testing::Test {
     return stars * panel->betweenStarsTime + 0.5f * panel->buttonAppearTime + 1.4f + 0.1f;
   }
   int SavedCoins() const {
+    game::SaveData::Flush();
     auto bytes = eng::Storage::ReadFile(game::SaveData::savePath);
     if (!bytes) return -1;
     auto rec = game::PlayerDataFile::Decode(*bytes);
@@ -107,11 +108,15 @@ TEST(StarRule, NegativeReactionsTurnIntoOneToThreeStars) {
     EXPECT_EQ(game::WinPanel::StarCount(c.negatives), c.stars) << c.negatives << " negatives";
 }
 
-class StarsTest : public WinPanelTest, public ::testing::WithParamInterface<int> {};
+struct StarCase {
+  int negatives, stars;
+};
+
+class StarsTest : public WinPanelTest, public ::testing::WithParamInterface<StarCase> {};
 
 TEST_P(StarsTest, LightsTheStarsOfTheNegativeCountThenBringsInTheButton) {
-  const int stars = game::WinPanel::StarCount(GetParam());
-  Load(GetParam(), 70);
+  const int stars = GetParam().stars;
+  Load(GetParam().negatives, 70);
   Open();
   EXPECT_EQ(Balance(), "70");
   // The button starts growing betweenStarsTime after the last star started, whatever the count.
@@ -146,7 +151,9 @@ TEST_P(StarsTest, LightsTheStarsOfTheNegativeCountThenBringsInTheButton) {
   EXPECT_NEAR(hi, 1.f, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(NegativeCounts, StarsTest, ::testing::Values(0, 2, 3, 5, 6));
+INSTANTIATE_TEST_SUITE_P(NegativeCounts, StarsTest,
+                         ::testing::Values(StarCase{0, 3}, StarCase{2, 3}, StarCase{3, 2},
+                                           StarCase{5, 2}, StarCase{6, 1}));
 
 TEST_F(WinPanelTest, CollectFliesTwentyCoinsCreditsOneHundredOnceAndReloadsTheScene) {
   Load(1, 250);

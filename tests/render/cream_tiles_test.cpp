@@ -103,6 +103,33 @@ TEST_F(CreamTilesTest, EachBallIsListedInExactlyTheTilesItsReachCovers) {
   EXPECT_GE(t.maxPerTile, 1);
 }
 
+// Small balls placed by pixel: one in the middle of a tile is listed in that tile alone, one on
+// the corner of four tiles in those four; every other tile stays empty.
+TEST_F(CreamTilesTest, SmallBallsAreListedInTheirOwnTilesAndNowhereElse) {
+  const float depth = 5.f;
+  const Vec4 centreClip = vp * Vec4(0, 0, depth, 1);
+  const float ndcZ = centreClip.z / centreClip.w;
+  const Mat4 inv = glm::inverse(vp);
+  auto atPixel = [&](float px, float py) {  // the world point at depth 5 under a pixel
+    Vec4 w = inv * Vec4(px / 540.f * 2.f - 1.f, py / 960.f * 2.f - 1.f, ndcZ, 1.f);
+    return Vec4(Vec3(w) / w.w, 0.f);
+  };
+  // A reach of 0.02 at depth 5 spans about 3 pixels each way.
+  pos[0] = atPixel(10 * 16 + 8, 20 * 16 + 8);  // the middle of tile (10, 20)
+  size[0] = 0.02f;
+  pos[1] = atPixel(5 * 16, 8 * 16);  // the corner where tiles (4..5, 7..8) meet
+  size[1] = 0.02f;
+  t.Build(Vec3(0), pos, size, 2, 0.01f, vp, 540, 960);
+  ASSERT_EQ(t.balls.size(), 2u);
+  EXPECT_EQ(TilesOf(0), (std::vector<glm::ivec2>{{10, 20}}));
+  EXPECT_EQ(TilesOf(1), (std::vector<glm::ivec2>{{4, 7}, {5, 7}, {4, 8}, {5, 8}}));
+  int listed = 0;
+  for (int i = 0; i < t.tilesX * t.tilesY; ++i)
+    listed += static_cast<int>(t.header[static_cast<size_t>(i) * 2 + 1]);
+  EXPECT_EQ(listed, 5);  // no far tile holds anything
+  EXPECT_EQ(t.maxPerTile, 1);
+}
+
 TEST_F(CreamTilesTest, NonFiniteAndFarOffValuesAreSafe) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();

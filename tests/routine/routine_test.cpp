@@ -291,5 +291,58 @@ TEST_F(RoutineTest, RoutinesStartingRoutinesAndSceneReload) {
   EXPECT_EQ(scheduler().runningCount(), 0u);
 }
 
+// Starts one routine from its Start or from its first Update, waiting a frame or zero seconds,
+// and notes the frame numbers it began and resumed in.
+struct StartsDuringAFrame : Component {
+  bool fromStart = true;
+  bool zeroSeconds = false;
+  bool started = false;
+  int beganIn = -1, resumedIn = -1;
+
+  Routine Wait() {
+    beganIn = Time::frameCount();
+    if (zeroSeconds)
+      co_await WaitForSeconds(0.f);
+    else
+      co_await NextFrame();
+    resumedIn = Time::frameCount();
+  }
+  void Start() override {
+    if (fromStart) Begin();
+  }
+  void Update() {
+    if (!fromStart) Begin();
+  }
+  void Begin() {
+    if (started) return;
+    started = true;
+    StartRoutine(this, Wait());
+  }
+};
+
+// A routine started inside a frame (from Start or Update, before the routines are resumed) has
+// its next-frame or zero wait over on the next frame, never later in the frame it began in.
+TEST_F(RoutineTest, RoutinesStartedDuringAFrameResumeOnTheNextFrame) {
+  const struct {
+    const char* name;
+    bool fromStart, zeroSeconds;
+  } cases[] = {{"Start, next frame", true, false},
+               {"Start, zero seconds", true, true},
+               {"Update, next frame", false, false},
+               {"Update, zero seconds", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine.Step(2);
+    auto* r = engine.activeScene()->CreateObject(c.name)->AddComponent<StartsDuringAFrame>();
+    r->fromStart = c.fromStart;
+    r->zeroSeconds = c.zeroSeconds;
+    engine.Step();
+    ASSERT_GT(r->beganIn, 0);
+    EXPECT_EQ(r->resumedIn, -1);  // not within the frame it began in
+    engine.Step();
+    EXPECT_EQ(r->resumedIn, r->beganIn + 1);
+  }
+}
+
 }  // namespace
 }  // namespace eng

@@ -327,6 +327,34 @@ TEST_F(CreamFieldTest, UploadAndHairsFollowAMovedLegSurfaceAndAMovedBall) {
   EXPECT_NEAR(uploadedY(6), 0.17f, 1e-4f);
 }
 
+// A field of more balls than the upload holds (the layout stops at 256; here more were added by
+// hand) sends its first 256, in child order, and says 256.
+TEST_F(CreamFieldTest, AFieldOfMoreThan256BallsUploadsItsFirst256) {
+  Floor();
+  MakeRazor();
+  Piece p = MakePiece(Vec3(0.f), 16, 15);  // 240 balls
+  for (int i = 0; i < 60; ++i)
+    scene().Instantiate(CreamBallTemplate, Vec3(-1.f + 0.03f * i, 0.1f, 6.f), eng::Identity(),
+                        &p.generator->transform());
+  engine.Step();
+  const auto& balls = p.manager->balls;
+  ASSERT_EQ(balls.size(), 300u);
+  EXPECT_EQ(UploadedCount(p), 256);
+  const eng::MaterialPropertyBlock* block = p.renderer->propertyBlock();
+  ASSERT_NE(block, nullptr);
+  auto pos = block->GetVectorArray(eng::Shader::PropertyToID("_ParticlesPos"));
+  auto size = block->GetFloatArray(eng::Shader::PropertyToID("_ParticlesSize"));
+  ASSERT_EQ(pos.size(), 256u);
+  ASSERT_EQ(size.size(), 256u);
+  const Vec3 m = p.manager->transform().position();
+  for (size_t i : {size_t{0}, size_t{128}, size_t{255}}) {
+    const Vec3 b = balls[i]->transform().position();
+    EXPECT_NEAR(pos[i].x, b.x - m.x, 1e-4f) << i;
+    EXPECT_NEAR(pos[i].z, b.z - m.z, 1e-4f) << i;
+    EXPECT_GT(size[i], 0.f) << i;
+  }
+}
+
 TEST_F(CreamFieldTest, FreshFieldUploadsZeroUntilItsFirstFrameAndWithdrawsWhenInactive) {
   Floor();
   MakeRazor();

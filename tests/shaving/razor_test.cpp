@@ -211,11 +211,16 @@ TEST_F(RazorTest, SlopesTiltTheMeshTheSameWayUpOrDown) {
     // The steeper the surface, the flatter the pitch: -110 on flat ground, toward -20 upright.
     const float a = -std::asin(std::cos(25.f * eng::kDeg2Rad)) * eng::kRad2Deg;
     EXPECT_LT(PitchError(mesh().rotation(), a - 20.f), 0.5f);
-    pitches[i] = a - 20.f;
+    // The mesh's own pitch, as a signed angle.
+    float x = eng::EulerAngles(mesh().rotation()).x;
+    if (x > 180.f) x -= 360.f;
+    pitches[i] = x;
   }
-  EXPECT_FLOAT_EQ(pitches[0], pitches[1]);
-  EXPECT_GT(pitches[0], -110.f);
-  EXPECT_LT(pitches[0], -20.f);
+  EXPECT_NEAR(pitches[0], pitches[1], 0.5f);
+  for (float p : pitches) {
+    EXPECT_GT(p, -110.f);
+    EXPECT_LT(p, -20.f);
+  }
 }
 
 TEST_F(RazorTest, LiftedMeshRestsHighAndLevel) {
@@ -231,15 +236,19 @@ TEST_F(RazorTest, LiftedMeshRestsHighAndLevel) {
 TEST_F(RazorTest, FillRisesTowardOneWhileShavingAndNeverPassesIt) {
   razor->SetActive(true);
   razor->shaving = true;
+  ASSERT_EQ(razor->fillValue, 0.f);
+  const float step = 0.02f * razor->fillSpeed;  // the share of the way to 1 one frame covers
   float last = razor->fillValue;
   for (int i = 0; i < 400; ++i) {
     Frames(1);
+    if (i < 2) {
+      EXPECT_NEAR(razor->fillValue, last + (1.f - last) * step, 1e-5f) << "frame " << i;
+    }
     ASSERT_GE(razor->fillValue, last);
     ASSERT_LE(razor->fillValue, 1.f);
     last = razor->fillValue;
   }
   EXPECT_GT(last, 0.99f);
-  EXPECT_NEAR(eng::Lerp(0.f, 1.f, 0.02f * razor->fillSpeed), 0.02f * razor->fillSpeed, 1e-6f);
 }
 
 TEST_F(RazorTest, AFrameLongEnoughFillsExactlyAndWaterDrainsTenTimesFaster) {

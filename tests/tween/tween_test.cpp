@@ -154,6 +154,94 @@ TEST_F(TweenTest, Vec2SizeTweenKeepsItsOtherComponent) {
   EXPECT_EQ(size.x, 0.f);
 }
 
+// The overshoot given to SetEase reaches the ease: OutBack(0.5) = 0.875 + 0.125 * overshoot, so
+// no overshoot is the plain cubic and the default lands 8.8 % past the halfway mark.
+TEST_F(TweenTest, BackEaseTakesTheOvershootGivenToTheTween) {
+  const struct {
+    float overshoot, atHalf;
+  } cases[] = {{0.f, 0.875f}, {kDefaultOvershoot, 1.0876975f}, {3.f, 1.25f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.overshoot);
+    float v = 0.f;
+    To([&] { return v; }, [&](float x) { v = x; }, 1.f, 1.f).SetEase(Ease::OutBack, c.overshoot);
+    Run(0.5f);
+    EXPECT_NEAR(v, c.atHalf, 1e-4f);
+    Run(0.5f);
+    EXPECT_EQ(v, 1.f);
+  }
+  float v = 0.f;  // and without an overshoot named, the default
+  To([&] { return v; }, [&](float x) { v = x; }, 1.f, 1.f).SetEase(Ease::OutBack);
+  Run(0.5f);
+  EXPECT_NEAR(v, 1.0876975f, 1e-4f);
+}
+
+// However many slots have held a sequence, the child lists the pool keeps for reuse stay within a
+// fixed bound: a burst of sequences, plain tweens reusing their slots, and a long sequence, round
+// after round, never leave more than the spare lists behind.
+TEST_F(TweenTest, ThePoolKeepsABoundedAmountOfSequenceStorage) {
+  GameObject* go = Make();
+  const size_t bound = TweenManager::kSpareLists * TweenManager::kSpareListLength;
+  size_t afterFirstRound = 0;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    for (int i = 0; i < 600; ++i)
+      DOSequence()
+          .Append(DOScale(go->transform(), Vec3(1.f), 0.05f))
+          .Append(DOScale(go->transform(), Vec3(2.f), 0.05f))
+          .Append(DOScale(go->transform(), Vec3(0.f), 0.05f));
+    Sequence longOne = DOSequence();
+    for (int i = 0; i < 100; ++i) longOne.Append(DOScale(go->transform(), Vec3(1.f), 0.001f));
+    Run(0.3f);
+    EXPECT_EQ(manager().activeCount(), 0u);
+    EXPECT_LE(manager().childCapacity(), bound);
+    for (int i = 0; i < 900; ++i) DOScale(go->transform(), Vec3(1.f), 0.05f);  // the same slots
+    Run(0.1f);
+    EXPECT_LE(manager().childCapacity(), bound);
+    if (round == 0) afterFirstRound = manager().childCapacity();
+    EXPECT_EQ(manager().childCapacity(), afterFirstRound);  // a plateau, not a slow climb
+  }
+  // Kept lists serve the next sequences whole.
+  Sequence again = DOSequence();
+  again.Append(DOScale(go->transform(), Vec3(1.f), 0.1f));
+  Run(0.2f);
+  EXPECT_EQ(go->transform().localScale(), Vec3(1.f));
+}
+
+// An endless loop of tweens whose objects are all gone has nothing left to do: it stops quietly
+// and frees its slot, so a scene reloaded level after level does not pile up dead loops. A loop
+// that still has a callback, or one living tween, goes on.
+TEST_F(TweenTest, AnEndlessSequenceStopsOnceAllItsTargetsAreGone) {
+  GameObject* beating = Make("beating");
+  GameObject* other = Make("other");
+  Sequence orphan = DOSequence();
+  orphan.Append(DOScale(beating->transform(), Vec3(2.f), 0.1f))
+      .Append(DOScale(beating->transform(), Vec3(1.f), 0.1f))
+      .SetLoops(-1, LoopType::Restart);
+  Sequence mixed = DOSequence();
+  mixed.Append(DOScale(beating->transform(), Vec3(2.f), 0.1f))
+      .Append(DOScale(other->transform(), Vec3(2.f), 0.1f))
+      .SetLoops(-1, LoopType::Restart);
+  int calls = 0;
+  Sequence withCallback = DOSequence();
+  withCallback.Append(DOScale(beating->transform(), Vec3(2.f), 0.1f))
+      .AppendCallback([&] { ++calls; })
+      .SetLoops(-1, LoopType::Restart);
+  bool completed = false;
+  orphan.OnComplete([&] { completed = true; });
+  Run(0.5f);
+  EXPECT_EQ(manager().activeCount(), 3u);
+  scene().Destroy(beating);
+  Run(0.5f);
+  EXPECT_FALSE(orphan.IsActive());
+  EXPECT_FALSE(completed);  // stopped, never completed
+  EXPECT_TRUE(mixed.IsActive());
+  EXPECT_TRUE(withCallback.IsActive());
+  const int before = calls;
+  Run(0.5f);
+  EXPECT_GT(calls, before);
+  EXPECT_EQ(manager().activeCount(), 2u);
+}
+
 TEST_F(TweenTest, AuthoredCurveEase) {
   // A wobble that goes out and comes back: the value ends where it started.
   AnimationCurve wobble{{0.f, 0.f, 0.f, 0.f}, {0.5f, 1.f, 0.f, 0.f}, {1.f, 0.f, 0.f, 0.f}};
