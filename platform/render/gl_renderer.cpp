@@ -158,6 +158,14 @@ struct GLRenderer::Impl {
   Vec3 camPos{0.f};
   float near = 0.3f;
   int width = 0, height = 0;
+  GLRenderer::Stats stats;
+
+  // Every draw of the scene goes through here, so that the frame's figures are counted.
+  void DrawTriangles(GLsizei indexCount, size_t byteOffset) {
+    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, reinterpret_cast<void*>(byteOffset));
+    ++stats.drawCalls;
+    stats.triangles += indexCount / 3;
+  }
 
   // Property identifiers, interned once.
   const int idColor = Shader::PropertyToID("_Color");
@@ -430,8 +438,7 @@ struct GLRenderer::Impl {
     GLMesh& g = Upload(*it.mesh);
     glBindVertexArray(g.vao);
     auto [offset, count] = g.subs[static_cast<size_t>(it.subMesh)];
-    if (count > 0)
-      glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset));
+    if (count > 0) DrawTriangles(count, offset);
   }
 
   void DrawParticles(const Item& it) {
@@ -496,7 +503,7 @@ struct GLRenderer::Impl {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Texture(tex.get()));
     glUniform1i(p.Loc(kPMainTex), 0);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(parts.size() * 6), GL_UNSIGNED_INT, nullptr);
+    DrawTriangles(static_cast<GLsizei>(parts.size() * 6), 0);
   }
 
   static void FloatTexture(GLuint& id, GLint internal, GLenum format, int w, int h) {
@@ -600,7 +607,7 @@ struct GLRenderer::Impl {
     glCullFace(GL_FRONT);
     GLMesh& g = Upload(*cube);
     glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.subs[0].second, GL_UNSIGNED_INT, nullptr);
+    DrawTriangles(g.subs[0].second, 0);
     glDisable(GL_CULL_FACE);
   }
 
@@ -628,6 +635,8 @@ GLRenderer::~GLRenderer() = default;
 void GLRenderer::Draw(Scene* scene, Camera* camera, int width, int height) {
   Impl& d = *impl_;
   ++d.frame;
+  d.stats = {};
+  stats_ = {};
   d.width = width;
   d.height = height;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -666,6 +675,7 @@ void GLRenderer::Draw(Scene* scene, Camera* camera, int width, int height) {
   d.debugLines.Draw(d.viewProj);
   glBindVertexArray(0);
   glUseProgram(0);
+  stats_ = d.stats;
 
   d.Sweep(d.meshes);
   d.Sweep(d.textures);

@@ -82,6 +82,7 @@ void RenderSystem::DrawNow(bool finish) {
   }
   Engine* e = Engine::Current();
   gl_->Draw(e ? e->activeScene() : nullptr, Camera::main(), Screen::width(), Screen::height());
+  stats_ = gl_->stats();
   ++framesDrawn_;
   if (finish) GLRenderer::Finish();
 }

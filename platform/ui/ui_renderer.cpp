@@ -104,8 +104,9 @@ unsigned UiRenderer::TextureFor(const std::shared_ptr<Texture2D>& t) {
   return it->id;
 }
 
-void UiRenderer::Draw(const UiGeometry& geometry, int width, int height) {
-  if (!ok() || width <= 0 || height <= 0) return;
+int UiRenderer::Draw(const UiGeometry& geometry, int width, int height) {
+  if (!ok() || width <= 0 || height <= 0) return 0;
+  int draws = 0;
   const auto& vertices = geometry.vertices();
   if (!vertices.empty()) {
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE),
@@ -128,6 +129,7 @@ void UiRenderer::Draw(const UiGeometry& geometry, int width, int height) {
     for (const UiBatch& b : geometry.batches()) {
       TextureFor(b.texture);
       glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+      ++draws;
     }
     glBindVertexArray(0);
     glUseProgram(0);
@@ -141,6 +143,7 @@ void UiRenderer::Draw(const UiGeometry& geometry, int width, int height) {
     glDeleteTextures(1, &c.id);
     return true;
   });
+  return draws;
 }
 
 }  // namespace eng

@@ -48,7 +48,9 @@ void UiSystem::Run(Stage stage, float) {
       return;
     }
     if (!renderer_) renderer_ = std::make_unique<UiRenderer>();
-    renderer_->Draw(BuildGeometry(), Screen::width(), Screen::height());
+    const UiGeometry& geometry = BuildGeometry();
+    const int draws = renderer_->Draw(geometry, Screen::width(), Screen::height());
+    rs->AddDrawStats(draws, static_cast<int64_t>(geometry.vertices().size() / 3));
   }
 }
 

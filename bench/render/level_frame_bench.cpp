@@ -1,0 +1,138 @@
+// Whole drawn frames of the level scene in a 540 x 960 window: a seeded autoplayed day-12 level
+// with the scripted players, as `shaverun --autoplay` runs it. DrawnLevelFrame times one frame
+// (input, physics, updates, the scene and overlay draw, then a glFinish) from the moment the
+// first piece is being shaved and reports the draw calls and triangles of those frames;
+// FirstDrawnFrame times the very first frame of a fresh window and engine, where the GL
+// programs are made. Needs X: a private Xvfb is started when there is none.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/final/auto_waxer.h"
+#include "game/level/auto_starter.h"
+#include "game/level/player_data.h"
+#include "game/level/player_data_file.h"
+#include "game/scenes/registry.h"
+#include "game/shaving/auto_player.h"
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
+#include "platform/io/input_system.h"
+#include "platform/io/scripted_input.h"
+#include "platform/io/storage.h"
+#include "platform/render/render_system.h"
+#include "platform/render/window.h"
+#include "tests/render/xvfb.h"
+
+namespace game {
+namespace {
+
+constexpr float kFrameTime = 1.f / 60.f;
+
+// A data directory holding a day-12 progress file, removed afterwards.
+struct DataDir {
+  std::string path;
+  DataDir() {
+    std::string tmpl = "/tmp/shaverun-bench-XXXXXX";
+    if (::mkdtemp(tmpl.data())) path = tmpl;
+    std::FILE* f = std::fopen((path + "/player.dat").c_str(), "wb");
+    if (!f) return;
+    const std::string bytes = PlayerDataFile::Encode(PlayerData(12, 0));
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  ~DataDir() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+
+struct Game {
+  DataDir data;
+  std::unique_ptr<eng::Window> window;  // declared first: outlives the engine
+  std::unique_ptr<eng::Engine> engine;
+  bool ok = false;
+
+  Game() {
+    std::string why = eng::testing::EnsureDisplay();
+    if (!why.empty()) {
+      std::fprintf(stderr, "no display: %s\n", why.c_str());
+      return;
+    }
+    eng::Random::Global().Seed(1);
+    eng::Storage::SetDataDir(data.path);
+    window = eng::Window::Open({540, 960, "bench", true, false, false});
+    if (!window) return;
+    engine = std::make_unique<eng::Engine>();
+    auto& input = engine->System<eng::InputSystem>();
+    window->Attach(*engine);
+    engine->System<AutoPlayer>().Use(&input.Scripted());
+    engine->System<AutoStarter>().Use(&input.Scripted());
+    engine->System<AutoWaxer>().Use(&input.Scripted());
+    RegisterScenes(*engine);
+    engine->LoadScene(kLevelScene);
+    ok = true;
+  }
+  ~Game() { engine.reset(); }
+
+  // One frame, waited for until the GL has drawn it; its wall time in seconds.
+  double Frame() {
+    auto start = std::chrono::steady_clock::now();
+    engine->Frame(kFrameTime);
+    eng::GLRenderer::Finish();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+};
+
+void BM_DrawnLevelFrame(benchmark::State& state) {
+  Game g;
+  if (!g.ok) {
+    state.SkipWithError("no window");
+    return;
+  }
+  // Past the tap to play and into the first piece.
+  for (int i = 0; i < 240; ++i) g.Frame();
+  auto& rs = g.engine->System<eng::RenderSystem>();
+  std::vector<double> times;
+  times.reserve(static_cast<size_t>(state.max_iterations));
+  double draws = 0, triangles = 0, maxDraws = 0;
+  for (auto _ : state) {
+    double t = g.Frame();
+    state.SetIterationTime(t);
+    times.push_back(t);
+    draws += rs.frameStats().drawCalls;
+    triangles += static_cast<double>(rs.frameStats().triangles);
+    maxDraws = std::max(maxDraws, static_cast<double>(rs.frameStats().drawCalls));
+  }
+  const double n = static_cast<double>(times.size());
+  std::sort(times.begin(), times.end());
+  state.counters["draws"] = draws / n;
+  state.counters["max_draws"] = maxDraws;
+  state.counters["triangles"] = triangles / n;
+  state.counters["median_ms"] = times[times.size() / 2] * 1e3;
+  state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)] * 1e3;
+}
+// A fixed stretch of play (10 s of game time from the fourth second), so every run sees the same
+// frames.
+BENCHMARK(BM_DrawnLevelFrame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FirstDrawnFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    Game g;
+    if (!g.ok) {
+      state.SkipWithError("no window");
+      return;
+    }
+    state.SetIterationTime(g.Frame());
+  }
+}
+BENCHMARK(BM_FirstDrawnFrame)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace game
