@@ -2,13 +2,17 @@
 // with the scripted players, as `shaverun --autoplay` runs it. DrawnLevelFrame times one frame
 // (input, physics, updates, the scene and overlay draw, then a glFinish) from the moment the
 // first piece is being shaved and reports the draw calls and triangles of those frames;
-// FirstDrawnFrame times the very first frame of a fresh window and engine, where the GL
-// programs are made. Needs X: a private Xvfb is started when there is none.
+// with the C heap allocations (malloc: ours and the window system's and the GL driver's) made on
+// the main thread per frame by the window's event pump, the scene draw, the overlay draw and the
+// buffer swap. FirstDrawnFrame times the very first frame of a fresh window and engine, where
+// the GL programs are made. Needs X: a private Xvfb is started when there is none.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -29,11 +33,34 @@
 #include "platform/render/render_system.h"
 #include "platform/render/window.h"
 #include "tests/render/xvfb.h"
+#include "tests/support/malloc_counter.h"
 
 namespace game {
 namespace {
 
 constexpr float kFrameTime = 1.f / 60.f;
+
+// The main thread's malloc count at points of the frame: K names the point, O is where it sits
+// among the engine's systems.
+std::array<uint64_t, 8> g_marks;
+template <eng::Stage S, int K, int O>
+struct Mark : eng::EngineSystem {
+  void Run(eng::Stage stage, float) override {
+    if (stage == S) g_marks[K] = eng::test_support::ThreadMallocCount();
+  }
+  int order() const override { return O; }
+};
+// Before and after the window's event pump, around the scene draw (order 0) and the overlay
+// (order 100), and around the buffer swap (order 100000).
+void AddMarks(eng::Engine& e) {
+  e.System<Mark<eng::Stage::BeginFrame, 0, INT_MIN>>();
+  e.System<Mark<eng::Stage::BeginFrame, 1, -1999>>();
+  e.System<Mark<eng::Stage::Draw, 2, -1>>();
+  e.System<Mark<eng::Stage::Draw, 3, 50>>();
+  e.System<Mark<eng::Stage::Draw, 4, INT_MAX>>();
+  e.System<Mark<eng::Stage::EndFrame, 5, 99999>>();
+  e.System<Mark<eng::Stage::EndFrame, 6, INT_MAX>>();
+}
 
 // A data directory holding a day-12 progress file, removed afterwards.
 struct DataDir {
@@ -75,6 +102,7 @@ struct Game {
     engine->System<AutoPlayer>().Use(&input.Scripted());
     engine->System<AutoStarter>().Use(&input.Scripted());
     engine->System<AutoWaxer>().Use(&input.Scripted());
+    AddMarks(*engine);
     RegisterScenes(*engine);
     engine->LoadScene(kLevelScene);
     ok = true;
@@ -102,15 +130,28 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
   std::vector<double> times;
   times.reserve(static_cast<size_t>(state.max_iterations));
   double draws = 0, triangles = 0, maxDraws = 0;
+  double pump = 0, scene = 0, overlay = 0, swap = 0;
+  eng::test_support::CountMallocsOnThisThread(true);
   for (auto _ : state) {
     double t = g.Frame();
+    pump += static_cast<double>(g_marks[1] - g_marks[0]);
+    scene += static_cast<double>(g_marks[3] - g_marks[2]);
+    overlay += static_cast<double>(g_marks[4] - g_marks[3]);
+    swap += static_cast<double>(g_marks[6] - g_marks[5]);
     state.SetIterationTime(t);
     times.push_back(t);
     draws += rs.frameStats().drawCalls;
     triangles += static_cast<double>(rs.frameStats().triangles);
     maxDraws = std::max(maxDraws, static_cast<double>(rs.frameStats().drawCalls));
   }
+  eng::test_support::CountMallocsOnThisThread(false);
   const double n = static_cast<double>(times.size());
+  if (eng::test_support::MallocCountAvailable()) {
+    state.counters["pump_mallocs"] = pump / n;
+    state.counters["scene_mallocs"] = scene / n;
+    state.counters["overlay_mallocs"] = overlay / n;
+    state.counters["swap_mallocs"] = swap / n;
+  }
   std::sort(times.begin(), times.end());
   state.counters["draws"] = draws / n;
   state.counters["max_draws"] = maxDraws;

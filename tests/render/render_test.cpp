@@ -1,6 +1,9 @@
 // Draws real frames under X (a private Xvfb when there is no display) and checks the pictures.
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <unistd.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -189,6 +192,26 @@ TEST_P(RenderTest, CreamBallsMergeFarBallStandsAloneStaleEntriesAreNotDrawn) {
   EXPECT_FALSE(IsBackground(slab));
   // Corners are background.
   EXPECT_TRUE(IsBackground(img.At(2, 957)));
+}
+
+TEST_P(RenderTest, AResizedWindowHandsItsNewSizeToTheScreenAndDrawsAtIt) {
+  GLFWwindow* w = glfwGetCurrentContext();  // the window's own context
+  ASSERT_NE(w, nullptr);
+  glfwSetWindowSize(w, 400, 720);
+  // The X server reports the new size with an event; give it up to two seconds to arrive.
+  for (int i = 0; i < 200 && Screen::width() != 400; ++i) {
+    usleep(10000);
+    engine->Frame(1.f / 60.f);
+  }
+  EXPECT_EQ(window->framebufferWidth(), 400);
+  EXPECT_EQ(Screen::width(), 400);
+  EXPECT_EQ(Screen::height(), 720);
+  // Something else changing the screen size does not last past the window's next frame.
+  Screen::SetSize(100, 100);
+  Image img = Capture("resized");
+  EXPECT_EQ(img.w, 400);
+  EXPECT_EQ(img.h, 720);
+  EXPECT_TRUE(IsCream(img.At(camera->WorldToScreenPoint(centers[1]))));
 }
 
 TEST_P(RenderTest, CountChangesAndRemovedBlocksShowAtOnce) {
