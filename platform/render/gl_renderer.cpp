@@ -229,6 +229,43 @@ struct GLRenderer::Impl {
     textures.reserve(64);
     baked.reserve(64);
     creams.reserve(16);
+    Warm();
+  }
+
+  // Draws with every program once into one pixel, in the states the frame draws it with, then
+  // clears that pixel: drivers finish compiling a program for its states on its first draw, and
+  // that would otherwise stall the first frame.
+  void Warm() {
+    GLMesh& g = Upload(*cube);
+    glViewport(0, 0, 1, 1);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glBindVertexArray(g.vao);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, white);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    auto draw = [&](Program& p) {
+      glUseProgram(p.id);
+      glDrawElements(GL_TRIANGLES, g.subs[0].second, GL_UNSIGNED_INT, nullptr);
+    };
+    draw(lit);
+    draw(unlit);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    draw(cream);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (Program* p : {&lit, &unlit, &water, &fog, &rainbow, &particle}) draw(*p);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glFinish();  // the work is done here, not in the first frame
   }
 
   ~Impl() {

@@ -18,6 +18,10 @@ UiSystem::UiSystem() {
   canvases_.reserve(8);
   drawList_.reserve(256);
   buttons_.reserve(32);
+  // With a context already there, the overlay's program is made now rather than in a frame.
+  Engine* e = Engine::Current();
+  RenderSystem* rs = e ? e->FindSystem<RenderSystem>() : nullptr;
+  if (rs && rs->contextReady()) renderer_ = std::make_unique<UiRenderer>();
 }
 
 UiSystem::~UiSystem() = default;
