@@ -41,16 +41,17 @@ void UiSystem::Run(Stage stage, float) {
     Layout();
     HandlePointer();
   } else if (stage == Stage::Draw) {
-    // Handlers and the frame's updates may have changed anything since BeginFrame.
-    Layout();
     Engine* e = Engine::Current();
     RenderSystem* rs = e ? e->FindSystem<RenderSystem>() : nullptr;
     if (!rs || !rs->contextReady()) {
-      // The context is gone (or never was): its GL objects went with it.
+      // The context is gone (or never was): its GL objects went with it. Nothing is drawn, so
+      // the layout waits for the next frame's first stage.
       if (renderer_) renderer_->Abandon();
       renderer_.reset();
       return;
     }
+    // Handlers and the frame's updates may have changed anything since BeginFrame.
+    Layout();
     if (!renderer_) renderer_ = std::make_unique<UiRenderer>();
     const UiGeometry& geometry = BuildGeometry();
     const int draws = renderer_->Draw(geometry, Screen::width(), Screen::height());

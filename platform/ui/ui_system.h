@@ -1,7 +1,7 @@
 // UiSystem: the engine-wide UI system. In Stage::BeginFrame (after input has latched) it lays
 // out every enabled Canvas of the active scene and delivers pointer presses to Buttons; in
-// Stage::Draw, order 100 (after the 3D scene), it draws the canvases as an overlay when a GL
-// context exists (the RenderSystem says so) and does nothing more headless. Canvases register
+// Stage::Draw, order 100 (after the 3D scene), it lays them out again and draws them as an
+// overlay when a GL context exists (the RenderSystem says so), and does nothing headless. Canvases register
 // themselves while enabled. Drawing order: canvases by sortingOrder, then each canvas's hierarchy
 // depth first, parents before children, siblings in order; later elements are on top.
 // Depends on io (Input) and render (RenderSystem tells whether a context exists).
