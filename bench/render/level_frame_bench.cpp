@@ -1,11 +1,11 @@
 // Whole drawn frames of the level scene in a 540 x 960 window: a seeded autoplayed day-12 level
 // with the scripted players, as `shaverun --autoplay` runs it. DrawnLevelFrame times one frame
 // (input, physics, updates, the scene and overlay draw, then a glFinish) from the moment the
-// first piece is being shaved and reports the draw calls and triangles of those frames;
-// with the C heap allocations (malloc: ours and the window system's and the GL driver's) made on
-// the main thread per frame by the window's event pump, the scene draw, the overlay draw and the
-// buffer swap. FirstDrawnFrame times the very first frame of a fresh window and engine, where
-// the GL programs are made. Needs X: a private Xvfb is started when there is none.
+// first piece is being shaved, and reports per frame the draw calls and triangles, the CPU time
+// of submitting the scene and the overlay, and the C heap allocations (malloc: ours, the window
+// system's and the GL driver's) made on the main thread by the window's event pump, the scene
+// draw, the overlay draw and the buffer swap. FirstDrawnFrame times the very first frame of a
+// fresh window and engine. Needs X: a private Xvfb is started when there is none.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -43,10 +43,13 @@ constexpr float kFrameTime = 1.f / 60.f;
 // The main thread's malloc count at points of the frame: K names the point, O is where it sits
 // among the engine's systems.
 std::array<uint64_t, 8> g_marks;
+std::array<std::chrono::steady_clock::time_point, 8> g_times;
 template <eng::Stage S, int K, int O>
 struct Mark : eng::EngineSystem {
   void Run(eng::Stage stage, float) override {
-    if (stage == S) g_marks[K] = eng::test_support::ThreadMallocCount();
+    if (stage != S) return;
+    g_marks[K] = eng::test_support::ThreadMallocCount();
+    g_times[K] = std::chrono::steady_clock::now();
   }
   int order() const override { return O; }
 };
@@ -130,7 +133,7 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
   std::vector<double> times;
   times.reserve(static_cast<size_t>(state.max_iterations));
   double draws = 0, triangles = 0, maxDraws = 0;
-  double pump = 0, scene = 0, overlay = 0, swap = 0;
+  double pump = 0, scene = 0, overlay = 0, swap = 0, submit = 0;
   eng::test_support::CountMallocsOnThisThread(true);
   for (auto _ : state) {
     double t = g.Frame();
@@ -138,6 +141,7 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
     scene += static_cast<double>(g_marks[3] - g_marks[2]);
     overlay += static_cast<double>(g_marks[4] - g_marks[3]);
     swap += static_cast<double>(g_marks[6] - g_marks[5]);
+    submit += std::chrono::duration<double>(g_times[4] - g_times[2]).count();
     state.SetIterationTime(t);
     times.push_back(t);
     draws += rs.frameStats().drawCalls;
@@ -154,6 +158,8 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
   }
   std::sort(times.begin(), times.end());
   state.counters["draws"] = draws / n;
+  // The CPU time of handing the scene and the overlay to the GL (its drawing is not waited for).
+  state.counters["submit_ms"] = submit / n * 1e3;
   state.counters["max_draws"] = maxDraws;
   state.counters["triangles"] = triangles / n;
   state.counters["median_ms"] = times[times.size() / 2] * 1e3;
