@@ -22,22 +22,44 @@ bool Middle(const eng::Button* btn, eng::Vec2& pixels) {
   return true;
 }
 
-}  // namespace
-
-bool AutoStarter::WaitingButton(const eng::Scene& scene, eng::Vec2& pixels) {
-  if (const UIManager* ui = scene.FindObjectOfType<UIManager>())
-    if (Middle(ui->tapToPlayBtn.get(), pixels)) return true;
-  const WinPanel* panel = scene.FindObjectOfType<WinPanel>();
+bool Waiting(const UIManager* ui, const WinPanel* panel, eng::Vec2& pixels) {
+  if (ui && Middle(ui->tapToPlayBtn.get(), pixels)) return true;
   eng::Transform* collect = panel ? panel->collect : nullptr;
   if (!collect || collect->localScale().x < 0.9f) return false;  // still growing in
   return Middle(collect->gameObject().GetComponent<eng::Button>(), pixels);
+}
+
+// Only what a scene search would find: on an active object, not being destroyed.
+template <class T>
+T* Live(const eng::Ref<T>& r) {
+  T* t = r.get();
+  return t && t->gameObject().activeInHierarchy() && !t->gameObject().destroyed() ? t : nullptr;
+}
+
+}  // namespace
+
+bool AutoStarter::WaitingButton(const eng::Scene& scene, eng::Vec2& pixels) {
+  return Waiting(scene.FindObjectOfType<UIManager>(), scene.FindObjectOfType<WinPanel>(), pixels);
+}
+
+void AutoStarter::Find(const eng::Scene& scene) {
+  if (&scene != scene_) {
+    scene_ = &scene;
+    ui_.Reset();
+    panel_.Reset();
+  }
+  // Searched for while missing (a level scene has both from its start, so this is once).
+  if (!ui_) ui_ = scene.FindObjectOfType<UIManager>(true);
+  if (!panel_) panel_ = scene.FindObjectOfType<WinPanel>(true);
 }
 
 void AutoStarter::Run(eng::Stage stage, float) {
   if (stage != eng::Stage::BeginFrame || !script_) return;
   eng::Engine* engine = eng::Engine::Current();
   const eng::Scene* scene = engine ? engine->activeScene() : nullptr;
-  const UIManager* ui = scene ? scene->FindObjectOfType<UIManager>() : nullptr;
+  if (!scene) return;
+  Find(*scene);
+  const UIManager* ui = Live(ui_);
   if (!ui) return;
   const double now = engine->clock().time;
   if (ui->GetInstanceID() != screen_) {  // a new (or reloaded) level: let it show first
@@ -45,7 +67,7 @@ void AutoStarter::Run(eng::Stage stage, float) {
     nextTap_ = now + delay;
   }
   eng::Vec2 at;
-  if (now < nextTap_ || !WaitingButton(*scene, at)) return;
+  if (now < nextTap_ || !Waiting(ui, Live(panel_), at)) return;
   script_->Tap(at);
   ++taps_;
   nextTap_ = now + retryAfter;

@@ -2,8 +2,9 @@
 // Once a level scene has been shown for `delay` seconds, it taps the middle of the main screen's
 // tap-to-play button through a ScriptedInput backend, the same path a finger takes; once the win
 // panel's collect button has grown in, it taps that. A button still waiting a second after a tap
-// is tapped again. Runs before the input is latched. Depends on io (ScriptedInput), ui (Button,
-// RectTransform), UIManager and WinPanel.
+// is tapped again. Runs before the input is latched. The main screen and the win panel are looked
+// up once per scene, not every frame. Depends on io (ScriptedInput), ui (Button, RectTransform),
+// UIManager and WinPanel.
 #pragma once
 
 #include "platform/core/engine.h"
@@ -16,6 +17,9 @@ class ScriptedInput;
 }  // namespace eng
 
 namespace game {
+
+class UIManager;
+class WinPanel;
 
 class AutoStarter : public eng::EngineSystem {
  public:
@@ -34,7 +38,13 @@ class AutoStarter : public eng::EngineSystem {
   int order() const override { return -2001; }  // before the input system latches the frame
 
  private:
+  // The scene's main screen and win panel, found again when the scene changes or they are gone.
+  void Find(const eng::Scene& scene);
+
   eng::ScriptedInput* script_ = nullptr;
+  const eng::Scene* scene_ = nullptr;
+  eng::Ref<UIManager> ui_;
+  eng::Ref<WinPanel> panel_;
   eng::InstanceId screen_ = 0;  // the main screen last seen
   double nextTap_ = 0.0;
   int taps_ = 0;

@@ -5,6 +5,11 @@
 
 namespace eng {
 
+bool BendDeformer::AppendInputs(std::vector<float>& out) const {
+  out.insert(out.end(), {angle, from, to});
+  return true;
+}
+
 Vec3 BendDeformer::BendLocal(Vec3 p) const {
   const float range = to - from;
   const float total = angle * kDeg2Rad;

@@ -20,6 +20,7 @@ class BendDeformer : public Deformer {
 
   Vec3 BendLocal(Vec3 p) const;
   void DeformLocal(std::span<Vec3> points) const override;
+  bool AppendInputs(std::vector<float>& out) const override;
 };
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -15,6 +16,11 @@ class Deformer : public Component {
  public:
   // Deforms points given in this deformer's local frame, in place.
   virtual void DeformLocal(std::span<Vec3> points) const = 0;
+  // Appends every setting the deformation depends on; false when it cannot tell.
+  virtual bool AppendInputs(std::vector<float>& out) const {
+    (void)out;
+    return false;
+  }
 };
 
 }  // namespace eng

@@ -41,6 +41,9 @@ bool ModifierStack::Adopt() {
   positions_.reserve(n);
   scratch_.reserve(n);
   modifiers_.reserve(4);
+  inputs_.reserve(64);
+  lastInputs_.reserve(64);
+  lastKnown_ = false;
   deformed_ = false;
   SetRendererMesh(output_);
   return true;
@@ -51,20 +54,49 @@ void ModifierStack::OnEnable() { Adopt(); }
 void ModifierStack::OnDisable() {
   if (output_ && RendererMesh() == output_) SetRendererMesh(source_);
   deformed_ = false;
+  lastKnown_ = false;
+}
+
+bool ModifierStack::InputsUnchanged(const SkinnedMeshRenderer* skinned) {
+  inputs_.clear();
+  // Versions in 16-bit parts, each exact as a float.
+  auto version = [this](uint64_t v) {
+    for (int shift = 0; shift < 64; shift += 16)
+      inputs_.push_back(static_cast<float>((v >> shift) & 0xffff));
+  };
+  version(source_->version());
+  version(skinned ? skinned->weightsVersion() : 0);
+  bool known = true;
+  for (MeshModifier* m : modifiers_) {
+    inputs_.push_back(m->enabled() ? 1.f : 0.f);
+    if (m->enabled()) known = m->AppendInputs(inputs_) && known;
+  }
+  // The output mesh changed by someone else is redone as well.
+  const bool same =
+      known && lastKnown_ && output_->version() == lastOutputVersion_ && inputs_ == lastInputs_;
+  lastInputs_.swap(inputs_);
+  lastKnown_ = known;
+  return same;
 }
 
 void ModifierStack::Apply() {
   if (!Adopt()) return;
-  const Mesh& src = *source_;
   const auto* skinned = GetComponent<SkinnedMeshRenderer>();
+  modifiers_.clear();
+  gameObject().GetComponents<MeshModifier>(modifiers_);
+  if (InputsUnchanged(skinned)) return;
+  Run(skinned);
+  lastOutputVersion_ = output_->version();
+}
+
+void ModifierStack::Run(const SkinnedMeshRenderer* skinned) {
+  const Mesh& src = *source_;
   if (skinned)
     src.ApplyBlendShapes(skinned->blendShapeWeights(), blended_, blendedNormals_);
   else
     blended_.assign(src.vertices().begin(), src.vertices().end());
   positions_.assign(blended_.begin(), blended_.end());
 
-  modifiers_.clear();
-  gameObject().GetComponents<MeshModifier>(modifiers_);
   bool changed = false;
   for (MeshModifier* m : modifiers_)
     if (m->enabled()) changed = m->Modify(positions_) || changed;

@@ -13,6 +13,20 @@ void WarpBinding::SetSource(GameObject* warpObject) {
                  "' has no deformer");
 }
 
+bool WarpBinding::AppendInputs(std::vector<float>& out) const {
+  GameObject* src = source_.get();
+  Deformer* d = src && src->activeInHierarchy() ? src->GetComponent<Deformer>() : nullptr;
+  if (!d || !d->enabled()) {
+    out.push_back(0.f);  // nothing bound: the positions pass through
+    return true;
+  }
+  out.push_back(1.f);
+  // The warp works in world space: both objects' placements are inputs.
+  const Mat4 toWarp = src->transform().worldToLocalMatrix() * transform().localToWorldMatrix();
+  out.insert(out.end(), &toWarp[0][0], &toWarp[0][0] + 16);
+  return d->AppendInputs(out);
+}
+
 bool WarpBinding::Modify(std::span<Vec3> positions) {
   GameObject* src = source_.get();
   if (!src || !src->activeInHierarchy()) return false;

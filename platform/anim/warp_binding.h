@@ -20,6 +20,7 @@ class WarpBinding : public MeshModifier {
   GameObject* source() const { return source_.get(); }
 
   bool Modify(std::span<Vec3> positions) override;
+  bool AppendInputs(std::vector<float>& out) const override;
 
  private:
   Ref<GameObject> source_;

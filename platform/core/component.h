@@ -39,10 +39,13 @@ class Component : public Object {
   virtual void Start() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // The object, or one above it, was given another parent (Transform::SetParent).
+  virtual void OnTransformParentChanged() {}
 
  private:
   friend class GameObject;
   friend class Scene;
+  friend class Transform;
   using Hook = void (*)(Component*);
 
   GameObject* gameObject_ = nullptr;

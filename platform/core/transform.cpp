@@ -84,6 +84,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   Touch();
   owner_->RefreshActive(wasActive);
+  NotifyParentChanged();
+}
+
+void Transform::NotifyParentChanged() {
+  // By index: a hook may add components or children.
+  const auto& components = owner_->components();
+  for (size_t i = 0; i < components.size(); ++i)
+    if (!components[i]->destroyed_) components[i]->OnTransformParentChanged();
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->NotifyParentChanged();
 }
 
 int Transform::GetSiblingIndex() const {

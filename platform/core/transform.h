@@ -85,6 +85,7 @@ class Transform {
   friend class Scene;
   void DetachForDestroy();
   void Touch();  // stamps this transform and every one below it
+  void NotifyParentChanged();  // OnTransformParentChanged down the hierarchy
 
   GameObject* owner_;
   Transform* parent_ = nullptr;

@@ -61,14 +61,14 @@ void CreamTiles::Build(Vec3 origin, std::span<const Vec4> pos, std::span<const f
   for (const Vec4& b : balls) {
     float reach = b.w + k;
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    bool unbounded = false;
-    for (int c = 0; c < 8 && !unbounded; ++c) {
+    int behind = 0;
+    for (int c = 0; c < 8; ++c) {
       Vec3 p = Vec3(b) +
                Vec3((c & 1) ? reach : -reach, (c & 2) ? reach : -reach, (c & 4) ? reach : -reach);
       Vec4 clip = vp * Vec4(p, 1.f);
       if (clip.w <= 1e-5f) {
-        unbounded = true;
-        break;
+        ++behind;
+        continue;
       }
       float sx = (clip.x / clip.w * 0.5f + 0.5f) * fw;
       float sy = (clip.y / clip.w * 0.5f + 0.5f) * fh;
@@ -77,6 +77,12 @@ void CreamTiles::Build(Vec3 origin, std::span<const Vec4> pos, std::span<const f
       y0 = std::min(y0, sy);
       y1 = std::max(y1, sy);
     }
+    // A reach wholly behind the eye touches no ray: the ball is left out like one off screen.
+    if (behind == 8) {
+      ballRect_.insert(ballRect_.end(), {1, 1, 0, 0});
+      continue;
+    }
+    const bool unbounded = behind > 0;
     int tx0, ty0, tx1, ty1;
     if (unbounded) {
       tx0 = ty0 = 0;

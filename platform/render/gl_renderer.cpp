@@ -13,6 +13,7 @@
 #include "platform/render/blob_shadow.h"
 #include "platform/render/camera.h"
 #include "platform/render/cream_tiles.h"
+#include "platform/render/frustum.h"
 #include "platform/render/gl_debug_lines.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/gl_shaders.h"
@@ -29,6 +30,9 @@ namespace {
 
 constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, uv 2, colour 4
 constexpr int kStaleFrames = 3;       // cached GL objects unused this long are freed
+// Renderers sharing a mesh this small and a material are drawn as one batch, their vertices
+// moved into world space here (the hairs of a leg: one draw instead of one each).
+constexpr int kBatchMaxVertices = 512;
 
 enum Uniform {
   kPColor,
@@ -141,6 +145,18 @@ struct Item {
   const Mesh* mesh;
   int subMesh;
   float distance;
+  Mat4 model;
+  // Opaque drawing order: by program, then by material and mesh in order of first appearance,
+  // then as listed (so that the order is the same from run to run).
+  int program = 0, materialRank = 0, meshRank = 0, index = 0;
+};
+
+// Consecutive opaque items drawn together from the batch buffer, or one item drawn alone.
+struct Run {
+  size_t first, count;
+  bool batched;
+  size_t indexOffset;  // bytes into the batch index buffer
+  GLsizei indexCount;
 };
 
 // A value as the shader sees it: the property block's, else the material's (its defaults for
@@ -182,6 +198,13 @@ struct GLRenderer::Impl {
   std::vector<float> scratch;
   std::vector<uint32_t> scratchIdx;
   std::vector<Item> opaque, creamItems, blended;
+  std::vector<Run> runs;
+  std::vector<const void*> ranked;  // materials, then meshes, in order of first appearance
+  GLuint batchVao = 0, batchVbo = 0, batchEbo = 0;
+  size_t batchVboBytes = 0, batchEboBytes = 0;
+  std::vector<float> batchVertices;
+  std::vector<uint32_t> batchIndices;
+  Program* current = nullptr;  // the program in use, its per-frame uniforms set
   GLuint spriteVao = 0, spriteVbo = 0, spriteEbo = 0;
   size_t spriteCapacity = 0;  // particles
   int frame = 0;
@@ -193,6 +216,14 @@ struct GLRenderer::Impl {
   float occluderStrength[BlobShadows::kMaxDrawn];
   int numOccluders = 0;
   int width = 0, height = 0;
+  GLRenderer::Stats stats;
+
+  // Every draw of the scene goes through here, so that the frame's figures are counted.
+  void DrawTriangles(GLsizei indexCount, size_t byteOffset) {
+    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, reinterpret_cast<void*>(byteOffset));
+    ++stats.drawCalls;
+    stats.triangles += indexCount / 3;
+  }
 
   // Property identifiers, interned once.
   const int idColor = Shader::PropertyToID("_Color");
@@ -229,10 +260,52 @@ struct GLRenderer::Impl {
     opaque.reserve(512);
     creamItems.reserve(32);
     blended.reserve(256);
+    runs.reserve(512);
+    ranked.reserve(256);
+    batchVertices.reserve(64 * 1024);
+    batchIndices.reserve(64 * 1024);
     meshes.reserve(256);
     textures.reserve(64);
     baked.reserve(64);
     creams.reserve(16);
+    Warm();
+  }
+
+  // Draws with every program once into one pixel, in the states the frame draws it with, then
+  // clears that pixel: drivers finish compiling a program for its states on its first draw, and
+  // that would otherwise stall the first frame.
+  void Warm() {
+    GLMesh& g = Upload(*cube);
+    glViewport(0, 0, 1, 1);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glBindVertexArray(g.vao);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, white);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    auto draw = [&](Program& p) {
+      glUseProgram(p.id);
+      glDrawElements(GL_TRIANGLES, g.subs[0].second, GL_UNSIGNED_INT, nullptr);
+    };
+    draw(lit);
+    draw(unlit);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    draw(cream);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (Program* p : {&lit, &unlit, &water, &fog, &rainbow, &particle, &backdrop, &vignette})
+      draw(*p);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glFinish();  // the work is done here, not in the first frame
   }
 
   ~Impl() {
@@ -244,6 +317,11 @@ struct GLRenderer::Impl {
       glDeleteVertexArrays(1, &spriteVao);
       glDeleteBuffers(1, &spriteVbo);
       glDeleteBuffers(1, &spriteEbo);
+    }
+    if (batchVao) {
+      glDeleteVertexArrays(1, &batchVao);
+      glDeleteBuffers(1, &batchVbo);
+      glDeleteBuffers(1, &batchEbo);
     }
     for (Program* p :
          {&lit, &unlit, &water, &fog, &rainbow, &particle, &cream, &backdrop, &vignette})
@@ -406,10 +484,31 @@ struct GLRenderer::Impl {
     return b.mesh.get();
   }
 
+  // Keeps the cached GL copies of a renderer that is out of view this frame, so that turning
+  // the camera does not free and upload them again.
+  void Keep(Renderer* r, const Mesh* mesh) {
+    if (mesh)
+      if (auto it = meshes.find(mesh); it != meshes.end()) it->second.lastFrame = frame;
+    if (auto it = baked.find(r->GetInstanceID()); it != baked.end()) it->second.lastFrame = frame;
+    for (const auto& m : r->sharedMaterials())
+      if (m)
+        if (const Texture2D* t = m->GetTexture(idMainTex).get())
+          if (auto it = textures.find(t); it != textures.end()) it->second.lastFrame = frame;
+  }
+
+  int Rank(const void* p) {
+    auto it = std::find(ranked.begin(), ranked.end(), p);
+    if (it != ranked.end()) return static_cast<int>(it - ranked.begin());
+    ranked.push_back(p);
+    return static_cast<int>(ranked.size()) - 1;
+  }
+
   void Collect(Scene& scene) {
     opaque.clear();
     creamItems.clear();
     blended.clear();
+    ranked.clear();
+    const Frustum frustum(viewProj);
     // Made here if no renderer has enabled in this scene yet: it adopts survivors of the load.
     RenderWorld* world = &scene.System<RenderWorld>();
     for (Renderer* r : world->renderers()) {
@@ -419,42 +518,163 @@ struct GLRenderer::Impl {
         Material* m = mats.empty() || !mats[0] ? defaultParticle.get() : mats[0].get();
         float d = glm::length(r->transform().position() - camPos);
         if (m->shader == ShaderKind::Cream)
-          creamItems.push_back({r, m, nullptr, 0, d});
+          creamItems.push_back({r, m, nullptr, 0, d, Mat4(1.f)});
         else
-          blended.push_back({r, m, nullptr, 0, d});
+          blended.push_back({r, m, nullptr, 0, d, Mat4(1.f)});
         continue;
       }
-      const Mesh* mesh = MeshOf(r);
-      bool creamDone = false;
+      const Mat4 model = r->transform().localToWorldMatrix();
+      // Scaled to a point: every triangle is degenerate and nothing would be drawn.
+      const bool collapsed =
+          model[0] == Vec4(0.f) && model[1] == Vec4(0.f) && model[2] == Vec4(0.f);
+      bool creamDone = false, inView = false, tested = false;
+      const Mesh* mesh = nullptr;
       for (size_t i = 0; i < mats.size(); ++i) {
         Material* m = mats[i].get();
         if (!m) continue;
         if (m->shader == ShaderKind::Cream) {
-          if (!creamDone) creamItems.push_back({r, m, nullptr, 0, 0.f});
+          if (!creamDone) creamItems.push_back({r, m, nullptr, 0, 0.f, model});
           creamDone = true;
           continue;
         }
+        if (!tested) {
+          tested = true;
+          inView = !collapsed && frustum.Intersects(r->bounds());
+          if (inView)
+            mesh = MeshOf(r);
+          else
+            Keep(r, r->kind() == RendererKind::Mesh
+                        ? static_cast<MeshRenderer*>(r)->mesh()
+                        : static_cast<SkinnedMeshRenderer*>(r)->sharedMesh().get());
+        }
+        if (!inView) continue;
         if (!mesh || mesh->subMeshCount() == 0 || mesh->vertexCount() == 0) continue;
         int sub = std::min(static_cast<int>(i), mesh->subMeshCount() - 1);
-        Item it{r, m, mesh, sub, 0.f};
+        Item it{r, m, mesh, sub, 0.f, model};
         if (IsTransparent(m->shader)) {
           it.distance = glm::length(r->bounds().center - camPos);
           blended.push_back(it);
         } else {
+          it.program = static_cast<int>(m->shader);
+          it.materialRank = Rank(m);
+          it.index = static_cast<int>(opaque.size());
           opaque.push_back(it);
         }
       }
     }
+    for (Item& it : opaque) it.meshRank = Rank(it.mesh);
+    std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+      if (a.program != b.program) return a.program < b.program;
+      if (a.materialRank != b.materialRank) return a.materialRank < b.materialRank;
+      if (a.meshRank != b.meshRank) return a.meshRank < b.meshRank;
+      if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+      return a.index < b.index;
+    });
     std::sort(blended.begin(), blended.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    BuildRuns();
   }
 
-  void DrawMesh(const Item& it) {
-    Program& p = ProgramFor(it.material->shader);
-    glUseProgram(p.id);
+  static bool Batchable(const Item& it) {
+    return (it.material->shader == ShaderKind::Lit || it.material->shader == ShaderKind::Unlit) &&
+           !it.renderer->propertyBlock() && it.mesh->vertexCount() <= kBatchMaxVertices;
+  }
+
+  // Groups the sorted opaque items into runs and fills the batch buffer with the world-space
+  // vertices of every run of two or more items that can share one draw.
+  void BuildRuns() {
+    runs.clear();
+    batchVertices.clear();
+    batchIndices.clear();
+    for (size_t i = 0; i < opaque.size();) {
+      const Item& a = opaque[i];
+      size_t n = 1;
+      if (Batchable(a))
+        while (i + n < opaque.size() && opaque[i + n].material == a.material &&
+               opaque[i + n].mesh == a.mesh && opaque[i + n].subMesh == a.subMesh &&
+               Batchable(opaque[i + n]))
+          ++n;
+      if (n < 2) {
+        runs.push_back({i, 1, false, 0, 0});
+        ++i;
+        continue;
+      }
+      const Mesh& mesh = *a.mesh;
+      const auto& tris = mesh.triangles(a.subMesh);
+      const size_t vn = static_cast<size_t>(mesh.vertexCount());
+      bool inRange = true;
+      for (uint32_t t : tris) inRange &= t < vn;
+      if (!inRange) {  // refused below, one by one, as when drawn alone
+        for (size_t k = 0; k < n; ++k) runs.push_back({i + k, 1, false, 0, 0});
+        i += n;
+        continue;
+      }
+      const bool hasN = mesh.normals().size() == vn, hasUV = mesh.uv().size() == vn,
+                 hasC = mesh.colors().size() == vn;
+      Run run{i, n, true, batchIndices.size() * sizeof(uint32_t), 0};
+      for (size_t k = 0; k < n; ++k) {
+        const Mat4& model = opaque[i + k].model;
+        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
+        const auto base = static_cast<uint32_t>(batchVertices.size() / kFloatsPerVertex);
+        for (size_t v = 0; v < vn; ++v) {
+          const Vec3 p = Vec3(model * Vec4(mesh.vertices()[v], 1.f));
+          const Vec3 nn = nm * (hasN ? mesh.normals()[v] : Vec3(0, 1, 0));
+          const Vec2 uv = hasUV ? mesh.uv()[v] : Vec2(0.f);
+          const Color c = hasC ? mesh.colors()[v] : Color(1.f);
+          batchVertices.insert(batchVertices.end(),
+                               {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
+        }
+        for (uint32_t t : tris) batchIndices.push_back(base + t);
+      }
+      run.indexCount =
+          static_cast<GLsizei>(batchIndices.size() - run.indexOffset / sizeof(uint32_t));
+      runs.push_back(run);
+      i += n;
+    }
+    if (batchIndices.empty()) return;
+    if (!batchVao) {
+      glGenVertexArrays(1, &batchVao);
+      glGenBuffers(1, &batchVbo);
+      glGenBuffers(1, &batchEbo);
+      glBindVertexArray(batchVao);
+      glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchEbo);
+      SetupAttribs();
+    }
+    glBindVertexArray(batchVao);
+    glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
+    const size_t vb = batchVertices.size() * sizeof(float),
+                 ib = batchIndices.size() * sizeof(uint32_t);
+    // Grown with room to spare, then rewritten in place from frame to frame.
+    if (vb > batchVboBytes) {
+      batchVboBytes = std::max(vb * 2, size_t{256 * 1024});
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVboBytes), nullptr,
+                   GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), batchVertices.data());
+    if (ib > batchEboBytes) {
+      batchEboBytes = std::max(ib * 2, size_t{64 * 1024});
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchEboBytes), nullptr,
+                   GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), batchIndices.data());
+  }
+
+  // The program with its per-frame uniforms (camera, light) set on its first use in a frame.
+  Program& Use(ShaderKind k) {
+    Program& p = ProgramFor(k);
+    if (current != &p) {
+      glUseProgram(p.id);
+      current = &p;
+    }
+    return p;
+  }
+
+  // Everything a mesh draw needs but the vertices: program, transforms, material values.
+  Program& SetupMesh(const Item& it, const Mat4& model) {
+    Program& p = Use(it.material->shader);
     const MaterialPropertyBlock* b = it.renderer->propertyBlock();
     const Material& m = *it.material;
-    Mat4 model = it.renderer->transform().localToWorldMatrix();
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
     SetMat4(p.Loc(kUModel), model);
     SetMat4(p.Loc(kUViewProj), viewProj);
@@ -481,11 +701,30 @@ struct GLRenderer::Impl {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Texture(m.GetTexture(idMainTex).get()));
     glUniform1i(p.Loc(kPMainTex), 0);
+    return p;
+  }
+
+  void DrawMesh(const Item& it) {
+    SetupMesh(it, it.model);
     GLMesh& g = Upload(*it.mesh);
     glBindVertexArray(g.vao);
     auto [offset, count] = g.subs[static_cast<size_t>(it.subMesh)];
-    if (count > 0)
-      glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset));
+    if (count > 0) DrawTriangles(count, offset);
+  }
+
+  void DrawRun(const Run& run) {
+    if (!run.batched) {
+      DrawMesh(opaque[run.first]);
+      return;
+    }
+    // The shared mesh stays uploaded (and cached) for when the batch breaks up.
+    for (size_t k = 0; k < run.count; ++k) {
+      auto it = meshes.find(opaque[run.first + k].mesh);
+      if (it != meshes.end()) it->second.lastFrame = frame;
+    }
+    SetupMesh(opaque[run.first], Mat4(1.f));  // the vertices are in world space already
+    glBindVertexArray(batchVao);
+    DrawTriangles(run.indexCount, run.indexOffset);
   }
 
   void DrawParticles(const Item& it) {
@@ -539,8 +778,7 @@ struct GLRenderer::Impl {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)),
                     scratch.data());
-    Program& p = particle;
-    glUseProgram(p.id);
+    Program& p = Use(ShaderKind::Particle);
     SetMat4(p.Loc(kUViewProj), viewProj);
     const Material& m = *it.material;
     Vec4 color = VecProp(m, it.renderer->propertyBlock(), idColor, Vec4(1.f));
@@ -550,7 +788,7 @@ struct GLRenderer::Impl {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Texture(tex.get()));
     glUniform1i(p.Loc(kPMainTex), 0);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(parts.size() * 6), GL_UNSIGNED_INT, nullptr);
+    DrawTriangles(static_cast<GLsizei>(parts.size() * 6), 0);
   }
 
   static void FloatTexture(GLuint& id, GLint internal, GLenum format, int w, int h) {
@@ -623,8 +861,7 @@ struct GLRenderer::Impl {
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, full, rest, 1, GL_RGBA, GL_FLOAT,
                       t.listBalls.data() + static_cast<size_t>(full) * CreamTiles::kListWidth);
 
-    Program& p = cream;
-    glUseProgram(p.id);
+    Program& p = Use(ShaderKind::Cream);
     SetMat4(p.Loc(kUViewProj), viewProj);
     SetLighting(p);
     Vec3 lo = t.box.min(), hi = t.box.max();
@@ -657,7 +894,7 @@ struct GLRenderer::Impl {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     GLMesh& g = Upload(*cube);
     glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.subs[0].second, GL_UNSIGNED_INT, nullptr);
+    DrawTriangles(g.subs[0].second, 0);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
   }
@@ -686,6 +923,8 @@ GLRenderer::~GLRenderer() = default;
 void GLRenderer::Draw(Scene* scene, Camera* camera, int width, int height) {
   Impl& d = *impl_;
   ++d.frame;
+  d.stats = {};
+  stats_ = {};
   d.width = width;
   d.height = height;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -716,7 +955,8 @@ void GLRenderer::Draw(Scene* scene, Camera* camera, int width, int height) {
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  for (const Item& it : d.opaque) d.DrawMesh(it);
+  d.current = nullptr;
+  for (const Run& run : d.runs) d.DrawRun(run);
   for (const Item& it : d.creamItems) d.DrawCream(it, creamMode_ == CreamMode::Naive);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -732,6 +972,7 @@ void GLRenderer::Draw(Scene* scene, Camera* camera, int width, int height) {
   d.debugLines.Draw(d.viewProj);
   glBindVertexArray(0);
   glUseProgram(0);
+  stats_ = d.stats;
 
   d.Sweep(d.meshes);
   d.Sweep(d.textures);

@@ -26,6 +26,13 @@ class GLRenderer {
   // enabled renderers into the current framebuffer of width × height pixels.
   void Draw(Scene* scene, Camera* camera, int width, int height);
 
+  // What the last Draw submitted: draw calls and triangles (the UI overlay counts its own).
+  struct Stats {
+    int drawCalls = 0;
+    int64_t triangles = 0;
+  };
+  const Stats& stats() const { return stats_; }
+
   // How cream fields are marched: per-tile ball lists (the normal way) or every ball at every
   // step (kept to measure the difference).
   enum class CreamMode { Tiled, Naive };
@@ -42,6 +49,7 @@ class GLRenderer {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   CreamMode creamMode_ = CreamMode::Tiled;
+  Stats stats_;
 };
 
 }  // namespace eng

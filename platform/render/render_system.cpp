@@ -64,6 +64,11 @@ RenderSystem::~RenderSystem() {
 
 void RenderSystem::SetContextReady(bool ready) {
   if (!ready) gl_.reset();  // frees GL objects while the context still exists
+  // Made (its programs compiled and first drawn) now, ahead of the first frame.
+  if (ready && !gl_) {
+    gl_ = std::make_unique<GLRenderer>();
+    gl_->SetCreamMode(mode_);
+  }
   ready_ = ready;
   Queue().drawing = ready;
   if (!ready) Queue().paths.clear();
@@ -82,6 +87,7 @@ void RenderSystem::DrawNow(bool finish) {
   }
   Engine* e = Engine::Current();
   gl_->Draw(e ? e->activeScene() : nullptr, Camera::main(), Screen::width(), Screen::height());
+  stats_ = gl_->stats();
   ++framesDrawn_;
   if (finish) GLRenderer::Finish();
 }

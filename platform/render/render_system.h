@@ -30,6 +30,13 @@ class RenderSystem : public EngineSystem {
   // The last frame's pixels (RGB, top-down); false without a context.
   bool ReadFrame(std::vector<uint8_t>& rgb, int& width, int& height) const;
   int framesDrawn() const { return framesDrawn_; }
+  // The last drawn frame's draw calls and triangles, the scene's and the overlay's together.
+  const GLRenderer::Stats& frameStats() const { return stats_; }
+  // Drawing after the scene in the same frame (the UI overlay) adds its own figures.
+  void AddDrawStats(int drawCalls, int64_t triangles) {
+    stats_.drawCalls += drawCalls;
+    stats_.triangles += triangles;
+  }
 
  private:
   void ServeCaptures();
@@ -37,6 +44,7 @@ class RenderSystem : public EngineSystem {
   GLRenderer::CreamMode mode_ = GLRenderer::CreamMode::Tiled;
   bool ready_ = false;
   int framesDrawn_ = 0;
+  GLRenderer::Stats stats_;
 };
 
 }  // namespace eng

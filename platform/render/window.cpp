@@ -88,7 +88,9 @@ Window::Window(GLFWwindow* w) : window_(w) {
   glfwSetKeyCallback(window_, OnKey);
   glfwSetWindowFocusCallback(window_, OnFocus);
   glfwSetWindowIconifyCallback(window_, OnIconify);
-  UpdateSize();
+  glfwSetFramebufferSizeCallback(window_, OnFramebufferSize);
+  glfwSetWindowSizeCallback(window_, OnWindowSize);
+  QuerySize();
 }
 
 Window::~Window() {
@@ -103,7 +105,7 @@ void Window::Attach(Engine& engine) {
   engine.System<WindowSwapSystem>().window = this;
   engine.System<InputSystem>().SetBackend(this);
   engine.System<RenderSystem>().SetContextReady(true);
-  UpdateSize();
+  QuerySize();
 }
 
 void Window::Detach() {
@@ -127,9 +129,22 @@ bool Window::shouldClose() const { return glfwWindowShouldClose(window_); }
 void Window::RequestClose() { glfwSetWindowShouldClose(window_, GLFW_TRUE); }
 void Window::Focus() { glfwFocusWindow(window_); }
 
-void Window::UpdateSize() {
+void Window::QuerySize() {
   glfwGetFramebufferSize(window_, &fbWidth_, &fbHeight_);
+  glfwGetWindowSize(window_, &winWidth_, &winHeight_);
   if (fbWidth_ > 0 && fbHeight_ > 0) Screen::SetSize(fbWidth_, fbHeight_);
+}
+
+void Window::OnFramebufferSize(GLFWwindow* w, int width, int height) {
+  auto* self = static_cast<Window*>(glfwGetWindowUserPointer(w));
+  self->fbWidth_ = width;
+  self->fbHeight_ = height;
+}
+
+void Window::OnWindowSize(GLFWwindow* w, int width, int height) {
+  auto* self = static_cast<Window*>(glfwGetWindowUserPointer(w));
+  self->winWidth_ = width;
+  self->winHeight_ = height;
 }
 
 Vec2 WindowToFramebuffer(double x, double y, int ww, int wh, int fbw, int fbh) {
@@ -139,9 +154,7 @@ Vec2 WindowToFramebuffer(double x, double y, int ww, int wh, int fbw, int fbh) {
 }
 
 Vec2 Window::ToPixels(double x, double y) const {
-  int ww = 1, wh = 1;
-  glfwGetWindowSize(window_, &ww, &wh);
-  return WindowToFramebuffer(x, y, ww, wh, fbWidth_, fbHeight_);
+  return WindowToFramebuffer(x, y, winWidth_, winHeight_, fbWidth_, fbHeight_);
 }
 
 void Window::Push(Change c) {
@@ -197,7 +210,8 @@ void Window::OnKey(GLFWwindow* w, int key, int, int action, int) {
 
 void Window::PumpEvents() {
   glfwPollEvents();
-  UpdateSize();
+  // A minimised window reports 0 x 0: the last real size stays.
+  if (fbWidth_ > 0 && fbHeight_ > 0) Screen::SetSize(fbWidth_, fbHeight_);
 }
 
 void Window::Poll(InputEvents& events) {

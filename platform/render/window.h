@@ -62,7 +62,9 @@ class Window : public InputBackend {
   int framebufferWidth() const { return fbWidth_; }
   int framebufferHeight() const { return fbHeight_; }
 
-  // Reads the window system's events into the pending queue and updates the framebuffer size.
+  // Reads the window system's events into the pending queue and hands the framebuffer size to
+  // eng::Screen. Sizes come from the window system's resize events, never from a query per frame
+  // (each one is a round trip to the X server).
   void PumpEvents();
   void SwapBuffers();
   void Poll(InputEvents& events) override;
@@ -74,7 +76,7 @@ class Window : public InputBackend {
     bool down;
   };
   void Push(Change c);
-  void UpdateSize();
+  void QuerySize();
   Vec2 ToPixels(double x, double y) const;
   static void OnMouseButton(GLFWwindow* w, int button, int action, int mods);
   static void OnCursor(GLFWwindow* w, double x, double y);
@@ -82,10 +84,13 @@ class Window : public InputBackend {
   static void OnFocus(GLFWwindow* w, int focused);
   static void OnIconify(GLFWwindow* w, int iconified);
   void ReleaseAll();
+  static void OnFramebufferSize(GLFWwindow* w, int width, int height);
+  static void OnWindowSize(GLFWwindow* w, int width, int height);
 
   GLFWwindow* window_;
   Engine* engine_ = nullptr;
   int fbWidth_ = 0, fbHeight_ = 0;
+  int winWidth_ = 1, winHeight_ = 1;  // screen units, for cursor positions
   std::array<Change, 64> pending_{};
   int pendingCount_ = 0;
   Vec2 pointer_{0.f};

@@ -2,6 +2,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/ui_system.h"
 
 namespace eng {
 
@@ -15,5 +16,9 @@ void Button::UpdateTint(bool pressed) {
   if (!g) return;
   g->tint = !IsInteractable() ? disabledColor : pressed ? pressedColor : normalColor;
 }
+
+void Button::OnEnable() { UiSystem::ElementsChanged(); }
+void Button::OnDisable() { UiSystem::ElementsChanged(); }
+void Button::OnDestroy() { UiSystem::ElementsChanged(); }
 
 }  // namespace eng

@@ -32,6 +32,11 @@ class Button : public Component {
   void Click();
   // Sets the target graphic's tint for the state; the UI system calls it every frame.
   void UpdateTint(bool pressed);
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;  // a disabled one is listed too
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
 
 namespace eng {
 
@@ -14,5 +15,9 @@ RectTransform& Graphic::rectTransform() const {
   }
   return *rt;
 }
+
+void Graphic::OnEnable() { UiSystem::ElementsChanged(); }
+void Graphic::OnDisable() { UiSystem::ElementsChanged(); }
+void Graphic::OnDestroy() { UiSystem::ElementsChanged(); }
 
 }  // namespace eng

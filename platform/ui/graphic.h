@@ -26,6 +26,9 @@ class Graphic : public Component {
 
  protected:
   void Awake() override { rectTransform(); }
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   mutable Ref<RectTransform> rect_;

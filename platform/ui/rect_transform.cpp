@@ -4,6 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/ui/ui_system.h"
 
 namespace eng {
 
@@ -32,7 +33,7 @@ Vec2 RectTransform::AnchorReference() const {
   return lo + (hi - lo) * pivot_;
 }
 
-void RectTransform::Sync() {
+bool RectTransform::Sync() {
   Transform* p = transform().parent();
   InstanceId parent = p ? p->gameObject().GetInstanceID() : 0;
   Vec2 ref = AnchorReference();
@@ -41,7 +42,7 @@ void RectTransform::Sync() {
     synced_ = true;
     appliedParent_ = parent;
     appliedReference_ = ref;
-    return;
+    return true;
   }
   if (ref != appliedReference_) {
     Vec3 lp = transform().localPosition();
@@ -50,7 +51,13 @@ void RectTransform::Sync() {
     transform().SetLocalPosition(lp);
     appliedReference_ = ref;
   }
+  return false;
 }
+
+void RectTransform::OnEnable() { UiSystem::ElementsChanged(); }
+void RectTransform::OnDisable() { UiSystem::ElementsChanged(); }
+void RectTransform::OnDestroy() { UiSystem::ElementsChanged(); }
+void RectTransform::OnTransformParentChanged() { UiSystem::ElementsChanged(); }
 
 Vec2 RectTransform::anchoredPosition() {
   Sync();

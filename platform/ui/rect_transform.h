@@ -55,11 +55,18 @@ class RectTransform : public Component {
   bool ContainsScreenPoint(Vec2 pixels) const;
 
   // Moves the local position after a change of the parent's rectangle so that the anchored
-  // position stays. The UI system runs this every frame; the accessors above run it too.
-  void Sync();
+  // position stays. The UI system runs this every frame; the accessors above run it too. True
+  // when the element is new or has another parent since the last run.
+  bool Sync();
 
   // The parent's RectTransform, or null.
   RectTransform* parentRect() const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void OnTransformParentChanged() override;  // a disabled one is listed too
 
  private:
   Vec2 AnchorReference() const;

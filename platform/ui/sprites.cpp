@@ -52,13 +52,25 @@ Color Over(Color dst, Color src) {  // src over dst, straight alpha
   return Color(c, a);
 }
 
-// Fills a w × h texture from a function of the pixel centre relative to the middle (y up).
-std::shared_ptr<Texture2D> Paint(int w, int h, const std::function<Color(Vec2)>& f) {
-  auto t = std::make_shared<Texture2D>(w, h, Color(0.f));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      t->SetPixel(x, y, f(Vec2(x + 0.5f - w * 0.5f, y + 0.5f - h * 0.5f)));
-  return t;
+// A w × h texture painted from a function of the pixel centre relative to the middle (y up),
+// when its pixels are first needed. A shape known to be `outside` everywhere farther than
+// `clear` from the middle is not asked about those pixels, and one that is the same upside down
+// (f(x, -y) == f(x, y) exactly) can say so with `mirrorY`: its lower half is copied.
+template <class F>
+std::shared_ptr<Texture2D> Paint(int w, int h, F f, float clear = 1e30f, Color outside = Color(0.f),
+                                 bool mirrorY = false) {
+  return std::make_shared<Texture2D>(w, h, outside, [=](Texture2D& t) {
+    const float clear2 = clear * clear;
+    const int rows = mirrorY ? (h + 1) / 2 : h;
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < w; ++x) {
+        const Vec2 p(x + 0.5f - w * 0.5f, y + 0.5f - h * 0.5f);
+        if (glm::dot(p, p) > clear2) continue;
+        const Color c = f(p);
+        t.SetPixel(x, y, c);
+        if (mirrorY) t.SetPixel(x, h - 1 - y, c);
+      }
+  });
 }
 
 std::shared_ptr<Texture2D> Cached(const std::string& key,
@@ -87,15 +99,17 @@ std::shared_ptr<Texture2D> RoundedRect(int w, int h, int radius) {
   float r = std::clamp(static_cast<float>(radius), 0.f, std::min(w, h) * 0.5f);
   return Cached(Key("rrect", {float(w), float(h), r}), [&] {
     Vec2 half(w * 0.5f, h * 0.5f);
-    return Paint(w, h, [&](Vec2 p) { return Color(1, 1, 1, Coverage(Box(p, half, r))); });
+    return Paint(w, h, [=](Vec2 p) { return Color(1, 1, 1, Coverage(Box(p, half, r))); });
   });
 }
 
 std::shared_ptr<Texture2D> Circle(int size) {
   size = std::max(size, 1);
   return Cached(Key("circle", {float(size)}), [&] {
-    return Paint(size, size,
-                 [&](Vec2 p) { return Color(1, 1, 1, Coverage(Disc(p, size * 0.5f - 1.f))); });
+    const float r = size * 0.5f - 1.f;
+    return Paint(
+        size, size, [=](Vec2 p) { return Color(1, 1, 1, Coverage(Disc(p, r))); }, r + 1.f,
+        Color(1, 1, 1, 0));
   });
 }
 
@@ -106,7 +120,11 @@ std::shared_ptr<Texture2D> Star(int size, int points, float innerRatio) {
     float outer = size * 0.5f - 1.f;
     std::vector<Vec2> v = StarPoints(outer, outer * innerRatio, points);
     for (Vec2& q : v) q.y -= outer * 0.06f;  // the visual centre of a star sits below its tips
-    return Paint(size, size, [&](Vec2 p) { return Color(1, 1, 1, Coverage(Polygon(p, v))); });
+    // Nothing is drawn beyond a pixel past the tips (they sit outer * 1.06 from the middle at
+    // most, after the shift).
+    return Paint(
+        size, size, [=](Vec2 p) { return Color(1, 1, 1, Coverage(Polygon(p, v))); },
+        outer * 1.06f + 1.f, Color(1, 1, 1, 0));
   });
 }
 
@@ -115,15 +133,18 @@ std::shared_ptr<Texture2D> Coin(int size) {
   return Cached(Key("coin", {float(size)}), [&] {
     float r = size * 0.5f - 1.f;
     std::vector<Vec2> star = StarPoints(r * 0.45f, r * 0.2f, 5);
-    return Paint(size, size, [&](Vec2 p) {
-      Color c(0.f);
-      c = Over(c, Color(0.72f, 0.45f, 0.05f, Coverage(Disc(p, r))));          // rim
-      c = Over(c, Color(1.00f, 0.78f, 0.16f, Coverage(Disc(p, r * 0.82f))));  // face
-      c = Over(c, Color(1.00f, 0.92f, 0.45f, Coverage(Polygon(p, star))));    // raised star
-      float shine =
-          Coverage(Segment(p, Vec2(-r * 0.45f, r * 0.2f), Vec2(-r * 0.2f, r * 0.5f), r * 0.06f));
-      return Over(c, Color(1, 1, 1, shine * 0.6f * c.a));
-    });
+    return Paint(
+        size, size,
+        [=](Vec2 p) {
+          Color c(0.f);
+          c = Over(c, Color(0.72f, 0.45f, 0.05f, Coverage(Disc(p, r))));          // rim
+          c = Over(c, Color(1.00f, 0.78f, 0.16f, Coverage(Disc(p, r * 0.82f))));  // face
+          c = Over(c, Color(1.00f, 0.92f, 0.45f, Coverage(Polygon(p, star))));    // raised star
+          float shine = Coverage(
+              Segment(p, Vec2(-r * 0.45f, r * 0.2f), Vec2(-r * 0.2f, r * 0.5f), r * 0.06f));
+          return Over(c, Color(1, 1, 1, shine * 0.6f * c.a));
+        },
+        r + 1.f);
   });
 }
 
@@ -142,7 +163,7 @@ std::shared_ptr<Texture2D> Hand(int size) {
       return d * u;
     };
     const float outline = 3.5f * u;
-    return Paint(size, size, [&](Vec2 p) {
+    return Paint(size, size, [=](Vec2 p) {
       float d = shape(p);
       Color c(0.15f, 0.15f, 0.2f, Coverage(d));
       return Over(c, Color(1, 1, 1, Coverage(d + outline)));
@@ -167,7 +188,7 @@ std::shared_ptr<Texture2D> Speaker(int size, bool crossed) {
     const float u = size / 100.f;
     const std::vector<Vec2> cone = {{-34, -12}, {-18, -12}, {2, -30},
                                     {2, 30},    {-18, 12},  {-34, 12}};
-    return Paint(size, size, [&](Vec2 p) {
+    return Paint(size, size, [=](Vec2 p) {
       p /= u;
       p.x += 6.f;
       float d = Polygon(p, cone);
@@ -185,7 +206,7 @@ std::shared_ptr<Texture2D> MusicNote(int size, bool crossed) {
   return Cached(Key("note", {float(size), crossed ? 1.f : 0.f}), [&] {
     const float u = size / 100.f;
     const std::vector<Vec2> beam = {{-12, 30}, {26, 38}, {26, 26}, {-12, 18}};
-    return Paint(size, size, [&](Vec2 p) {
+    return Paint(size, size, [=](Vec2 p) {
       p /= u;
       float d = Box(p - Vec2(-20, -26), Vec2(10, 7.5f), 7);  // heads
       d = std::min(d, Box(p - Vec2(18, -18), Vec2(10, 7.5f), 7));
@@ -203,15 +224,18 @@ std::shared_ptr<Texture2D> Burst(int size, int rays) {
   rays = std::max(rays, 1);
   return Cached(Key("burst", {float(size), float(rays)}), [&] {
     float r = size * 0.5f;
-    return Paint(size, size, [&](Vec2 p) {
-      float t = glm::length(p) / r;
-      if (t >= 1.f) return Color(1, 1, 1, 0);
-      float a = std::atan2(p.y, p.x);
-      float ray = std::pow(std::fabs(std::cos(a * rays * 0.5f)), 6.f);
-      float glow = std::max(0.f, 1.f - t * 2.5f);
-      float alpha = std::clamp(ray * (1.f - t) + glow, 0.f, 1.f);
-      return Color(1, 1, 1, alpha);
-    });
+    return Paint(
+        size, size,
+        [=](Vec2 p) {
+          float t = glm::length(p) / r;
+          if (t >= 1.f) return Color(1, 1, 1, 0);
+          float a = std::atan2(p.y, p.x);
+          float ray = std::pow(std::fabs(std::cos(a * rays * 0.5f)), 6.f);
+          float glow = std::max(0.f, 1.f - t * 2.5f);
+          float alpha = std::clamp(ray * (1.f - t) + glow, 0.f, 1.f);
+          return Color(1, 1, 1, alpha);
+        },
+        r, Color(1, 1, 1, 0), true);  // |cos| of the angle is the same below the middle
   });
 }
 

@@ -32,6 +32,7 @@ class UiGeometry {
     batches_.clear();
   }
   // A rectangle from `min` to `max` in an element's local frame, mapped to pixels by `toScreen`.
+  // Left out when it is fully transparent or has no area on screen.
   void AddQuad(const Mat4& toScreen, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, Color color,
                const std::shared_ptr<Texture2D>& texture);
   const std::vector<UiVertex>& vertices() const { return vertices_; }

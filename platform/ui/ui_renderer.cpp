@@ -62,7 +62,23 @@ UiRenderer::UiRenderer() : context_(glfwGetCurrentContext()) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  // One draw into one pixel, cleared again: drivers finish compiling a program on its first
+  // draw, which would otherwise stall the first frame.
+  const UiVertex v[3] = {};
+  glBufferData(GL_ARRAY_BUFFER, sizeof(v), v, GL_STREAM_DRAW);
+  glViewport(0, 0, 1, 1);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 1, 1);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glUseProgram(0);
+  glDisable(GL_BLEND);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
+  glFinish();
 }
 
 UiRenderer::~UiRenderer() {
@@ -104,8 +120,9 @@ unsigned UiRenderer::TextureFor(const std::shared_ptr<Texture2D>& t) {
   return it->id;
 }
 
-void UiRenderer::Draw(const UiGeometry& geometry, int width, int height) {
-  if (!ok() || width <= 0 || height <= 0) return;
+int UiRenderer::Draw(const UiGeometry& geometry, int width, int height) {
+  if (!ok() || width <= 0 || height <= 0) return 0;
+  int draws = 0;
   const auto& vertices = geometry.vertices();
   if (!vertices.empty()) {
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE),
@@ -128,6 +145,7 @@ void UiRenderer::Draw(const UiGeometry& geometry, int width, int height) {
     for (const UiBatch& b : geometry.batches()) {
       TextureFor(b.texture);
       glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+      ++draws;
     }
     glBindVertexArray(0);
     glUseProgram(0);
@@ -141,6 +159,7 @@ void UiRenderer::Draw(const UiGeometry& geometry, int width, int height) {
     glDeleteTextures(1, &c.id);
     return true;
   });
+  return draws;
 }
 
 }  // namespace eng

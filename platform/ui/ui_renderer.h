@@ -21,7 +21,8 @@ class UiRenderer {
   UiRenderer& operator=(const UiRenderer&) = delete;
 
   bool ok() const { return program_ != 0; }
-  void Draw(const UiGeometry& geometry, int width, int height);
+  // Returns the number of draw calls made.
+  int Draw(const UiGeometry& geometry, int width, int height);
   // Forgets the GL objects without touching GL (their context has gone).
   void Abandon();
 

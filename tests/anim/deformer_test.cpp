@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <vector>
 
@@ -134,6 +136,59 @@ TEST_F(DeformerTest, NothingChangesBeforeTheBindingHasASource) {
   engine.Step();
   EXPECT_FALSE(stack->deformed());
   EXPECT_EQ(drawn(), mesh->vertices());
+}
+
+// A frame whose inputs are all as before leaves the deformed mesh as it is; a change to any of
+// them (the deformer's settings or placement, the mesh's own placement, the shared mesh, an
+// added modifier) shows in the same frame.
+TEST_F(DeformerTest, UnchangedInputsAreNotDeformedAgainAndEveryChangeShowsAtOnce) {
+  binding->SetSource(warp);
+  engine.Step();
+  const Mesh* out = wax->GetComponent<MeshFilter>()->sharedMesh().get();
+  const uint64_t settled = out->version();
+  engine.Step(3);
+  EXPECT_EQ(out->version(), settled);
+  EXPECT_NEAR(EndAngle(drawn()), 90.f - 90.f / (2 * kSegments), 0.01f);
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    float endAngle;
+  };
+  const float seg = 1.f / (2 * kSegments);
+  const Case cases[] = {
+      {"angle", [&] { bend->angle = 60.f; }, 60.f - 60.f * seg},
+      {"range", [&] { bend->to = kLength * 2.f; }, 30.f - 30.f * seg},
+      {"deformer turned",
+       [&] {
+         bend->to = kLength;
+         warp->transform().SetRotation(Euler(0.f, 180.f, 0.f));
+       },
+       -1.f},
+      {"mesh moved", [&] { wax->transform().SetPosition(Vec3(0.f, 0.f, -kLength)); }, -1.f},
+      {"deformer off", [&] { bend->SetEnabled(false); }, 0.f},
+  };
+  std::vector<Vec3> before;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    before = drawn();
+    c.change();
+    engine.Step();
+    EXPECT_NE(drawn(), before);
+    if (c.endAngle >= 0.f) {
+      EXPECT_NEAR(EndAngle(drawn()), c.endAngle, 0.01f);
+    }
+  }
+
+  // A new shared mesh is adopted and deformed in the next run.
+  bend->SetEnabled(true);
+  engine.Step();
+  auto longer = Strip();
+  longer->SetVertices(Strip()->vertices());
+  wax->GetComponent<MeshFilter>()->SetSharedMesh(longer);
+  engine.Step();
+  EXPECT_NE(wax->GetComponent<MeshFilter>()->sharedMesh(), longer);  // drawn through a copy
+  EXPECT_TRUE(stack->deformed());
 }
 
 TEST_F(DeformerTest, InactiveOrMissingDeformerLeavesTheMeshAlone) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"
 #include "platform/render/camera.h"
+#include "platform/render/frustum.h"
 #include "platform/render/render_world.h"
 
 namespace eng {
@@ -113,6 +116,31 @@ TEST_F(CameraTest, ScreenPointToRayPassesThroughThePixel) {
   Vec3 toTarget = target - ray.origin;
   Vec3 along = ray.direction * glm::dot(toTarget, ray.direction);
   EXPECT_LT(glm::length(toTarget - along), 1e-3f);
+}
+
+TEST_F(CameraTest, FrustumKeepsBoxesTouchingTheViewAndDropsOnlyThoseWhollyOutside) {
+  // At the origin looking down +z with a 90° vertical view on a 540 x 960 screen: at depth d the
+  // view reaches ±d up and down and ±0.5625 d sideways.
+  const Frustum f(cam->projectionMatrix() * cam->worldToCameraMatrix());
+  struct Case {
+    const char* what;
+    Bounds box;
+    bool visible;
+  };
+  const float far = cam->farClipPlane;
+  const Case cases[] = {
+      {"straight ahead", Bounds{Vec3(0, 0, 5), Vec3(0.5f)}, true},
+      {"around the eye", Bounds{Vec3(0), Vec3(1.f)}, true},
+      {"behind", Bounds{Vec3(0, 0, -5), Vec3(0.5f)}, false},
+      {"past the top", Bounds{Vec3(0, 7, 5), Vec3(0.5f)}, false},
+      {"reaching in from the top", Bounds{Vec3(0, 5.3f, 5), Vec3(0.5f)}, true},
+      {"past the side", Bounds{Vec3(4, 0, 5), Vec3(0.5f)}, false},
+      {"reaching in from the side", Bounds{Vec3(3, 0, 5), Vec3(0.5f)}, true},
+      {"beyond the far plane", Bounds{Vec3(0, 0, far + 2), Vec3(1.f)}, false},
+      {"flat, in view", Bounds{Vec3(0, 0, 5), Vec3(0.f)}, true},
+      {"not a box at all", Bounds{Vec3(std::nanf("")), Vec3(1.f)}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(f.Intersects(c.box), c.visible) << c.what;
 }
 
 }  // namespace

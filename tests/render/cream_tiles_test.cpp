@@ -150,14 +150,19 @@ TEST_F(CreamTilesTest, NonFiniteAndFarOffValuesAreSafe) {
   EXPECT_TRUE(std::isfinite(t.box.center.x));
 }
 
-TEST_F(CreamTilesTest, BallsBehindTheEyeGoEverywhereAndOffScreenBallsNowhere) {
+TEST_F(CreamTilesTest, BallsAcrossTheEyePlaneGoEverywhereOthersOffScreenNowhere) {
   pos[0] = Vec4(0, 0, 0.1f, 0);  // its reach crosses the eye plane
   size[0] = 0.5f;
   pos[1] = Vec4(50, 0, 5, 0);  // far to the right, off screen
   size[1] = 0.5f;
-  t.Build(Vec3(0), pos, size, 2, 0.05f, vp, 540, 960);
+  pos[2] = Vec4(0, 0, -2, 0);  // its whole reach is behind the eye
+  size[2] = 0.5f;
+  t.Build(Vec3(0), pos, size, 3, 0.05f, vp, 540, 960);
   EXPECT_EQ(TilesOf(0).size(), static_cast<size_t>(t.tilesX * t.tilesY));
   EXPECT_TRUE(TilesOf(1).empty());
+  EXPECT_TRUE(TilesOf(2).empty());
+  EXPECT_EQ(t.balls.size(), 3u);  // still part of the surface and its box
+  EXPECT_LE(t.box.min().z, -2.f);
 }
 
 }  // namespace

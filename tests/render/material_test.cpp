@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/material.h"
+#include "platform/render/texture.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace eng {
@@ -131,6 +132,33 @@ TEST_F(MaterialTest, ChangingAPropertysTypeReplacesIt) {
   EXPECT_FALSE(found);
   EXPECT_EQ(b.GetInt(id), 3);
   EXPECT_EQ(b.properties().properties().size(), 1u);
+}
+
+// A texture with a painter is painted once, when its pixels are first read or written, and the
+// painting is not a change of version (nothing uploads it twice).
+TEST(TextureTest, APainterRunsOnceOnFirstUseOfThePixels) {
+  int runs = 0;
+  Texture2D t(4, 2, Color(0.f), [&](Texture2D& self) {
+    ++runs;
+    self.SetPixel(1, 1, Color(1, 0, 0, 1));
+  });
+  const uint64_t made = t.version();
+  EXPECT_EQ(t.width(), 4);
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(t.GetPixel(1, 1), Color(1, 0, 0, 1));
+  EXPECT_EQ(t.GetPixel(0, 0), Color(0.f));
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(t.version(), made);
+  t.SetPixel(0, 0, Color(1.f));
+  EXPECT_EQ(runs, 1);
+  EXPECT_GT(t.version(), made);
+
+  // A write before any read lands on the painted picture, not under it.
+  Texture2D u(2, 2, Color(0.f), [](Texture2D& self) { self.SetPixel(0, 0, Color(0, 0, 1, 1)); });
+  u.SetPixel(0, 0, Color(0, 1, 0, 1));
+  EXPECT_EQ(u.GetPixel(0, 0), Color(0, 1, 0, 1));
+  Texture2D w(2, 2, Color(0.f), [](Texture2D& self) { self.SetPixel(1, 0, Color(1.f)); });
+  EXPECT_EQ(w.pixels()[4 * 1 + 3], 255);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Draws real frames under X (a private Xvfb when there is no display) and checks the pictures.
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <unistd.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -191,6 +194,26 @@ TEST_P(RenderTest, CreamBallsMergeFarBallStandsAloneStaleEntriesAreNotDrawn) {
   EXPECT_TRUE(IsBackground(img.At(2, 957)));
 }
 
+TEST_P(RenderTest, AResizedWindowHandsItsNewSizeToTheScreenAndDrawsAtIt) {
+  GLFWwindow* w = glfwGetCurrentContext();  // the window's own context
+  ASSERT_NE(w, nullptr);
+  glfwSetWindowSize(w, 400, 720);
+  // The X server reports the new size with an event; give it up to two seconds to arrive.
+  for (int i = 0; i < 200 && Screen::width() != 400; ++i) {
+    usleep(10000);
+    engine->Frame(1.f / 60.f);
+  }
+  EXPECT_EQ(window->framebufferWidth(), 400);
+  EXPECT_EQ(Screen::width(), 400);
+  EXPECT_EQ(Screen::height(), 720);
+  // Something else changing the screen size does not last past the window's next frame.
+  Screen::SetSize(100, 100);
+  Image img = Capture("resized");
+  EXPECT_EQ(img.w, 400);
+  EXPECT_EQ(img.h, 720);
+  EXPECT_TRUE(IsCream(img.At(camera->WorldToScreenPoint(centers[1]))));
+}
+
 TEST_P(RenderTest, CountChangesAndRemovedBlocksShowAtOnce) {
   Upload(5);  // now the stale entry counts
   Image five = Capture("five");
@@ -319,6 +342,70 @@ TEST_P(RenderTest, SharedMaterialColourAndPerRendererOverride) {
   cards[1]->RemovePropertyBlock();
   Image back = Capture("cards_back");
   EXPECT_EQ(back.At(camera->WorldToScreenPoint(at[1])), glm::ivec3(255, 0, 255));
+}
+
+// Small meshes sharing a lit material are drawn in one batch that looks as drawing them one by
+// one does, and what the camera cannot see is left out without changing the picture.
+TEST_P(RenderTest, SharedSmallMeshesDrawAsOneBatchAndOutOfViewObjectsAreLeftOut) {
+  cream->gameObject().SetActive(false);
+  Scene& s = *engine->activeScene();
+  auto mesh = Primitives::Box(Vec3(0.2f));
+  auto lit = Material::Create(ShaderKind::Lit, "green", Color(0.2f, 0.8f, 0.3f, 1));
+  std::vector<MeshRenderer*> boxes;
+  eng::Random r(11);
+  for (int i = 0; i < 24; ++i) {
+    GameObject* g = s.CreateObject("box");
+    g->transform().SetPosition(
+        Vec3(r.Range(-0.7f, 0.7f), r.Range(-0.3f, 1.2f), r.Range(-1.f, 1.f)));  // all in view
+    g->transform().SetRotation(Euler(r.Range(0.f, 90.f), r.Range(0.f, 90.f), 0.f));
+    g->transform().SetLocalScale(Vec3(r.Range(0.5f, 1.5f), r.Range(0.5f, 1.5f), 1.f));
+    g->AddComponent<MeshFilter>(mesh);
+    boxes.push_back(g->AddComponent<MeshRenderer>(lit));
+  }
+  // A wide card whose middle is off the left edge but whose right end is in view, and one
+  // behind the camera.
+  auto blue = Material::Create(ShaderKind::Unlit, "blue", Color(0, 0, 1, 1));
+  GameObject* wide = s.CreateObject("wide");
+  wide->AddComponent<MeshFilter>(Primitives::Box(Vec3(6.f, 0.5f, 0.1f)));
+  wide->AddComponent<MeshRenderer>(blue);
+  wide->transform().SetPosition(Vec3(-3.9f, 1.8f, 0.f));
+  GameObject* behind = s.CreateObject("behind");
+  behind->AddComponent<MeshFilter>(Primitives::Box());
+  behind->AddComponent<MeshRenderer>(blue);
+  behind->transform().SetPosition(Vec3(0, 2.5f, -8));
+  auto& rs = engine->System<RenderSystem>();
+
+  Image batched = Capture("batched");
+  EXPECT_EQ(rs.frameStats().drawCalls, 3);  // the slab, the batch and the wide card
+  const Vec3 edge = camera->WorldToScreenPoint(Vec3(-0.95f, 1.8f, 0.f));
+  ASSERT_GT(edge.x, 0.f);
+  ASSERT_LT(edge.x, 20.f);
+  EXPECT_EQ(batched.At(edge), glm::ivec3(0, 0, 255));
+  int shown = 0;
+  for (MeshRenderer* b : boxes) {
+    glm::ivec3 c = batched.At(camera->WorldToScreenPoint(b->transform().position()));
+    shown += c.y > c.x + 40 && c.y > c.z + 40;  // lit green
+  }
+  EXPECT_GT(shown, 12);  // some hide behind others or the slab
+
+  // A property block on each box (the same colour) draws them one by one: the same picture.
+  MaterialPropertyBlock block;
+  block.SetColor(Shader::PropertyToID("_Color"), Color(0.2f, 0.8f, 0.3f, 1));
+  for (MeshRenderer* b : boxes) b->SetPropertyBlock(block);
+  Image single = Capture("single");
+  EXPECT_EQ(rs.frameStats().drawCalls, 26);
+  int differ = 0;
+  for (size_t i = 0; i < single.rgb.size(); ++i)
+    differ += std::abs(static_cast<int>(single.rgb[i]) - static_cast<int>(batched.rgb[i])) > 2;
+  // Vertices moved into world space on the CPU may round a last bit differently from the GPU:
+  // a rare edge pixel, never a shape.
+  EXPECT_LT(differ, 20);
+
+  // Wholly out of view: the wide card is left out too.
+  wide->transform().SetPosition(Vec3(-9.f, 1.8f, 0.f));
+  Image gone = Capture("gone");
+  EXPECT_EQ(rs.frameStats().drawCalls, 25);
+  EXPECT_TRUE(IsBackground(gone.At(edge)));
 }
 
 // Triangles left over from before the vertices shrank are not handed to the GL (it would read

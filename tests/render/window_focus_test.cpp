@@ -1,6 +1,7 @@
 // A window that loses the input focus reports itself suspended (the game pauses on it) until it
 // has the focus back; a real X server (a private Xvfb) moves the focus between two windows.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/core/log.h"
 #include "platform/render/window.h"
@@ -9,8 +10,11 @@
 namespace eng {
 namespace {
 
+// The X server delivers focus changes in its own time, and pumping the windows makes no round
+// trip to it: give it a moment between pumps.
 void Pump(Window& a, Window& b) {
   for (int i = 0; i < 20; ++i) {
+    usleep(5000);
     a.PumpEvents();
     b.PumpEvents();
   }

@@ -120,15 +120,20 @@ TEST_F(TextTest, AlignmentPlacesTheGlyphsInsideTheRect) {
 TEST_F(TextTest, GlyphsFollowTheTransformAndColour) {
   Text* t = MakeText("0", TextAnchor::MiddleCenter);
   t->color = Color(1, 0, 0, 0.5f);
-  t->transform().SetLocalScale(Vec3(0.f));
+  t->transform().SetLocalScale(Vec3(0.001f));
   engine.Step();
   UiGeometry g;
   t->Populate(g);
   Vec2 lo, hi;
   Bounds(g, lo, hi);
-  EXPECT_NEAR(hi.x - lo.x, 0.f, 1e-4f);  // shrunk away to its pivot
+  EXPECT_LT(hi.x - lo.x, 0.1f);  // shrunk toward its pivot
+  EXPECT_NEAR((lo.x + hi.x) * 0.5f, 270.f, 0.5f);
+  ASSERT_FALSE(g.vertices().empty());
   EXPECT_EQ(g.vertices().front().color, Color(1, 0, 0, 0.5f));
   g.Clear();
+  t->transform().SetLocalScale(Vec3(0.f));  // shrunk away: nothing left to draw
+  t->Populate(g);
+  EXPECT_TRUE(g.vertices().empty());
   t->color.a = 0.f;  // fully transparent text adds nothing
   t->transform().SetLocalScale(Vec3(1.f));
   t->Populate(g);
