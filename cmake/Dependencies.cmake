@@ -17,9 +17,7 @@ pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 find_package(glfw3 REQUIRED)
 find_package(Fontconfig REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
-if(NOT EMSCRIPTEN)
-  pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
-endif()
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 
 # Bullet's CMake config gives relative paths; its pkg-config file is right. Its headers are
 # included as system headers so that our warnings stay ours.

@@ -42,5 +42,6 @@ target_link_options(glfw INTERFACE -sUSE_GLFW=3)
 add_library(eng_gl INTERFACE)
 target_link_options(eng_gl INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 
+# OpenAL is emscripten's own too (on WebAudio); platform/audio links it as -lopenal.
 # No fontconfig: the page bundles its font file.
 add_library(eng_fontconfig INTERFACE)

@@ -124,6 +124,30 @@
     }
   });
 
+  // ---- Sound ----------------------------------------------------------------------------------
+  // Browsers let an audio context play only after a user gesture: the contexts the game makes
+  // (its OpenAL runs on WebAudio) are resumed on the first touch, click or key.
+  var audioContexts = [];
+  var NativeAudioContext = window.AudioContext || window.webkitAudioContext;
+  if (NativeAudioContext) {
+    var TrackedAudioContext = function (options) {
+      var context = new NativeAudioContext(options);
+      audioContexts.push(context);
+      return context;
+    };
+    TrackedAudioContext.prototype = NativeAudioContext.prototype;
+    window.AudioContext = TrackedAudioContext;
+    if (window.webkitAudioContext) window.webkitAudioContext = TrackedAudioContext;
+  }
+  function resumeAudio() {
+    audioContexts.forEach(function (c) {
+      if (c.state === "suspended") c.resume().catch(function () {});
+    });
+  }
+  ["touchend", "mousedown", "keydown"].forEach(function (type) {
+    window.addEventListener(type, resumeAudio, true);
+  });
+
   // ---- Loading --------------------------------------------------------------------------------
   var files = ["shaverun.wasm", "shaverun.data"];
   var loaded = {}, totals = {};
