@@ -190,14 +190,21 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
   return EM_FALSE;
 }
 
-// The canvas's CSS size at the device pixel ratio, so that phones draw at their full resolution.
-void FitCanvas(WebApp& a) {
+// The canvas's CSS size at the device pixel ratio, so that phones draw at their full resolution;
+// false when the page has not laid it out.
+bool CanvasPixels(int& w, int& h) {
   double cssW = 0, cssH = 0;
-  if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS) return;
+  if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS)
+    return false;
   const double dpr = emscripten_get_device_pixel_ratio();
-  const int w = static_cast<int>(std::lround(cssW * dpr));
-  const int h = static_cast<int>(std::lround(cssH * dpr));
-  if (w < 1 || h < 1 || (w == a.canvasWidth && h == a.canvasHeight)) return;
+  w = static_cast<int>(std::lround(cssW * dpr));
+  h = static_cast<int>(std::lround(cssH * dpr));
+  return w > 0 && h > 0;
+}
+
+void FitCanvas(WebApp& a) {
+  int w = 0, h = 0;
+  if (!CanvasPixels(w, h) || (w == a.canvasWidth && h == a.canvasHeight)) return;
   a.canvasWidth = w;
   a.canvasHeight = h;
   WebSetCanvasSize(w, h);
@@ -246,6 +253,9 @@ void Tick() {
   if (!a.started) {
     if (!a.storageDone) return;  // the saved files are still on their way back
     a.started = true;
+    // The window (and the screen the scene is laid out for) starts at the page's size.
+    if (CanvasPixels(a.options.windowWidth, a.options.windowHeight))
+      a.options.windowSizeGiven = true;
     if (auto code = a.game.Start(a.options)) {
       emscripten_cancel_main_loop();
       const std::string why = *code == 2 ? "unknown scene '" + a.options.sceneName + "'"
