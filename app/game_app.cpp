@@ -181,4 +181,6 @@ bool GameApp::Frame() {
   return true;
 }
 
+void GameApp::RestartClock() { last_ = std::chrono::steady_clock::now(); }
+
 }  // namespace app

@@ -45,6 +45,9 @@ class GameApp {
   uint64_t seed() const { return seed_; }
   // The engine, once started (tests look at the scene between frames).
   eng::Engine* engine() const { return engine_.get(); }
+  // Forgets the time since the last frame, so that the next measured frame time starts from now
+  // (a page whose frames stopped while it was hidden resumes without a jump).
+  void RestartClock();
 
  private:
   Options options_;

@@ -82,7 +82,8 @@ class DenormalGuard {
   DenormalGuard& operator=(const DenormalGuard&) = delete;
 
  private:
-  uint64_t saved_ = 0;
+  // The floating-point control register, where the CPU has one (not in WebAssembly).
+  [[maybe_unused]] uint64_t saved_ = 0;
 };
 
 }  // namespace water

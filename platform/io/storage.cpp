@@ -27,6 +27,7 @@ constexpr const char* kAppDir = "ShaveRun";
 std::string g_override;
 std::string g_dataDir;
 std::string g_failedDir;  // the directory whose creation failure was logged last
+Storage::WriteHook g_writeHook = nullptr;
 
 std::string DefaultDataDir() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -62,10 +63,13 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 // 0, or the errno of the failure. Never replaces an existing `to`.
 int RenameNoReplaceErrno(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   int err = errno;
   if (err != EINVAL && err != ENOSYS) return err;
-  // A file system without no-replace renames: check, then rename.
+#endif
+  // A file system (or a C library, as in the browser) without no-replace renames: check, then
+  // rename.
   if (Storage::FileExists(to)) return EEXIST;
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
@@ -186,8 +190,11 @@ bool Storage::WriteFileAtomic(const std::string& path, std::string_view bytes) {
     ::fsync(dfd);
     ::close(dfd);
   }
+  if (g_writeHook) g_writeHook(path);
   return true;
 }
+
+void Storage::SetWriteHook(WriteHook hook) { g_writeHook = hook; }
 
 bool Storage::RenameNoReplace(const std::string& from, const std::string& to) {
   int err = RenameNoReplaceErrno(from, to);

@@ -39,6 +39,10 @@ std::optional<std::string> ReadFile(const std::string& path,
 // to disk and renames it over the old one. On failure the old file is untouched, the temporary
 // file is removed, an error is logged and false is returned.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+// Called with the path after every successful WriteFileAtomic (the browser build copies the data
+// directory to its persistent store from here); null, the default, for none.
+using WriteHook = void (*)(const std::string& path);
+void SetWriteHook(WriteHook hook);
 // Renames `from` to `to` unless `to` exists; false (and an error logged) otherwise.
 bool RenameNoReplace(const std::string& from, const std::string& to);
 // Keeps a bad file beside itself: renames `path` to "<path>.bad-<n>" with the smallest n that is

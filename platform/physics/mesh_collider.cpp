@@ -164,7 +164,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(Vec3 scale, Vec3& cen
 }
 
 Bounds MeshCollider::ComputeBounds(const ColliderPose& p) const {
-  if (!mesh_ || mesh_->vertices().empty()) return Bounds(p.position, Vec3(0.f));
+  if (!mesh_ || mesh_->vertices().empty()) return Bounds{p.position, Vec3(0.f)};
   Bounds local = mesh_->localBounds();
   Bounds b;
   b.center = p.position + p.rotation * (local.center * p.scale);

@@ -1,6 +1,6 @@
 #include "platform/render/gl_debug_lines.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 
 #include "platform/render/debug_lines.h"
 #include "platform/render/gl_program.h"

@@ -9,7 +9,7 @@ namespace eng::gl {
 
 namespace {
 GLuint Compile(GLenum type, const char* body, const char* name) {
-  const char* parts[2] = {glsl::Header(!epoxy_is_desktop_gl()), body};
+  const char* parts[2] = {glsl::Header(gl::IsEs()), body};
   GLuint s = glCreateShader(type);
   glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);

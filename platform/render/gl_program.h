@@ -3,7 +3,7 @@
 // overlay so both compile, link and report errors the same way.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 
 namespace eng::gl {
 

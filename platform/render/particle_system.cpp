@@ -159,7 +159,7 @@ Bounds ParticleSystemRenderer::bounds() const {
   bool first = true;
   for (const Particle& p : ps->particles()) {
     Vec3 w = local ? Vec3(m * Vec4(p.position, 1.f)) : p.position;
-    Bounds pb(w, Vec3(p.size * 0.5f));
+    Bounds pb{w, Vec3(p.size * 0.5f)};
     if (first)
       b = pb;
     else

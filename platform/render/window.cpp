@@ -2,7 +2,7 @@
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
@@ -66,7 +66,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o) {
   }
   glfwWindowHint(GLFW_RESIZABLE, o.resizable ? GLFW_TRUE : GLFW_FALSE);
   glfwWindowHint(GLFW_VISIBLE, o.visible ? GLFW_TRUE : GLFW_FALSE);
+#ifdef GLFW_SCALE_TO_MONITOR  // GLFW 3.3; the browser's GLFW is 3.2 and sizes the canvas itself
   glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+#endif
   glfwWindowHint(GLFW_DEPTH_BITS, 24);
   GLFWwindow* w = glfwCreateWindow(o.width, o.height, o.title.c_str(), nullptr, nullptr);
   if (!w) {

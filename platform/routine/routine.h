@@ -18,10 +18,11 @@
 // Starting a routine on a missing, inactive or disabled component is refused with a warning.
 #pragma once
 
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+
+#include "platform/routine/coroutine.h"
 
 namespace eng {
 

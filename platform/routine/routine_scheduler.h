@@ -4,7 +4,6 @@
 // Depends on core. Nothing is allocated per frame (slots and the run order are reserved).
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <vector>
 

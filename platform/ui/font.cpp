@@ -1,6 +1,8 @@
 #include "platform/ui/font.h"
 
+#ifdef ENG_HAS_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 #include <stb_truetype.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@ struct Font::Info {
 
 namespace {
 constexpr char kDefaultPattern[] = "DejaVu Sans:bold";
+std::string g_platformFont;  // a font file the platform ships (the browser build's bundled one)
 // Punctuation beyond Latin-1 that game texts are likely to use.
 constexpr int kExtras[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC};
 }  // namespace
@@ -25,6 +28,10 @@ constexpr int kExtras[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x202
 Font::~Font() = default;
 
 std::optional<std::string> Font::FindSystemFont(const std::string& pattern) {
+#ifndef ENG_HAS_FONTCONFIG
+  (void)pattern;
+  return std::nullopt;
+#else
   FcConfig* config = FcInitLoadConfigAndFonts();
   if (!config) return std::nullopt;
   std::optional<std::string> found;
@@ -42,6 +49,7 @@ std::optional<std::string> Font::FindSystemFont(const std::string& pattern) {
   }
   FcConfigDestroy(config);
   return found;
+#endif
 }
 
 std::shared_ptr<Font> Font::Load(const std::string& path) {
@@ -57,12 +65,16 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
   return f;
 }
 
+void Font::SetDefaultPath(std::string path) { g_platformFont = std::move(path); }
+
 std::shared_ptr<Font> Font::Default() {
   static const std::shared_ptr<Font> font = []() -> std::shared_ptr<Font> {
     if (const char* env = std::getenv("ENG_FONT"); env && *env) return Load(env);
+    if (!g_platformFont.empty()) return Load(g_platformFont);
     std::optional<std::string> path = FindSystemFont(kDefaultPattern);
     if (!path) {
-      Log::Error(std::string("no font for UI text: fontconfig has no match for '") +
+      Log::Error(std::string("no font for UI text: no font file given and fontconfig has no "
+                             "match for '") +
                  kDefaultPattern +
                  "' (install fonts-dejavu-core, or set ENG_FONT to a .ttf file); texts stay empty");
       return nullptr;

@@ -1,10 +1,12 @@
 // Font: a TrueType font rasterised once with stb_truetype into a glyph atlas (a white texture
 // whose alpha is the glyph coverage) for Basic Latin, Latin-1 and a few punctuation marks; other
 // characters show as '?'. Font::Default() is the system's bold sans-serif (DejaVu Sans Bold) found
-// through fontconfig; the environment variable ENG_FONT may name a font file instead. When no
+// through fontconfig, or the font file the platform names with SetDefaultPath (a build without
+// fontconfig, such as the browser's, bundles one); the environment variable ENG_FONT may name a
+// font file instead of either. When no
 // font can be found or read, the error is logged once and Default() returns null (text then
 // lays out and draws nothing).
-// Depends on stb_truetype, fontconfig and render's Texture2D.
+// Depends on stb_truetype, fontconfig where the platform has it, and render's Texture2D.
 #pragma once
 
 #include <memory>
@@ -31,7 +33,10 @@ class Font {
   static std::shared_ptr<Font> Load(const std::string& path);
   // The shared default font (see above); null if there is none.
   static std::shared_ptr<Font> Default();
-  // The file fontconfig picks for a pattern such as "DejaVu Sans:bold", if any.
+  // The font file Default() loads ahead of asking fontconfig; call before the first Default().
+  static void SetDefaultPath(std::string path);
+  // The file fontconfig picks for a pattern such as "DejaVu Sans:bold", if any (never, where the
+  // platform has no fontconfig).
   static std::optional<std::string> FindSystemFont(const std::string& pattern);
 
   ~Font();

@@ -1,7 +1,7 @@
 #include "platform/ui/ui_renderer.h"
 
-// epoxy first: GLFW must not pull in the system GL header.
-#include <epoxy/gl.h>
+// The GL header first: GLFW must not pull in the system GL header.
+#include "platform/render/gl_api.h"
 // clang-format off
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

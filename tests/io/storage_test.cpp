@@ -126,6 +126,30 @@ TEST_F(StorageTest, WritesThatCannotHappenReportFalseAndAnError) {
   EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"file", "taken"}));
 }
 
+// The write hook (the browser build stores the data directory from it) hears of every write
+// that reached its file, after the file is in place, and of no failed one.
+std::vector<std::string> g_hooked;
+std::vector<std::string> g_hookedContents;
+void RecordWrite(const std::string& path) {
+  g_hooked.push_back(path);
+  g_hookedContents.push_back(ReadBytes(path));
+}
+
+TEST_F(StorageTest, WriteHookHearsOfEachWrittenFileOnly) {
+  g_hooked.clear();
+  g_hookedContents.clear();
+  Storage::SetWriteHook(RecordWrite);
+  WriteBytes(dir / "file", "x");
+  const std::string save = dir / "save.dat";
+  EXPECT_TRUE(Storage::WriteFileAtomic(save, "one"));
+  EXPECT_FALSE(Storage::WriteFileAtomic(dir / "file/child", "never"));
+  EXPECT_TRUE(Storage::WriteFileAtomic(save, "two"));
+  Storage::SetWriteHook(nullptr);
+  EXPECT_TRUE(Storage::WriteFileAtomic(save, "three"));
+  EXPECT_EQ(g_hooked, (std::vector<std::string>{save, save}));
+  EXPECT_EQ(g_hookedContents, (std::vector<std::string>{"one", "two"}));
+}
+
 TEST_F(StorageTest, ReadFileWholeOrLimitedOrMissing) {
   WriteBytes(dir / "f", std::string(10000, 'a') + "end");
   EXPECT_EQ(Storage::ReadFile(dir / "f")->size(), 10003u);

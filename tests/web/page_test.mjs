@@ -1,0 +1,356 @@
+// The browser build in a real browser: headless Chromium (software WebGL 2 through SwiftShader)
+// against the page served on localhost. The game publishes its state in window.shaveRun.
+//   node --test tests/web/page_test.mjs      (scripts/test runs it after building the page)
+// SHAVERUN_WEB_DIR: the built page (build/web/app); SHAVERUN_WEB_MODULES: the npm cache's
+// node_modules (build/web-test/node_modules); CHROMIUM: the browser (/usr/bin/chromium).
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, "../..");
+const pageDir = process.env.SHAVERUN_WEB_DIR || join(root, "build/web/app");
+const modules = process.env.SHAVERUN_WEB_MODULES || join(root, "build/web-test/node_modules");
+const { chromium } = await import(pathToFileURL(join(modules, "playwright-core/index.mjs")).href);
+const { serve } = await import(pathToFileURL(join(root, "web/serve.mjs")).href);
+
+const PHONE = { width: 390, height: 844 };
+const DPR = 3;
+// Level 0 under autoplay takes well under a minute of game time; software rendering on a busy
+// machine may run it slower than real time.
+const WIN_TIMEOUT = 300000;
+
+let server;
+let base;
+before(async () => {
+  server = await serve(pageDir);
+  base = `http://127.0.0.1:${server.address().port}/`;
+});
+after(() => server && server.close());
+
+// A fresh browser profile (its own IndexedDB) per call; `init` runs in the page before its
+// scripts.
+async function launch({ init, viewport = PHONE, dpr = DPR } = {}) {
+  const profile = mkdtempSync(join(tmpdir(), "shaverun-web-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+    headless: true,
+    args: [
+      "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync", "--no-first-run",
+    ],
+    viewport, deviceScaleFactor: dpr, isMobile: true, hasTouch: true,
+  });
+  if (init) await context.addInitScript(init);
+  const page = context.pages()[0] || (await context.newPage());
+  const log = [];
+  page.on("console", (m) => log.push(`${m.type()}: ${m.text()}`));
+  page.on("pageerror", (e) => log.push(`pageerror: ${e.message}`));
+  const close = async () => {
+    await context.close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return { context, page, log, close };
+}
+
+function state(page) {
+  return page.evaluate(() => window.shaveRun && JSON.parse(JSON.stringify(window.shaveRun)));
+}
+
+async function waitFor(page, log, fn, arg, timeout, what) {
+  try {
+    await page.waitForFunction(fn, arg, { timeout, polling: 100 });
+  } catch (e) {
+    const s = await state(page).catch(() => null);
+    assert.fail(`${what}: not reached (${e.message})\nstate: ${JSON.stringify(s)}\n` +
+                `console:\n${log.slice(-40).join("\n")}`);
+  }
+}
+
+// Waits until the game has run `n` more frames.
+async function frames(page, log, n) {
+  const from = (await state(page)).frame;
+  await waitFor(page, log, ([f, k]) => window.shaveRun.frame >= f + k, [from, n], 30000,
+                `${n} more frames`);
+}
+
+// The page as the compositor shows it, in distinct colours (quantised to 4 bits a channel).
+async function distinctColours(page) {
+  const png = (await page.screenshot()).toString("base64");
+  return page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + data;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    for (let i = 0; i < px.length; i += 4 * 7)
+      seen.add(((px[i] >> 4) << 8) | ((px[i + 1] >> 4) << 4) | (px[i + 2] >> 4));
+    return seen.size;
+  }, png);
+}
+
+async function canvasSize(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    return { width: c.width, height: c.height, cssWidth: c.clientWidth, cssHeight: c.clientHeight,
+             visible: getComputedStyle(c).visibility !== "hidden" };
+  });
+}
+
+// Touch events on the canvas, as a phone sends them. `touches` lists the fingers still down
+// after the event; `changed` the ones this event is about: [{id, x, y}] in CSS pixels.
+async function touch(page, type, changed, touches) {
+  await page.evaluate(([type, changed, touches]) => {
+    const canvas = document.getElementById("canvas");
+    const make = (t) => new Touch({ identifier: t.id, target: canvas, clientX: t.x, clientY: t.y,
+                                    pageX: t.x, pageY: t.y, screenX: t.x, screenY: t.y });
+    const e = new TouchEvent(type, {
+      bubbles: true, cancelable: true, composed: true,
+      touches: touches.map(make), targetTouches: touches.map(make),
+      changedTouches: changed.map(make),
+    });
+    canvas.dispatchEvent(e);
+  }, [type, changed, touches]);
+}
+
+test("autoplay wins level 0, the page is drawn, and the progress survives a reload", async () => {
+  const { page, log, close } = await launch();
+  try {
+    await page.goto(base + "?autoplay=1&seed=1");
+    await waitFor(page, log, () => window.shaveRun && window.shaveRun.state === "running" &&
+                  window.shaveRun.frame > 0, null, 60000, "first frame");
+    assert.equal((await state(page)).storage, "ready");
+
+    await waitFor(page, log, () => window.shaveRun.events.some(
+                    (e) => e.event === "level-finished" && e.level === "0"),
+                  null, WIN_TIMEOUT, "level 0 won");
+    let s = await state(page);
+    assert.deepEqual(s.events[0], { event: "level-started", level: "0" });
+    assert.equal(s.lastEvent.completed, true);
+    assert.ok(log.some((l) => l.includes('"event":"level-finished"')),
+              "the analytics line is on the console");
+
+    // The canvas fills the viewport at the device pixel ratio, and shows a picture.
+    const size = await canvasSize(page);
+    assert.deepEqual(size, { width: PHONE.width * DPR, height: PHONE.height * DPR,
+                             cssWidth: PHONE.width, cssHeight: PHONE.height, visible: true });
+    const colours = await distinctColours(page);
+    assert.ok(colours > 20, `the page shows ${colours} colours: not drawn`);
+
+    // The autoplay collects the coins; the next level starts, and the save reaches IndexedDB.
+    await waitFor(page, log, () => window.shaveRun.day === 1 && window.shaveRun.coins === 100 &&
+                  window.shaveRun.startScreen && window.shaveRun.levelText === "LEVEL 1",
+                  null, 60000, "coins collected");
+    await waitFor(page, log, () => !window.shaveRun.syncing && window.shaveRun.syncs > 0, null,
+                  30000, "progress stored");
+
+    await page.goto(base + "?seed=1");
+    await waitFor(page, log, () => window.shaveRun && window.shaveRun.state === "running" &&
+                  window.shaveRun.startScreen && window.shaveRun.levelText !== "", null, 60000,
+                  "start screen after the reload");
+    s = await state(page);
+    assert.equal(s.levelText, "LEVEL 1");
+    assert.equal(s.coinsText, "100");
+    assert.equal(s.day, 1);
+    assert.equal(s.coins, 100);
+  } finally {
+    await close();
+  }
+});
+
+test("a finger on the play button starts a level; later fingers are ignored", async () => {
+  const { page, log, close } = await launch();
+  try {
+    await page.goto(base + "?seed=1");
+    await waitFor(page, log, () => window.shaveRun && window.shaveRun.startScreen &&
+                  window.shaveRun.playButton, null, 60000, "start screen");
+    const { x, y } = (await state(page)).playButton;
+    assert.ok(x > 0 && x < PHONE.width && y > PHONE.height / 2 && y < PHONE.height,
+              `play button at ${x}, ${y}`);
+    const away = { id: 1, x: PHONE.width / 2, y: 40 };
+    const onButton = { id: 2, x, y };
+
+    // The first finger lands away from the button; a second one taps the button meanwhile and
+    // is ignored; the first is cancelled away from it. Nothing starts.
+    await touch(page, "touchstart", [away], [away]);
+    await frames(page, log, 2);
+    await touch(page, "touchstart", [onButton], [away, onButton]);
+    await frames(page, log, 2);
+    await touch(page, "touchend", [onButton], [away]);
+    await frames(page, log, 2);
+    await touch(page, "touchcancel", [away], []);
+    await frames(page, log, 10);
+    assert.equal((await state(page)).playing, false, "a second finger pressed the button");
+
+    // One finger down on the button, a small move, up: the level starts.
+    const finger = { id: 3, x, y };
+    await touch(page, "touchstart", [finger], [finger]);
+    await frames(page, log, 2);
+    const moved = { id: 3, x: x + 2, y: y + 1 };
+    await touch(page, "touchmove", [moved], [moved]);
+    await frames(page, log, 2);
+    await touch(page, "touchend", [moved], []);
+    await waitFor(page, log, () => window.shaveRun.playing, null, 10000, "level started");
+  } finally {
+    await close();
+  }
+});
+
+test("the canvas follows a rotation at the device pixel ratio", async () => {
+  const { page, log, close } = await launch();
+  try {
+    await page.goto(base + "?seed=1");
+    await waitFor(page, log, () => window.shaveRun && window.shaveRun.frame > 2, null, 60000,
+                  "first frames");
+    await page.setViewportSize({ width: PHONE.height, height: PHONE.width });
+    await waitFor(page, log, ([w, h]) => {
+      const c = document.getElementById("canvas");
+      return c.width === w && c.height === h;
+    }, [PHONE.height * DPR, PHONE.width * DPR], 10000, "landscape canvas size");
+    await frames(page, log, 3);
+    const colours = await distinctColours(page);
+    assert.ok(colours > 20, `landscape page shows ${colours} colours: not drawn`);
+  } finally {
+    await close();
+  }
+});
+
+test("a hidden page stops the game and resumes without a jump", async () => {
+  // The page's visibility is switched by the test (a headless tab is always visible).
+  const init = () => {
+    let hidden = false;
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+    Object.defineProperty(document, "visibilityState", {
+      configurable: true, get: () => (hidden ? "hidden" : "visible") });
+    window.setPageHidden = (h) => {
+      hidden = h;
+      document.dispatchEvent(new Event("visibilitychange"));
+    };
+  };
+  // At DPR 1 a frame is short next to the engine's longest frame time (1/3 s), so a jump shows.
+  const { page, log, close } = await launch({ init, viewport: PHONE, dpr: 1 });
+  try {
+    await page.goto(base + "?seed=1");
+    await waitFor(page, log, () => window.shaveRun && window.shaveRun.frame > 5, null, 60000,
+                  "first frames");
+    await page.evaluate(() => window.setPageHidden(true));
+    await page.waitForTimeout(100);
+    const hidden = await state(page);
+    await page.waitForTimeout(1500);
+    const later = await state(page);
+    assert.equal(later.frame, hidden.frame, "frames ran while the page was hidden");
+    assert.equal(later.time, hidden.time);
+
+    // Game time per frame from the last frame before hiding over the frames after showing,
+    // sampled on every display frame.
+    const steps = await page.evaluate((first) => new Promise((done) => {
+      const samples = [first];
+      const watch = () => {
+        samples.push([window.shaveRun.frame, window.shaveRun.time]);
+        if (samples.length < 40) {
+          requestAnimationFrame(watch);
+          return;
+        }
+        const out = [];
+        for (let i = 1; i < samples.length; i++) {
+          const frames = samples[i][0] - samples[i - 1][0];
+          if (frames > 0) out.push((samples[i][1] - samples[i - 1][1]) / frames);
+        }
+        done(out);
+      };
+      window.setPageHidden(false);
+      requestAnimationFrame(watch);
+    }), [hidden.frame, hidden.time]);
+    assert.ok(steps.length > 5, `only ${steps.length} frames ran after showing`);
+    const longest = Math.max(...steps);
+    assert.ok(longest < 0.2, `game time jumped by ${longest} s in one frame after showing`);
+  } finally {
+    await close();
+  }
+});
+
+test("without IndexedDB the game says so once and plays on from memory", async () => {
+  const init = () => {
+    Object.defineProperty(window, "indexedDB", { configurable: true, value: undefined });
+  };
+  const { page, log, close } = await launch({ init });
+  try {
+    await page.goto(base + "?seed=1");
+    await waitFor(page, log, () => window.shaveRun && window.shaveRun.startScreen &&
+                  window.shaveRun.frame > 10, null, 60000, "start screen");
+    const s = await state(page);
+    assert.equal(s.storage, "unavailable");
+    assert.equal(s.levelText, "LEVEL 0");
+    assert.equal(log.filter((l) => l.includes("storage unavailable")).length, 1, log.join("\n"));
+  } finally {
+    await close();
+  }
+});
+
+test("an unknown scene in the address is refused with a message", async () => {
+  const { page, log, close } = await launch();
+  try {
+    await page.goto(base + "?scene=nowhere&seed=x");
+    await waitFor(page, log, () => window.shaveRun && window.shaveRun.state === "failed", null,
+                  60000, "start refused");
+    assert.match(await page.locator("#message").innerText(), /unknown scene/);
+    assert.equal(await page.locator("#loading").isVisible(), false);
+    // The refused seed is named on the console.
+    assert.ok(log.some((l) => l.includes("seed=x")), log.join("\n"));
+  } finally {
+    await close();
+  }
+});
+
+// A browser that lacks what the game needs gets a message, not a blank canvas, and does not
+// download the game.
+const missing = [
+  {
+    what: "WebGL 2",
+    message: /WebGL 2/,
+    init: () => {
+      const original = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+        return type === "webgl2" ? null : original.call(this, type, ...rest);
+      };
+      delete window.WebGL2RenderingContext;
+    },
+  },
+  {
+    what: "WebAssembly tail calls",
+    message: /tail calls/,
+    init: () => {
+      const validate = WebAssembly.validate;
+      // The tail-call probe is the module that uses opcode 0x12 (return_call).
+      WebAssembly.validate = (bytes) => !Array.from(bytes).includes(18) && validate(bytes);
+    },
+  },
+];
+for (const m of missing) {
+  test(`without ${m.what} the page shows a message instead of a blank canvas`, async () => {
+    const { page, log, close } = await launch({ init: m.init });
+    try {
+      const requests = [];
+      page.on("request", (r) => requests.push(r.url()));
+      await page.goto(base);
+      await waitFor(page, log, () => {
+        const e = document.getElementById("message");
+        return e && !e.hidden;
+      }, null, 10000, "message shown");
+      assert.match(await page.locator("#message").innerText(), m.message);
+      assert.equal((await canvasSize(page)).visible, false);
+      assert.equal(await page.locator("#loading").isVisible(), false);
+      assert.ok(!requests.some((u) => u.endsWith(".wasm")), "the game was downloaded anyway");
+    } finally {
+      await close();
+    }
+  });
+}
