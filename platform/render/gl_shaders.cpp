@@ -91,10 +91,10 @@ void main() {
     float band = clamp(1.0 - abs(ndl) * 2.0, 0.0, 1.0) * _Wrap;
     vec3 amb = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(l + v);
-    float spec = pow(max(dot(n, h), 0.0), mix(8.0, 64.0, _Glossiness)) * _Glossiness * 0.3;
+    float highlight = pow(max(dot(n, h), 0.0), mix(8.0, 64.0, _Glossiness)) * _Glossiness * 0.3;
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
     c = base.rgb * (amb * 0.62 + wrapped * uLightColor * 0.62) +
-        band * 0.22 * _SubsurfaceColor.rgb * base.rgb + (spec + rim) * uLightColor;
+        band * 0.22 * _SubsurfaceColor.rgb * base.rgb + (highlight + rim) * uLightColor;
   } else {
     c = shade(base.rgb, n, v, _Glossiness);
   }
