@@ -6,6 +6,7 @@
 
 #include "game/presentation/fog_controller.h"
 #include "game/presentation/reactions_manager.h"
+#include "game/presentation/view_fit.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
@@ -32,14 +33,14 @@ constexpr float kFogDistance = 90.f;
 
 // A backdrop across the whole view, behind every leg: opaque at the bottom of the picture and
 // fading out toward `top` (a fraction of the view's height), over the background colour.
-void FogPlane(eng::Scene& s, eng::Transform& camera, const char* name,
-              const std::shared_ptr<eng::Material>& mat, float fieldOfView, float top) {
-  eng::GameObject* go = s.CreateObject(name, &camera);
-  const float half = kFogDistance * std::tan(0.5f * fieldOfView * eng::kDeg2Rad);
-  const float bottom = -1.1f * half;
-  const float height = (2.f * top - 1.f) * half - bottom;
-  go->transform().SetLocalPosition(Vec3(0.f, bottom + 0.5f * height, kFogDistance));
-  go->transform().SetLocalScale(Vec3(4.f * half, height, 1.f));
+void FogPlane(eng::Scene& s, eng::Camera& camera, const char* name,
+              const std::shared_ptr<eng::Material>& mat, float top) {
+  eng::GameObject* go = s.CreateObject(name, &camera.transform());
+  auto* fit = go->AddComponent<ViewFit>();
+  fit->camera = &camera;
+  fit->distance = kFogDistance;
+  fit->top = top;
+  fit->Fit();
   go->AddComponent<eng::MeshFilter>(eng::Primitives::Quad());
   go->AddComponent<eng::MeshRenderer>(mat);
 }
@@ -50,13 +51,13 @@ constexpr float kBackdropDistance = 160.f;
 // Just past the near plane: darkens the picture's corners a little.
 constexpr float kVignetteDistance = 0.32f;
 
-void CameraQuad(eng::Scene& s, eng::Transform& camera, const char* name,
-                const std::shared_ptr<eng::Material>& mat, float fieldOfView, float distance) {
-  eng::GameObject* go = s.CreateObject(name, &camera);
-  const float half = distance * std::tan(0.5f * fieldOfView * eng::kDeg2Rad);
-  go->transform().SetLocalPosition(Vec3(0.f, 0.f, distance));
-  // Wide enough for the widest screen the game runs on.
-  go->transform().SetLocalScale(Vec3(4.f * half, 2.2f * half, 1.f));
+void CameraQuad(eng::Scene& s, eng::Camera& camera, const char* name,
+                const std::shared_ptr<eng::Material>& mat, float distance) {
+  eng::GameObject* go = s.CreateObject(name, &camera.transform());
+  auto* fit = go->AddComponent<ViewFit>();
+  fit->camera = &camera;
+  fit->distance = distance;
+  fit->Fit();
   go->AddComponent<eng::MeshFilter>(eng::Primitives::Quad());
   go->AddComponent<eng::MeshRenderer>(mat);
 }
@@ -116,15 +117,12 @@ const std::shared_ptr<eng::Material>& FogRainbowMaterial() {
 FogController* CreateFog(eng::Scene& scene, eng::Camera& camera) {
   eng::Scene::BuildScope build(scene);
   camera.backgroundColor = kSkyColor;
-  CameraQuad(scene, camera.transform(), "Backdrop", BackdropMaterial(),
-             camera.verticalFieldOfView(), std::min(kBackdropDistance, camera.farClipPlane * 0.9f));
-  CameraQuad(scene, camera.transform(), "Vignette", VignetteMaterial(),
-             camera.verticalFieldOfView(),
+  CameraQuad(scene, camera, "Backdrop", BackdropMaterial(),
+             std::min(kBackdropDistance, camera.farClipPlane * 0.9f));
+  CameraQuad(scene, camera, "Vignette", VignetteMaterial(),
              std::max(kVignetteDistance, camera.nearClipPlane * 1.05f));
-  FogPlane(scene, camera.transform(), "FogSimple", FogSimpleMaterial(),
-           camera.verticalFieldOfView(), 0.8f);
-  FogPlane(scene, camera.transform(), "FogRainbow", FogRainbowMaterial(),
-           camera.verticalFieldOfView(), 0.65f);
+  FogPlane(scene, camera, "FogSimple", FogSimpleMaterial(), 0.8f);
+  FogPlane(scene, camera, "FogRainbow", FogRainbowMaterial(), 0.65f);
   eng::GameObject* go = scene.CreateObject("Fog");
   auto* fog = go->AddComponent<FogController>();
   fog->fogSimple = FogSimpleMaterial();
