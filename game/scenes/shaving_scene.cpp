@@ -52,12 +52,17 @@ Razor* RazorAndCamera(eng::Scene& scene, eng::Camera*& camera) {
   follow->speed = kCameraFollowSpeed;
   return razor;
 }
-}  // namespace
-
-void BuildShavingScene(eng::Scene& scene) {
+// The physics layers and the light that every scene with the razor and legs shares.
+void ShavingWorld() {
   ConfigureShavingPhysicsLayers();
   ConfigureCreamPhysicsLayers();
   Lighting();
+}
+
+}  // namespace
+
+void BuildShavingScene(eng::Scene& scene) {
+  ShavingWorld();
   eng::Scene::BuildScope build(scene);
   eng::Camera* camera = nullptr;
   Razor* razor = RazorAndCamera(scene, camera);
@@ -74,9 +79,7 @@ void BuildShavingScene(eng::Scene& scene) {
 }
 
 void BuildBucketScene(eng::Scene& scene) {
-  ConfigureShavingPhysicsLayers();
-  ConfigureCreamPhysicsLayers();
-  Lighting();
+  ShavingWorld();
   eng::Scene::BuildScope build(scene);
   eng::Camera* camera = nullptr;
   Razor* razor = RazorAndCamera(scene, camera);
