@@ -60,13 +60,13 @@ void BuildScene(eng::Scene& s) {
   camera->backgroundColor = Color(0.55f, 0.68f, 0.8f, 1.f);
   cam->transform().SetPosition(Vec3(2.2f, 2.6f, -4.2f));
   cam->transform().SetRotation(eng::LookRotation(Vec3(0, 0.7f, 0) - Vec3(2.2f, 2.6f, -4.2f)));
-  eng::RenderSettings::Get().lightDirection = glm::normalize(Vec3(0.4f, -0.8f, 0.3f));
+  eng::RenderSettings::Get().lightDirection = glm::normalize(Vec3(-0.5f, -0.8f, 0.4f));
 
-  Solid(s, "Floor", Vec3(0, -0.05f, 0), Vec3(8, 0.1f, 8), Color(0.45f, 0.5f, 0.42f, 1));
+  Solid(s, "Floor", Vec3(0, -0.05f, 0), Vec3(30, 0.1f, 30), Color(0.45f, 0.52f, 0.42f, 1));
   Solid(s, "Table", Vec3(0, kTableTop / 2, 0), Vec3(2, kTableTop, 1.4f),
         Color(0.62f, 0.42f, 0.22f, 1));
-  eng::GameObject* crate = Solid(s, "Crate", Vec3(0.1f, 3.f, 0), Vec3(kCrate),
-                                 Color(0.9f, 0.3f, 0.25f, 1));
+  eng::GameObject* crate =
+      Solid(s, "Crate", Vec3(0.1f, 3.f, 0), Vec3(kCrate), Color(0.9f, 0.3f, 0.25f, 1));
   crate->transform().SetRotation(eng::Euler(25, 40, 15));
   auto* body = crate->AddComponent<eng::Rigidbody>();
 
