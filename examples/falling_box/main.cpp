@@ -45,7 +45,7 @@ eng::GameObject* Solid(eng::Scene& s, const char* name, Vec3 at, Vec3 size, Colo
 // Says on screen whether the crate still moves.
 struct RestLabel : eng::Component {
   eng::Ref<eng::Rigidbody> body;
-  eng::Text* text = nullptr;
+  eng::Ref<eng::Text> text;
   void Update() {
     if (body && text && glm::length(body->velocity()) < 0.01f &&
         body->position().y < kTableTop + kCrate)

@@ -34,7 +34,8 @@ target_link_libraries(eng_bullet INTERFACE
   ${ENG_WEB_BULLET_ROOT}/lib/libBulletDynamics.a ${ENG_WEB_BULLET_ROOT}/lib/libBulletCollision.a
   ${ENG_WEB_BULLET_ROOT}/lib/libLinearMath.a)
 
-# stb's implementations compiled here (Debian's libstb is a host library).
+# stb's implementations compiled here (Debian's libstb is a host library); they are C.
+enable_language(C)
 add_library(eng_stb STATIC ${CMAKE_CURRENT_LIST_DIR}/stb_impl.c)
 target_include_directories(eng_stb SYSTEM PUBLIC /usr/include/stb)
 
