@@ -1,23 +1,24 @@
-# Every dependency comes from Debian packages installed by scripts/setup. The browser build
-# (EMSCRIPTEN) takes only what WebAssembly can have: the header-only libraries from their own
-# folders, GLFW and WebGL 2 from emscripten, and Bullet from its cached em++ build.
+# The engine's dependencies, found once for the whole build (their targets are global, so water/,
+# the game and a consumer's own folders all see them). Every one comes from Debian packages
+# installed by scripts/setup. The browser build (EMSCRIPTEN) takes only what WebAssembly can
+# have: the header-only libraries from their own folders, GLFW and WebGL 2 from emscripten, and
+# Bullet from its cached em++ build.
+include_guard(GLOBAL)
+
 if(EMSCRIPTEN)
-  include(cmake/WebDependencies.cmake)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
   return()
 endif()
 
 find_package(PkgConfig REQUIRED)
-find_package(Threads REQUIRED)
-find_package(GTest REQUIRED)
-find_package(benchmark REQUIRED)
-find_package(glm REQUIRED)
-find_package(CLI11 REQUIRED)
-find_package(nlohmann_json REQUIRED)
-pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
-find_package(glfw3 REQUIRED)
-find_package(Fontconfig REQUIRED)
-pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
-pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+find_package(Threads REQUIRED GLOBAL)
+find_package(glm REQUIRED GLOBAL)
+find_package(nlohmann_json REQUIRED GLOBAL)
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET GLOBAL bullet)
+find_package(glfw3 REQUIRED GLOBAL)
+find_package(Fontconfig REQUIRED GLOBAL)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET GLOBAL epoxy)
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET GLOBAL openal)
 
 # Bullet's CMake config gives relative paths; its pkg-config file is right. Its headers are
 # included as system headers so that our warnings stay ours.
