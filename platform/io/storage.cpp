@@ -22,8 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kAppDir = "ShaveRun";
-
+std::string g_appName = "app";
 std::string g_override;
 std::string g_dataDir;
 std::string g_failedDir;  // the directory whose creation failure was logged last
@@ -31,11 +30,11 @@ Storage::WriteHook g_writeHook = nullptr;
 
 std::string DefaultDataDir() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + kAppDir;
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + g_appName;
   const char* home = std::getenv("HOME");
-  if (home && home[0] != '\0') return std::string(home) + "/.local/share/" + kAppDir;
+  if (home && home[0] != '\0') return std::string(home) + "/.local/share/" + g_appName;
   // No home at all (a bare service account): the working directory is the only sane place.
-  return std::string("./") + kAppDir;
+  return "./" + g_appName;
 }
 
 std::string Errno(int err) { return std::strerror(err); }
@@ -75,6 +74,23 @@ int RenameNoReplaceErrno(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
+
+bool Storage::SetAppName(std::string_view name) {
+  // The name becomes one path component: nothing in it may lead elsewhere.
+  bool ok = !name.empty() && name != "." && name != "..";
+  for (char ch : name)
+    if (ch == '/' || ch == '\\' || static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ok = false;
+  if (!ok) {
+    Log::Error("refused the application name '" + std::string(name) +
+               "': it must be one non-empty file name without '/', '\\' or control characters");
+    return false;
+  }
+  g_appName = std::string(name);
+  g_failedDir.clear();
+  return true;
+}
+
+const std::string& Storage::AppName() { return g_appName; }
 
 const std::string& Storage::DataDir() {
   g_dataDir = g_override.empty() ? DefaultDataDir() : g_override;
