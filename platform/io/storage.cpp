@@ -170,28 +170,28 @@ std::optional<std::string> Storage::ReadFile(const std::string& path, size_t lim
   return out;
 }
 
-bool Storage::WriteFileAtomic(const std::string& path, std::string_view bytes) {
+bool Storage::WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error) {
   static std::atomic<unsigned> counter{0};
   if (path.empty() || path.back() == '/') {
-    Log::Error("cannot write '" + path + "': not a file path");
+    error = "cannot write '" + path + "': not a file path";
     return false;
   }
   const std::string dir = ParentDir(path);
   if (!CreateDirectories(dir)) {
-    Log::Error("cannot write " + path + ": cannot create " + dir);
+    error = "cannot write " + path + ": cannot create " + dir;
     return false;
   }
   const std::string tmp =
       path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
-    Log::Error("cannot write " + path + ": cannot create " + tmp + ": " + Errno(errno));
+    error = "cannot write " + path + ": cannot create " + tmp + ": " + Errno(errno);
     return false;
   }
   auto fail = [&](const char* what, int err) {
     if (fd >= 0) ::close(fd);
     ::unlink(tmp.c_str());
-    Log::Error("cannot write " + path + ": " + what + ": " + Errno(err));
+    error = "cannot write " + path + ": " + what + ": " + Errno(err);
     return false;
   };
   if (!WriteAll(fd, bytes)) return fail("write", errno);
@@ -208,6 +208,13 @@ bool Storage::WriteFileAtomic(const std::string& path, std::string_view bytes) {
   }
   if (g_writeHook) g_writeHook(path);
   return true;
+}
+
+bool Storage::WriteFileAtomic(const std::string& path, std::string_view bytes) {
+  std::string error;
+  if (WriteFileAtomic(path, bytes, error)) return true;
+  Log::Error(error);
+  return false;
 }
 
 void Storage::SetWriteHook(WriteHook hook) { g_writeHook = hook; }

@@ -47,6 +47,9 @@ std::optional<std::string> ReadFile(const std::string& path,
 // to disk and renames it over the old one. On failure the old file is untouched, the temporary
 // file is removed, an error is logged and false is returned.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+// The same for callers that report failures themselves: `error` gets the message (naming the
+// path, the step and the system's reason) and nothing is logged.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error);
 // Called with the path after every successful WriteFileAtomic (the browser build copies the data
 // directory to its persistent store from here); null, the default, for none.
 using WriteHook = void (*)(const std::string& path);
