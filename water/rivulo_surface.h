@@ -51,7 +51,8 @@ class RivuloSurface : public eng::Component, public eng::ContactReceiver, public
   bool InitializeIfDescriptorChanged();
   void Uninitialize();
 
-  // Throws std::invalid_argument for an index outside the grid (or the ghost grid).
+  // An index outside the grid (or the ghost grid) is the caller's error: ENG_ASSERT, and the
+  // nearest sample in a release build.
   eng::Vec3 GetPositionFromSample(int sampleX, int sampleZ, bool worldSpace, bool includeHeight,
                                   bool includeGhostCells) const;
   // Marks as fixed (in the descriptor) every sample an obstacle on `layer` covers.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -25,17 +24,19 @@ void SurfaceGrid::GetNearestSample(float posX, float posZ, int& sampleX, int& sa
 
 eng::Vec3 SurfaceGrid::GetLocalPositionFromSample(int sampleX, int sampleZ, bool includeHeight,
                                                   bool includeGhostCells) const {
-  if (!includeGhostCells) {
-    if (sampleX < 0 || sampleX >= resolutionX_ || sampleZ < 0 || sampleZ >= resolutionZ_)
-      throw std::invalid_argument("Sample index is out of range : " + std::to_string(sampleX) +
-                                  " - " + std::to_string(sampleZ));
+  const int nx = includeGhostCells ? resolutionXGhost_ : resolutionX_;
+  const int nz = includeGhostCells ? resolutionZGhost_ : resolutionZ_;
+  if (!ENG_ASSERT(sampleX >= 0 && sampleX < nx && sampleZ >= 0 && sampleZ < nz,
+                  "sample (" + std::to_string(sampleX) + ", " + std::to_string(sampleZ) +
+                      ") is outside the " + std::to_string(nx) + " x " + std::to_string(nz) +
+                      (includeGhostCells ? " grid with ghost cells" : " grid"))) {
+    sampleX = std::clamp(sampleX, 0, nx - 1);
+    sampleZ = std::clamp(sampleZ, 0, nz - 1);
+  }
+  if (!includeGhostCells)
     return {sampleSizeX_ * static_cast<float>(sampleX),
             includeHeight ? GetHeight(sampleX, sampleZ) : 0.f,
             sampleSizeZ_ * static_cast<float>(sampleZ)};
-  }
-  if (sampleX < 0 || sampleX >= resolutionXGhost_ || sampleZ < 0 || sampleZ >= resolutionZGhost_)
-    throw std::invalid_argument("Sample index is out of range (ghost cells) : " +
-                                std::to_string(sampleX) + " - " + std::to_string(sampleZ));
   return {sampleSizeX_ * static_cast<float>(sampleX) - sampleSizeX_,
           includeHeight ? GetHeightIncludeGhostCells(sampleX, sampleZ) : 0.f,
           sampleSizeZ_ * static_cast<float>(sampleZ) - sampleSizeZ_};

@@ -94,7 +94,8 @@ class SurfaceGrid {
     if (h < sleepThreshold_ || h > sleepThreshold_) isAwake_ = true;  // a NaN does not wake
   }
   void GetNearestSample(float posX, float posZ, int& sampleX, int& sampleZ) const;
-  // Local-frame position; throws std::invalid_argument for an index outside the grid.
+  // Local-frame position. An index outside the grid is the caller's error: ENG_ASSERT, and the
+  // nearest sample in a release build.
   eng::Vec3 GetLocalPositionFromSample(int sampleX, int sampleZ, bool includeHeight,
                                        bool includeGhostCells) const;
   bool CheckStabilityCondition() const;

@@ -45,7 +45,7 @@ TEST(SurfaceGeometry, TenByTenSpacingAndGhostPosition) {
   EXPECT_EQ(g.GetLocalPositionFromSample(4, 5, true, true).y, 0.25f);  // same cell, ghost index
 }
 
-TEST(SurfaceGeometry, PositionFromSampleOutOfRangeThrows) {
+TEST(SurfaceGeometry, PositionFromSampleOutOfRangeIsTheCallersError) {
   GridProbe g;
   g.InitializeStandalone(10, 10, 10, 10);
   struct Case {
@@ -53,19 +53,19 @@ TEST(SurfaceGeometry, PositionFromSampleOutOfRangeThrows) {
     bool ghost;
     const char* message;
   };
-  const Case cases[] = {{10, 0, false, "Sample index is out of range : 10 - 0"},
-                        {-1, 3, false, "Sample index is out of range : -1 - 3"},
-                        {12, 1, true, "Sample index is out of range (ghost cells) : 12 - 1"},
-                        {0, -1, true, "Sample index is out of range (ghost cells) : 0 - -1"}};
+  const Case cases[] = {{10, 0, false, "sample \\(10, 0\\) is outside the 10 x 10 grid"},
+                        {-1, 3, false, "sample \\(-1, 3\\) is outside the 10 x 10 grid"},
+                        {12, 1, true, "sample \\(12, 1\\) is outside the 12 x 12 grid with ghost"},
+                        {0, -1, true, "sample \\(0, -1\\) is outside the 12 x 12 grid with ghost"}};
   for (const Case& c : cases) {
-    try {
-      g.GetLocalPositionFromSample(c.x, c.z, false, c.ghost);
-      ADD_FAILURE() << c.message;
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
+    SCOPED_TRACE(c.message);
+    // A debug build stops at the caller's mistake; a release build answers the nearest sample.
+    EXPECT_DEBUG_DEATH(g.GetLocalPositionFromSample(c.x, c.z, false, c.ghost), c.message);
   }
-  EXPECT_NO_THROW(g.GetLocalPositionFromSample(11, 11, false, true));
+  // The last ghost sample is still inside.
+  const eng::Vec3 last = g.GetLocalPositionFromSample(11, 11, false, true);
+  EXPECT_FLOAT_EQ(last.x, 10 * g.SampleSizeX());
+  EXPECT_FLOAT_EQ(last.z, 10 * g.SampleSizeZ());
 }
 
 // Settings that are not finite numbers are repaired with a warning: a NaN extent keeps the one

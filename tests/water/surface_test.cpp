@@ -163,7 +163,7 @@ TEST_F(WaterScene, WorldPositionsFollowTheTransform) {
   water::RivuloSurface* s = Surface(10, 10, 9, 9, eng::Vec3(1, 2, 3));
   EXPECT_EQ(s->GetPositionFromSample(2, 3, true, false, false), eng::Vec3(3, 2, 6));
   EXPECT_EQ(s->GetPositionFromSample(0, 0, true, false, true), eng::Vec3(0, 2, 2));
-  EXPECT_THROW(s->GetPositionFromSample(10, 0, true, false, false), std::invalid_argument);
+  EXPECT_DEBUG_DEATH(s->GetPositionFromSample(10, 0, true, false, false), "outside the 10 x 10");
 }
 
 TEST_F(WaterScene, FixCollisionsMarksSamplesUnderObstacles) {
