@@ -96,6 +96,7 @@ class PhysicsWorld : public SceneSystem {
   void AddToBullet(btCollisionObject* o, bool isBody, uint32_t group, uint32_t mask);
   void RemoveFromBullet(btCollisionObject* o, bool isBody);
   void Readd(btCollisionObject* o, bool isBody);
+
   // Layers (world_layers.cpp).
   uint32_t GroupOf(const Collider* c) const;
   uint32_t MaskOfGroup(uint32_t group) const;
