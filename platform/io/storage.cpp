@@ -253,7 +253,10 @@ int Storage::RemoveStaleTemporaries(const std::string& path) {
   fs::directory_iterator it(ParentDir(path), ec);
   if (ec) return 0;
   int removed = 0;
-  for (const fs::directory_entry& e : it) {
+  // Stepped with an error code: a range-for's increment throws when the directory cannot be read
+  // further, and nothing here throws.
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const fs::directory_entry& e = *it;
     const std::string name = e.path().filename().string();
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
     // The rest must be exactly "<pid>-<n>", both decimal.
