@@ -93,28 +93,30 @@ void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode m) {
 }
 
 Vec3 Rigidbody::velocity() const {
-  return bulletBody() ? ToVec(bulletBody()->getLinearVelocity()) : velocity_;
+  btRigidBody* r = bulletBody();
+  return r ? ToVec(r->getLinearVelocity()) : velocity_;
 }
 
 void Rigidbody::SetVelocity(Vec3 v) {
   if (!Finite(v, "velocity")) return;
   velocity_ = v;
-  if (bulletBody() && !kinematic_) {
-    bulletBody()->setLinearVelocity(ToBt(v));
-    bulletBody()->activate(true);
+  if (btRigidBody* r = bulletBody(); r && !kinematic_) {
+    r->setLinearVelocity(ToBt(v));
+    r->activate(true);
   }
 }
 
 Vec3 Rigidbody::angularVelocity() const {
-  return bulletBody() ? ToVec(bulletBody()->getAngularVelocity()) : angularVelocity_;
+  btRigidBody* r = bulletBody();
+  return r ? ToVec(r->getAngularVelocity()) : angularVelocity_;
 }
 
 void Rigidbody::SetAngularVelocity(Vec3 w) {
   if (!Finite(w, "angular velocity")) return;
   angularVelocity_ = w;
-  if (bulletBody() && !kinematic_) {
-    bulletBody()->setAngularVelocity(ToBt(w));
-    bulletBody()->activate(true);
+  if (btRigidBody* r = bulletBody(); r && !kinematic_) {
+    r->setAngularVelocity(ToBt(w));
+    r->activate(true);
   }
 }
 
@@ -149,8 +151,8 @@ void Rigidbody::AddTorque(Vec3 t, ForceMode mode) {
     case ForceMode::VelocityChange: {
       // Scale by the world inertia tensor so the angular rate changes by exactly t (per second).
       Vec3 w = t;
-      if (bulletBody()) {
-        btMatrix3x3 inv = bulletBody()->getInvInertiaTensorWorld();
+      if (btRigidBody* body = bulletBody()) {
+        btMatrix3x3 inv = body->getInvInertiaTensorWorld();
         btVector3 r = inv.inverse() * ToBt(t);
         w = ToVec(r);
       }
@@ -210,17 +212,20 @@ void Rigidbody::MoveRotation(Quat q) {
   hasMoveRotation_ = true;
 }
 
-bool Rigidbody::IsSleeping() const { return bulletBody() && !bulletBody()->isActive(); }
+bool Rigidbody::IsSleeping() const {
+  btRigidBody* r = bulletBody();
+  return r && !r->isActive();
+}
 
 void Rigidbody::WakeUp() {
-  if (bulletBody()) bulletBody()->activate(true);
+  if (btRigidBody* r = bulletBody()) r->activate(true);
 }
 
 void Rigidbody::Sleep() {
-  if (bulletBody()) {
-    bulletBody()->setLinearVelocity(btVector3(0, 0, 0));
-    bulletBody()->setAngularVelocity(btVector3(0, 0, 0));
-    bulletBody()->forceActivationState(ISLAND_SLEEPING);
+  if (btRigidBody* r = bulletBody()) {
+    r->setLinearVelocity(btVector3(0, 0, 0));
+    r->setAngularVelocity(btVector3(0, 0, 0));
+    r->forceActivationState(ISLAND_SLEEPING);
   }
 }
 
