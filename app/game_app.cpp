@@ -56,6 +56,7 @@ bool GameApp::paused() const {
 
 std::optional<int> GameApp::Start(const Options& options) {
   options_ = options;
+  eng::Storage::SetAppName("ShaveRun");
   if (!options_.replay.empty()) {
     replay_ = std::make_unique<eng::ReplayInput>();
     std::string error;

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/io/storage.h"
+
 namespace water {
 
 using nlohmann::json;
@@ -118,9 +120,9 @@ std::string DescriptorFile::Save(const RivuloDescriptor& d) {
   j["ResolutionZ"] = d.ResolutionZ;
   j["defaultColor"] = ColorJson(d.defaultColor);
   j["fixedColor"] = ColorJson(d.fixedColor);
-  if (d.fixedGrid) {
+  if (d.fixedGrid_) {
     json flags = json::array();
-    for (uint8_t f : *d.fixedGrid) flags.push_back(f ? 1 : 0);
+    for (uint8_t f : *d.fixedGrid_) flags.push_back(f ? 1 : 0);
     j["fixedGrid"] = std::move(flags);
   }
   return j.dump(1);
@@ -132,10 +134,10 @@ bool DescriptorFile::Load(std::string_view text, RivuloDescriptor& out, std::str
   RivuloDescriptor d;
   if (!ReadInt(j, "ResolutionX", d.ResolutionX, error, true)) return false;
   if (!ReadInt(j, "ResolutionZ", d.ResolutionZ, error, true)) return false;
-  if (d.ResolutionX < 2 || d.ResolutionX > d._maxResolution || d.ResolutionZ < 2 ||
-      d.ResolutionZ > d._maxResolution) {
+  if (d.ResolutionX < 2 || d.ResolutionX > d.maxResolution_ || d.ResolutionZ < 2 ||
+      d.ResolutionZ > d.maxResolution_) {
     error = "resolution " + std::to_string(d.ResolutionX) + " x " + std::to_string(d.ResolutionZ) +
-            " is outside 2 .. " + std::to_string(d._maxResolution);
+            " is outside 2 .. " + std::to_string(d.maxResolution_);
     return false;
   }
   if (!ReadColor(j, "defaultColor", d.defaultColor, error)) return false;
@@ -159,21 +161,21 @@ bool DescriptorFile::Load(std::string_view text, RivuloDescriptor& out, std::str
         return false;
       }
     }
-    d.fixedGrid = std::make_shared<FixedGrid>(std::move(grid));
+    d.fixedGrid_ = std::make_shared<FixedGrid>(std::move(grid));
   }
-  d._isInitialized = false;
-  d.oldResolutionX = d.ResolutionX;
-  d.oldResolutionZ = d.ResolutionZ;
+  d.isInitialized_ = false;
+  d.oldResolutionX_ = d.ResolutionX;
+  d.oldResolutionZ_ = d.ResolutionZ;
   out.ResolutionX = d.ResolutionX;
   out.ResolutionZ = d.ResolutionZ;
   out.defaultColor = d.defaultColor;
   out.fixedColor = d.fixedColor;
-  out.gridResolutionX_ = d.fixedGrid ? d.ResolutionX : 0;
-  out.gridResolutionZ_ = d.fixedGrid ? d.ResolutionZ : 0;
-  out.fixedGrid = std::move(d.fixedGrid);
-  out._isInitialized = false;
-  out.oldResolutionX = d.oldResolutionX;
-  out.oldResolutionZ = d.oldResolutionZ;
+  out.gridResolutionX_ = d.fixedGrid_ ? d.ResolutionX : 0;
+  out.gridResolutionZ_ = d.fixedGrid_ ? d.ResolutionZ : 0;
+  out.fixedGrid_ = std::move(d.fixedGrid_);
+  out.isInitialized_ = false;
+  out.oldResolutionX_ = d.oldResolutionX_;
+  out.oldResolutionZ_ = d.oldResolutionZ_;
   return true;
 }
 
@@ -220,28 +222,7 @@ bool DescriptorFile::LoadSettings(std::string_view text, SurfaceSettings& out, s
 
 bool DescriptorFile::SaveToFile(const std::string& path, const std::string& text,
                                 std::string& error) {
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) {
-      error = "cannot write " + tmp;
-      return false;
-    }
-    f << text;
-    f.flush();
-    if (!f) {
-      error = "cannot write " + tmp;
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    error = "cannot replace " + path;
-    return false;
-  }
-  return true;
+  return eng::Storage::WriteFileAtomic(path, text, error);
 }
 
 bool DescriptorFile::ReadFile(const std::string& path, std::string& text, std::string& error,

@@ -27,7 +27,8 @@ class DescriptorFile {
   static std::string SaveSettings(const SurfaceSettings& s);
   static bool LoadSettings(std::string_view text, SurfaceSettings& out, std::string& error);
 
-  // File forms: the file is replaced atomically (temporary file, then rename).
+  // File forms: the file is replaced through the engine's atomic writer (temporary file beside
+  // it, fsync, rename): a failed save leaves the old file whole and no temporary behind.
   static bool SaveToFile(const std::string& path, const std::string& text, std::string& error);
   // Reads a whole file of at most maxBytes; a directory, a larger file or an endless device
   // (/dev/zero) is refused with a message.

@@ -8,48 +8,48 @@
 namespace water {
 
 void RivuloDescriptor::OnEnable() {
-  if (!fixedGrid) {
-    fixedGrid = std::make_shared<FixedGrid>(static_cast<size_t>(std::max(ResolutionX, 0)) *
-                                            static_cast<size_t>(std::max(ResolutionZ, 0)));
+  if (!fixedGrid_) {
+    fixedGrid_ = std::make_shared<FixedGrid>(static_cast<size_t>(std::max(ResolutionX, 0)) *
+                                             static_cast<size_t>(std::max(ResolutionZ, 0)));
     UpdateFixedGrid(false);
   }
-  _isInitialized = true;
-  oldResolutionX = ResolutionX;
-  oldResolutionZ = ResolutionZ;
+  isInitialized_ = true;
+  oldResolutionX_ = ResolutionX;
+  oldResolutionZ_ = ResolutionZ;
 }
 
 void RivuloDescriptor::UpdateFixedGrid(bool copyPreviousStatus) {
   const int rx = std::max(ResolutionX, 0);
   const int rz = std::max(ResolutionZ, 0);
   auto fresh = std::make_shared<FixedGrid>(static_cast<size_t>(rx) * static_cast<size_t>(rz));
-  const FixedGrid* old = fixedGrid.get();
+  const FixedGrid* old = fixedGrid_.get();
   // The old array is read with the old row length; one of a different size than that is not
   // trusted (its flags cannot be placed).
   const bool canCopy = copyPreviousStatus && old &&
-                       old->size() == static_cast<size_t>(std::max(oldResolutionX, 0)) *
-                                          static_cast<size_t>(std::max(oldResolutionZ, 0));
+                       old->size() == static_cast<size_t>(std::max(oldResolutionX_, 0)) *
+                                          static_cast<size_t>(std::max(oldResolutionZ_, 0));
   for (int x = 0; x < rx; ++x)
     for (int z = 0; z < rz; ++z) {
       uint8_t& flag = fresh->flags_[static_cast<size_t>(x + z * rx)];
       flag = 0;
-      if (canCopy && x < oldResolutionX && z < oldResolutionZ)
-        flag = (*old)[static_cast<size_t>(x + z * oldResolutionX)];
+      if (canCopy && x < oldResolutionX_ && z < oldResolutionZ_)
+        flag = (*old)[static_cast<size_t>(x + z * oldResolutionX_)];
     }
-  fixedGrid = std::move(fresh);
+  fixedGrid_ = std::move(fresh);
   gridResolutionX_ = rx;
   gridResolutionZ_ = rz;
 }
 
 void RivuloDescriptor::SetResolution(int newResolutionX, int newResolutionZ) {
-  if (newResolutionX < 2 || newResolutionX > _maxResolution || newResolutionZ < 2 ||
-      newResolutionZ > _maxResolution) {
-    newResolutionX = std::clamp(newResolutionX, 2, _maxResolution);
-    newResolutionZ = std::clamp(newResolutionZ, 2, _maxResolution);
+  if (newResolutionX < 2 || newResolutionX > maxResolution_ || newResolutionZ < 2 ||
+      newResolutionZ > maxResolution_) {
+    newResolutionX = std::clamp(newResolutionX, 2, maxResolution_);
+    newResolutionZ = std::clamp(newResolutionZ, 2, maxResolution_);
     eng::Log::Error("Rivulo - Descriptor resolution cannot be out of the range (2-" +
-                    std::to_string(_maxResolution) + "). Clamping.");
+                    std::to_string(maxResolution_) + "). Clamping.");
   }
-  oldResolutionX = ResolutionX;
-  oldResolutionZ = ResolutionZ;
+  oldResolutionX_ = ResolutionX;
+  oldResolutionZ_ = ResolutionZ;
   ResolutionX = newResolutionX;
   ResolutionZ = newResolutionZ;
   UpdateFixedGrid(true);
@@ -59,9 +59,9 @@ void RivuloDescriptor::SetFixed(int x, int z, bool isFixed) {
   const size_t i =
       static_cast<size_t>(x) + static_cast<size_t>(z) * static_cast<size_t>(ResolutionX);
   if (x >= 0 && x < ResolutionX && z >= 0 && z < ResolutionZ) {
-    if (fixedGrid && i < fixedGrid->size()) {
-      fixedGrid->flags_[i] = isFixed ? 1 : 0;
-      ++fixedGrid->version_;
+    if (fixedGrid_ && i < fixedGrid_->size()) {
+      fixedGrid_->flags_[i] = isFixed ? 1 : 0;
+      ++fixedGrid_->version_;
     }
     return;
   }
@@ -75,7 +75,7 @@ bool RivuloDescriptor::IsFixed(int x, int z) const {
   if (x >= 0 && x < ResolutionX && z >= 0 && z < ResolutionZ) {
     const size_t i = static_cast<size_t>(x + z * ResolutionX);
     // A missing or short array (resolution written directly) reads as fixed, like outside.
-    return !fixedGrid || i >= fixedGrid->size() || (*fixedGrid)[i] != 0;
+    return !fixedGrid_ || i >= fixedGrid_->size() || (*fixedGrid_)[i] != 0;
   }
   eng::Log::Warning(
       "Rivulo - Cannot get the fixed status to the given sample. It is out of bounds. " +
@@ -84,32 +84,33 @@ bool RivuloDescriptor::IsFixed(int x, int z) const {
 }
 
 void RivuloDescriptor::FixBorders() {
-  if (!fixedGrid) return;
+  if (!fixedGrid_) return;
   for (int x = 0; x < ResolutionX; ++x)
     for (int z = 0; z < ResolutionZ; ++z)
       if (x == 0 || z == 0 || z == ResolutionZ - 1 || x == ResolutionX - 1) {
         const size_t i = static_cast<size_t>(x + z * ResolutionX);
-        if (i < fixedGrid->size()) fixedGrid->flags_[i] = 1;
+        if (i < fixedGrid_->size()) fixedGrid_->flags_[i] = 1;
       }
-  ++fixedGrid->version_;
+  ++fixedGrid_->version_;
 }
 
 void RivuloDescriptor::SetAllFixStatus(bool newValue) {
-  if (!fixedGrid) return;
-  std::fill(fixedGrid->flags_.begin(), fixedGrid->flags_.end(), newValue ? uint8_t{1} : uint8_t{0});
-  ++fixedGrid->version_;
+  if (!fixedGrid_) return;
+  std::fill(fixedGrid_->flags_.begin(), fixedGrid_->flags_.end(),
+            newValue ? uint8_t{1} : uint8_t{0});
+  ++fixedGrid_->version_;
 }
 
 bool RivuloDescriptor::SatisfiesInvariants() const {
-  return ResolutionX >= 2 && ResolutionX <= _maxResolution && ResolutionZ >= 2 &&
-         ResolutionZ <= _maxResolution && fixedGrid &&
-         fixedGrid->size() == static_cast<size_t>(ResolutionX) * static_cast<size_t>(ResolutionZ);
+  return ResolutionX >= 2 && ResolutionX <= maxResolution_ && ResolutionZ >= 2 &&
+         ResolutionZ <= maxResolution_ && fixedGrid_ &&
+         fixedGrid_->size() == static_cast<size_t>(ResolutionX) * static_cast<size_t>(ResolutionZ);
 }
 
 bool RivuloDescriptor::Repair(const char* ownerName) {
   if (SatisfiesInvariants()) return false;
   std::string who = ownerName ? std::string("(") + ownerName + ") " : std::string();
-  if (!fixedGrid)
+  if (!fixedGrid_)
     eng::Log::Warning("Rivulo - " + who +
                       "Descriptor has no fixed samples yet (it was never enabled). All samples "
                       "start free.");
@@ -121,10 +122,10 @@ bool RivuloDescriptor::Repair(const char* ownerName) {
   // built for; otherwise all samples start free.
   const int wantX = ResolutionX;
   const int wantZ = ResolutionZ;
-  const bool arrayKnown = fixedGrid && gridResolutionX_ > 0 && gridResolutionZ_ > 0 &&
-                          fixedGrid->size() == static_cast<size_t>(gridResolutionX_) *
-                                                   static_cast<size_t>(gridResolutionZ_);
-  if (!arrayKnown) fixedGrid.reset();
+  const bool arrayKnown = fixedGrid_ && gridResolutionX_ > 0 && gridResolutionZ_ > 0 &&
+                          fixedGrid_->size() == static_cast<size_t>(gridResolutionX_) *
+                                                    static_cast<size_t>(gridResolutionZ_);
+  if (!arrayKnown) fixedGrid_.reset();
   ResolutionX = arrayKnown ? gridResolutionX_ : 0;
   ResolutionZ = arrayKnown ? gridResolutionZ_ : 0;
   SetResolution(wantX, wantZ);

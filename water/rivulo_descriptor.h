@@ -47,15 +47,15 @@ class RivuloDescriptor {
   eng::Color defaultColor{1, 1, 1, 1};  // editing tools only
   eng::Color fixedColor{0, 0, 0, 1};    // editing tools only
 
-  int MaxResolution() const { return _maxResolution; }
-  bool IsInitialized() const { return _isInitialized; }
+  int MaxResolution() const { return maxResolution_; }
+  bool IsInitialized() const { return isInitialized_; }
   // The shared flags, read-only: SetFixed, FixBorders and SetAllFixStatus are their writers.
-  FixedGridHandle FixedGridRef() const { return fixedGrid; }
+  FixedGridHandle FixedGridRef() const { return fixedGrid_; }
 
   // Enabling after load: gives the descriptor a flag array if it has none.
   void OnEnable();
   // After loading: counts as not enabled until OnEnable runs again.
-  void MarkLoaded() { _isInitialized = false; }
+  void MarkLoaded() { isInitialized_ = false; }
 
   void SetFixed(int x, int z, bool isFixed);
   bool IsFixed(int x, int z) const;
@@ -72,11 +72,11 @@ class RivuloDescriptor {
   bool Repair(const char* ownerName = nullptr);
 
  private:
-  std::shared_ptr<FixedGrid> fixedGrid;
-  int _maxResolution = 256;
-  bool _isInitialized = false;
-  int oldResolutionX = 0;
-  int oldResolutionZ = 0;
+  std::shared_ptr<FixedGrid> fixedGrid_;
+  int maxResolution_ = 256;
+  bool isInitialized_ = false;
+  int oldResolutionX_ = 0;
+  int oldResolutionZ_ = 0;
   // The resolution the flag array was last built for (to place its flags in a repair).
   int gridResolutionX_ = 0;
   int gridResolutionZ_ = 0;

@@ -9,12 +9,12 @@
 namespace water {
 
 void RivuloGOMover::Awake() {
-  rb = GetComponent<eng::Rigidbody>();
-  isRb = rb && !rb->isKinematic();
+  rb_ = GetComponent<eng::Rigidbody>();
+  isRb_ = rb_ && !rb_->isKinematic();
 }
 
 void RivuloGOMover::FixedUpdate() {
-  eng::Rigidbody* body = isRb ? rb.get() : nullptr;
+  eng::Rigidbody* body = isRb_ ? rb_.get() : nullptr;
   switch (movementType) {
     case MovementType::ComeAndGoTranslation: {
       const float t = eng::Time::time();
@@ -22,7 +22,7 @@ void RivuloGOMover::FixedUpdate() {
                         translationDistance.y * std::sin(t * translationSpeed.y),
                         translationDistance.z * std::sin(t * translationSpeed.z));
       const eng::Vec3 d = transform().TransformDirection(o);
-      if (isRb) {
+      if (isRb_) {
         if (body) body->AddForce(d, eng::ForceMode::Force);
       } else {
         // Swings about the parent's origin, not about where the object was placed.
@@ -33,7 +33,7 @@ void RivuloGOMover::FixedUpdate() {
     case MovementType::Rotation: {
       const eng::Vec3 d =
           transform().TransformDirection(rotationSpeed * eng::Time::fixedDeltaTime());
-      if (isRb) {
+      if (isRb_) {
         if (body) body->AddTorque(d, eng::ForceMode::Force);
       } else {
         transform().SetRotation(eng::Euler(d) * transform().rotation());  // about the world axes

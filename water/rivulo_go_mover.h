@@ -32,8 +32,8 @@ class RivuloGOMover : public eng::Component {
   void Awake() override;
 
  private:
-  bool isRb = false;
-  eng::Ref<eng::Rigidbody> rb;
+  bool isRb_ = false;
+  eng::Ref<eng::Rigidbody> rb_;
 };
 
 }  // namespace water

@@ -13,8 +13,8 @@
 namespace water {
 
 void RivuloInteractor::Awake() {
-  _lastPosition = transform().position();
-  _lastRotation = transform().rotation();
+  lastPosition_ = transform().position();
+  lastRotation_ = transform().rotation();
   UpdateRigidBodyStatus();
   std::vector<eng::MeshCollider*> meshes;
   gameObject().GetComponents(meshes);
@@ -29,25 +29,25 @@ void RivuloInteractor::Awake() {
 }
 
 void RivuloInteractor::UpdateRigidBodyStatus() {
-  rb = GetComponent<eng::Rigidbody>();
-  usesRigidBody = rb && !rb->isKinematic();
+  rb_ = GetComponent<eng::Rigidbody>();
+  usesRigidBody_ = rb_ && !rb_->isKinematic();
 }
 
 void RivuloInteractor::UpdateVelocities() {
   const eng::Vec3 old = linearVelocity_;
-  eng::Rigidbody* body = rb.get();
-  if (usesRigidBody && body) {
+  eng::Rigidbody* body = rb_.get();
+  if (usesRigidBody_ && body) {
     linearVelocity_ = body->velocity();
     angularVelocity_ = body->angularVelocity();
   } else {
     const float dt = eng::Time::fixedDeltaTime();
     const eng::Vec3 p = transform().position();
-    linearVelocity_ = eng::Vec3((p.x - _lastPosition.x) / dt, (p.y - _lastPosition.y) / dt,
-                                (p.z - _lastPosition.z) / dt);
-    _lastPosition = p;
+    linearVelocity_ = eng::Vec3((p.x - lastPosition_.x) / dt, (p.y - lastPosition_.y) / dt,
+                                (p.z - lastPosition_.z) / dt);
+    lastPosition_ = p;
     const eng::Quat r = transform().rotation();
-    angularVelocity_ = RivuloUtils::GetAngularVelocity(_lastRotation, r);
-    _lastRotation = r;
+    angularVelocity_ = RivuloUtils::GetAngularVelocity(lastRotation_, r);
+    lastRotation_ = r;
   }
   if (speedDampening) {
     const float f = eng::Clamp01(1.f - speedDampValue);
@@ -56,8 +56,8 @@ void RivuloInteractor::UpdateVelocities() {
 }
 
 eng::Vec3 RivuloInteractor::CenterOfMass() const {
-  eng::Rigidbody* body = rb.get();
-  if (usesRigidBody && body) return body->worldCenterOfMass();
+  eng::Rigidbody* body = rb_.get();
+  if (usesRigidBody_ && body) return body->worldCenterOfMass();
   return transform().position();
 }
 

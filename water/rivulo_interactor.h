@@ -28,7 +28,7 @@ class RivuloInteractor : public eng::Component {
   void UpdateVelocities();
   // Looks up the rigid body again (after it was added, removed or made kinematic).
   void UpdateRigidBodyStatus();
-  bool usesRigidBodyNow() const { return usesRigidBody; }
+  bool usesRigidBodyNow() const { return usesRigidBody_; }
 
   void FixedUpdate();
 
@@ -38,10 +38,10 @@ class RivuloInteractor : public eng::Component {
  private:
   eng::Vec3 linearVelocity_{0.f};
   eng::Vec3 angularVelocity_{0.f};
-  eng::Vec3 _lastPosition{0.f};
-  eng::Quat _lastRotation{1.f, 0.f, 0.f, 0.f};
-  eng::Ref<eng::Rigidbody> rb;
-  bool usesRigidBody = false;
+  eng::Vec3 lastPosition_{0.f};
+  eng::Quat lastRotation_{1.f, 0.f, 0.f, 0.f};
+  eng::Ref<eng::Rigidbody> rb_;
+  bool usesRigidBody_ = false;
 };
 
 }  // namespace water

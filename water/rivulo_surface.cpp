@@ -28,17 +28,17 @@ bool AllFinite(const eng::Vec3& v) {
 
 void RivuloSurface::WarnNotFinite(RivuloInteractor& body) {
   const eng::Ref<RivuloInteractor> ref(&body);
-  if (std::find(_notFiniteWarned.begin(), _notFiniteWarned.end(), ref) != _notFiniteWarned.end())
+  if (std::find(notFiniteWarned_.begin(), notFiniteWarned_.end(), ref) != notFiniteWarned_.end())
     return;
-  _notFiniteWarned.push_back(ref);  // once per body: a rare fault, not a per-step cost
+  notFiniteWarned_.push_back(ref);  // once per body: a rare fault, not a per-step cost
   eng::Log::Warning("Rivulo - " + Who() + " interactor " + body.gameObject().name() +
                     " has a position, bounds or velocity that are not finite numbers; it does "
                     "not push the water until they are.");
 }
 
 RivuloSurface::RivuloSurface() {
-  _interactorsDetected.reserve(16);
-  _interactorsDetectedColliders.reserve(16);
+  interactorsDetected_.reserve(16);
+  interactorsDetectedColliders_.reserve(16);
 }
 
 RivuloSurface::~RivuloSurface() = default;
@@ -46,13 +46,13 @@ RivuloSurface::~RivuloSurface() = default;
 std::string RivuloSurface::Who() const { return "(" + gameObject().name() + ")"; }
 
 eng::MeshRenderer* RivuloSurface::Renderer() {
-  if (!_meshRenderer) _meshRenderer = GetComponent<eng::MeshRenderer>();
-  return _meshRenderer.get();
+  if (!meshRenderer_) meshRenderer_ = GetComponent<eng::MeshRenderer>();
+  return meshRenderer_.get();
 }
 
 eng::MeshFilter* RivuloSurface::MeshFilter() {
-  if (!_meshFilter) _meshFilter = GetComponent<eng::MeshFilter>();
-  return _meshFilter.get();
+  if (!meshFilter_) meshFilter_ = GetComponent<eng::MeshFilter>();
+  return meshFilter_.get();
 }
 
 void RivuloSurface::Start() {
@@ -61,7 +61,7 @@ void RivuloSurface::Start() {
     eng::Log::Error("Rivulo - " + Who() +
                     " cannot be initialized. No Descriptor is attached in that gameobject or "
                     "could not be initialized.");
-    _initialized = false;
+    initialized_ = false;
     return;
   }
   if (Initialize() && !CheckStabilityCondition()) {
@@ -69,7 +69,7 @@ void RivuloSurface::Start() {
     eng::Log::Warning("Rivulo - " + Who() + " wave settings fail the stability condition: the " +
                       "sub-step of " + std::to_string(dt) + " s is not below the spacing over " +
                       "the propagation speed (" +
-                      std::to_string(std::min(_sampleSizeX, _sampleSizeZ) / propagationSpeed) +
+                      std::to_string(std::min(sampleSizeX_, sampleSizeZ_) / propagationSpeed) +
                       " s), so waves can grow without bound. Raise substeps or lower "
                       "propagationSpeed.");
   }
@@ -80,20 +80,20 @@ void RivuloSurface::OnDestroy() { Uninitialize(); }
 bool RivuloSurface::Initialize() {
   if (!Descriptor) {
     eng::Log::Error("Rivulo - " + Who() + " no descriptor attached: Cannot initialize");
-    _initialized = false;
+    initialized_ = false;
     return false;
   }
   // A resolution written directly, without SetResolution, is repaired before it is used.
   Descriptor->Repair(gameObject().name().c_str());
   if (showLogMessages) eng::Log::Info("Rivulo - " + Who() + " initializing.");
-  _meshFilter = GetComponent<eng::MeshFilter>();
-  _meshRenderer = GetComponent<eng::MeshRenderer>();
-  _collider = GetComponent<eng::BoxCollider>();
+  meshFilter_ = GetComponent<eng::MeshFilter>();
+  meshRenderer_ = GetComponent<eng::MeshRenderer>();
+  collider_ = GetComponent<eng::BoxCollider>();
   // Without a mesh there are no spacings and no vertex array: such a surface must not run. It
   // keeps its previous grid and flags, which still match each other.
-  if (!_meshFilter) {
+  if (!meshFilter_) {
     eng::Log::Error("Rivulo - " + Who() + " no MeshFilter attached: Cannot initialize");
-    _initialized = false;
+    initialized_ = false;
     return false;
   }
   std::vector<eng::Collider*> colliders;
@@ -102,81 +102,81 @@ bool RivuloSurface::Initialize() {
     eng::Log::Warning("Rivulo - " + Who() +
                       " There must be only one BoxCollider. Disabling the rest");
     for (eng::Collider* c : colliders) c->SetEnabled(false);
-    if (eng::BoxCollider* box = _collider.get()) box->SetEnabled(true);
+    if (eng::BoxCollider* box = collider_.get()) box->SetEnabled(true);
   }
-  FixedGridRef = Descriptor->FixedGridRef();
-  _resolutionX = Descriptor->ResolutionX;
-  _resolutionZ = Descriptor->ResolutionZ;
-  _resolutionXGhost = _resolutionX + 2;
-  _resolutionZGhost = _resolutionZ + 2;
-  _lastPosition = transform().position();
-  _lastRotation = transform().rotation();
+  fixedGrid_ = Descriptor->FixedGridRef();
+  resolutionX_ = Descriptor->ResolutionX;
+  resolutionZ_ = Descriptor->ResolutionZ;
+  resolutionXGhost_ = resolutionX_ + 2;
+  resolutionZGhost_ = resolutionZ_ + 2;
+  lastPosition_ = transform().position();
+  lastRotation_ = transform().rotation();
   BuildDataGrids();
   GenerateMesh();
-  fixedByColumn_.reserve(static_cast<size_t>(_resolutionX) * static_cast<size_t>(_resolutionZ));
+  fixedByColumn_.reserve(static_cast<size_t>(resolutionX_) * static_cast<size_t>(resolutionZ_));
   fixedSeen_ = nullptr;
-  if (eng::BoxCollider* box = _collider.get()) {
-    box->SetCenter(eng::Vec3(_width * 0.5f, 0.f, _depth * 0.5f));
-    box->SetSize(eng::Vec3(_width, 0.01f, _depth));
+  if (eng::BoxCollider* box = collider_.get()) {
+    box->SetCenter(eng::Vec3(width_ * 0.5f, 0.f, depth_ * 0.5f));
+    box->SetSize(eng::Vec3(width_, 0.01f, depth_));
   }
-  _initialized = true;
+  initialized_ = true;
   return true;
 }
 
 bool RivuloSurface::InitializeIfDescriptorChanged() {
   if (!Descriptor) return false;
-  if (Descriptor->ResolutionX == _resolutionX && Descriptor->ResolutionZ == _resolutionZ)
+  if (Descriptor->ResolutionX == resolutionX_ && Descriptor->ResolutionZ == resolutionZ_)
     return true;
   return Initialize();
 }
 
 void RivuloSurface::Uninitialize() {
-  if (eng::MeshFilter* f = _meshFilter.get()) f->SetSharedMesh(nullptr);
-  mesh.reset();
-  _initialized = false;
+  if (eng::MeshFilter* f = meshFilter_.get()) f->SetSharedMesh(nullptr);
+  mesh_.reset();
+  initialized_ = false;
   if (showLogMessages) eng::Log::Info("Rivulo - " + Who() + " uninitialized");
 }
 
 void RivuloSurface::SetWidth(float value) {
-  _width = ClampExtent(value, _width, "width");
+  width_ = ClampExtent(value, width_, "width");
   Initialize();
 }
 
 void RivuloSurface::SetDepth(float value) {
-  _depth = ClampExtent(value, _depth, "depth");
+  depth_ = ClampExtent(value, depth_, "depth");
   Initialize();
 }
 
 void RivuloSurface::ApplySettings(const SurfaceSettings& s) {
-  const float oldWidth = _width, oldDepth = _depth;
+  const float oldWidth = width_, oldDepth = depth_;
   ApplySettingValues(s);
-  if (_initialized && (_width != oldWidth || _depth != oldDepth)) Initialize();
+  if (initialized_ && (width_ != oldWidth || depth_ != oldDepth)) Initialize();
 }
 
 void RivuloSurface::GenerateMesh() {
-  eng::MeshFilter* filter = _meshFilter.get();
+  eng::MeshFilter* filter = meshFilter_.get();
   if (!filter) return;
-  mesh.reset();
-  mesh = std::make_shared<eng::Mesh>("Rivulo surface");
-  mesh->MarkDynamic();
+  mesh_.reset();
+  mesh_ = std::make_shared<eng::Mesh>("Rivulo surface");
+  mesh_->MarkDynamic();
   BuildMeshArrays();
-  mesh->SetVertices(vertices);
-  mesh->SetNormals(meshData.normals);
-  mesh->SetUVs(meshData.uv);
-  mesh->SetTriangles(meshData.triangles);
-  filter->SetSharedMesh(mesh);
+  mesh_->SetVertices(vertices_);
+  mesh_->SetNormals(meshData_.normals);
+  mesh_->SetUVs(meshData_.uv);
+  mesh_->SetTriangles(meshData_.triangles);
+  filter->SetSharedMesh(mesh_);
   UpdateMesh();
 }
 
 void RivuloSurface::UpdateMesh() {
-  if (!Running() || !mesh) return;
+  if (!Running() || !mesh_) return;
   const eng::Bounds bounds = RefreshNormals();
-  mesh->SetVertices(vertices, bounds);
-  mesh->SetNormals(meshData.normals);
+  mesh_->SetVertices(vertices_, bounds);
+  mesh_->SetNormals(meshData_.normals);
 }
 
 void RivuloSurface::Update() {
-  if (_initialized && _isAwake) UpdateMesh();
+  if (initialized_ && isAwake_) UpdateMesh();
 }
 
 eng::Vec3 RivuloSurface::GetPositionFromSample(int sampleX, int sampleZ, bool worldSpace,
@@ -191,9 +191,9 @@ void RivuloSurface::FixCollisions(int layer) {
   const eng::Quat rotation = transform().rotation();
   const uint32_t mask = 1u << (static_cast<uint32_t>(layer) & 31u);
   const int ownLayer = gameObject().layer();
-  const eng::Vec3 half(_sampleSizeX * 0.5f, collisionDetectionHeight * 2.f, _sampleSizeZ * 0.5f);
-  for (int x = 0; x < _resolutionX; ++x)
-    for (int z = 0; z < _resolutionZ; ++z) {
+  const eng::Vec3 half(sampleSizeX_ * 0.5f, collisionDetectionHeight * 2.f, sampleSizeZ_ * 0.5f);
+  for (int x = 0; x < resolutionX_; ++x)
+    for (int z = 0; z < resolutionZ_; ++z) {
       const eng::Vec3 centre = GetPositionFromSample(x, z, true, false, false);
       const int n = eng::Physics::OverlapBox(centre, half, rotation, mask, overlapScratch_);
       if (layer == ownLayer ? n > 1 : n > 0) Descriptor->SetFixed(x, z, true);
@@ -213,51 +213,51 @@ void RivuloSurface::DetectCollisionStart(eng::Collider& other) {
   RivuloInteractor* body = other.gameObject().GetComponent<RivuloInteractor>();
   if (!body) return;
   // The body is sampled through its object's first collider, whichever one touched.
-  _interactorsDetectedColliders.push_back(body->GetComponent<eng::Collider>());
-  _interactorsDetected.push_back(body);
+  interactorsDetectedColliders_.push_back(body->GetComponent<eng::Collider>());
+  interactorsDetected_.push_back(body);
   body->UpdateVelocities();
   UpdateVelocities();
   if (showLogMessages)
     eng::Log::Info("Rivulo - Interactor detected: " + body->gameObject().name() +
-                   " . Interactors detected now : " + std::to_string(_interactorsDetected.size()));
+                   " . Interactors detected now : " + std::to_string(interactorsDetected_.size()));
 }
 
 void RivuloSurface::DetectCollisionEnd(eng::Collider& other) {
   RivuloInteractor* body = other.gameObject().GetComponent<RivuloInteractor>();
   if (!body) return;
   const eng::Ref<RivuloInteractor> ref(body);
-  auto it = std::find(_interactorsDetected.begin(), _interactorsDetected.end(), ref);
-  if (it == _interactorsDetected.end()) return;  // not listed: both lists stay as they are
-  const auto at = it - _interactorsDetected.begin();
-  _interactorsDetected.erase(it);
-  _interactorsDetectedColliders.erase(_interactorsDetectedColliders.begin() + at);
+  auto it = std::find(interactorsDetected_.begin(), interactorsDetected_.end(), ref);
+  if (it == interactorsDetected_.end()) return;  // not listed: both lists stay as they are
+  const auto at = it - interactorsDetected_.begin();
+  interactorsDetected_.erase(it);
+  interactorsDetectedColliders_.erase(interactorsDetectedColliders_.begin() + at);
   if (showLogMessages)
     eng::Log::Info("Rivulo - Stop detecting interactor : " + body->gameObject().name() +
-                   " . Interactors detected now : " + std::to_string(_interactorsDetected.size()));
+                   " . Interactors detected now : " + std::to_string(interactorsDetected_.size()));
 }
 
 void RivuloSurface::UpdateVelocities() {
   const float dt = eng::Time::fixedDeltaTime();
   const eng::Vec3 p = transform().position();
-  _linearVelocity = eng::Vec3((p.x - _lastPosition.x) / dt, (p.y - _lastPosition.y) / dt,
-                              (p.z - _lastPosition.z) / dt);
-  _lastPosition = p;
+  linearVelocity_ = eng::Vec3((p.x - lastPosition_.x) / dt, (p.y - lastPosition_.y) / dt,
+                              (p.z - lastPosition_.z) / dt);
+  lastPosition_ = p;
   const eng::Quat r = transform().rotation();
-  _angularVelocity = RivuloUtils::GetAngularVelocity(_lastRotation, r);
-  _lastRotation = r;
+  angularVelocity_ = RivuloUtils::GetAngularVelocity(lastRotation_, r);
+  lastRotation_ = r;
 }
 
 void RivuloSurface::DropLostInteractors() {
   size_t i = 0;
-  while (i < _interactorsDetected.size()) {
-    RivuloInteractor* body = _interactorsDetected[i].get();
-    eng::Collider* col = _interactorsDetectedColliders[i].get();
+  while (i < interactorsDetected_.size()) {
+    RivuloInteractor* body = interactorsDetected_[i].get();
+    eng::Collider* col = interactorsDetectedColliders_[i].get();
     // Destroyed or deactivated objects end their contacts without telling anyone.
     const bool lost =
         !body || !col || !body->gameObject().activeInHierarchy() || body->gameObject().destroyed();
     if (lost) {
-      _interactorsDetected.erase(_interactorsDetected.begin() + static_cast<ptrdiff_t>(i));
-      _interactorsDetectedColliders.erase(_interactorsDetectedColliders.begin() +
+      interactorsDetected_.erase(interactorsDetected_.begin() + static_cast<ptrdiff_t>(i));
+      interactorsDetectedColliders_.erase(interactorsDetectedColliders_.begin() +
                                           static_cast<ptrdiff_t>(i));
     } else {
       ++i;
@@ -267,7 +267,7 @@ void RivuloSurface::DropLostInteractors() {
 
 void RivuloSurface::UpdateCollidingObjectsInteraction() {
   DropLostInteractors();
-  if (_interactorsDetected.empty()) return;
+  if (interactorsDetected_.empty()) return;
   UpdateVelocities();
   const float dt = eng::Time::fixedDeltaTime();
   const eng::Mat4 M = transform().localToWorldMatrix();
@@ -276,15 +276,15 @@ void RivuloSurface::UpdateCollidingObjectsInteraction() {
   const eng::Vec3 cs = transform().position();
   // One measurement per distinct body and step: a body measured from its transform would see
   // no motion the second time, so a body listed twice pushes twice with the same velocity.
-  for (size_t i = 0; i < _interactorsDetected.size(); ++i) {
+  for (size_t i = 0; i < interactorsDetected_.size(); ++i) {
     bool seen = false;
     for (size_t j = 0; j < i && !seen; ++j)
-      seen = _interactorsDetected[j] == _interactorsDetected[i];
-    if (!seen) _interactorsDetected[i].get()->UpdateVelocities();
+      seen = interactorsDetected_[j] == interactorsDetected_[i];
+    if (!seen) interactorsDetected_[i].get()->UpdateVelocities();
   }
-  for (size_t i = 0; i < _interactorsDetected.size(); ++i) {
-    RivuloInteractor& body = *_interactorsDetected[i].get();
-    const eng::Collider& col = *_interactorsDetectedColliders[i].get();
+  for (size_t i = 0; i < interactorsDetected_.size(); ++i) {
+    RivuloInteractor& body = *interactorsDetected_[i].get();
+    const eng::Collider& col = *interactorsDetectedColliders_[i].get();
     const eng::Bounds b = RivuloUtils::TransformBounds(col.bounds(), W);
     const eng::Vec3 lo = b.min(), hi = b.max();
     const eng::Vec3 cb = body.CenterOfMass();
@@ -302,20 +302,20 @@ void RivuloSurface::UpdateCollidingObjectsInteraction() {
     GetNearestSample(hi.x, hi.z, x1, z1);
     if (lo.x > 0.f) x0 = x0 + 1;
     if (lo.z > 0.f) z0 = z0 + 1;
-    x1 = std::min(x1, _resolutionX - 1);
-    z1 = std::min(z1, _resolutionZ - 1);
+    x1 = std::min(x1, resolutionX_ - 1);
+    z1 = std::min(z1, resolutionZ_ - 1);
     // Nothing in the loop moves the body: its placement is read once, and the nearest points
     // are asked for a run of a column at a time.
     const eng::ColliderPose pose = col.pose();
     // Settings in locals: the height writes could otherwise alias them and have every one
     // reloaded per sample.
-    const float sleep = _sleepThreshold, clamp = interactorSpeedClamp;
+    const float sleep = sleepThreshold_, clamp = interactorSpeedClamp;
     const bool debugRays = drawInteractionDebugRays;
     const eng::Color kRayColor(1, 0.9f, 0, 1);
     const float vScale = verticalPushScale, hScale = horizontalPushScale;
-    const float t = dt * speedThreshold;
-    const float ssx = _sampleSizeX, ssz = _sampleSizeZ;
-    const eng::Vec3 surfaceAngular = _angularVelocity, surfaceLinear = _linearVelocity;
+    const float t = dt * speedThreshold_;
+    const float ssx = sampleSizeX_, ssz = sampleSizeZ_;
+    const eng::Vec3 surfaceAngular = angularVelocity_, surfaceLinear = linearVelocity_;
     constexpr int kPointRun = 64;
     eng::Vec3 runPoints[kPointRun], runNearest[kPointRun];
     for (int x = x0; x <= x1; ++x)

@@ -35,13 +35,13 @@ class RivuloSurface : public eng::Component, public eng::ContactReceiver, public
 
   std::shared_ptr<RivuloDescriptor> Descriptor;
 
-  float Width() const { return _width; }
-  float Depth() const { return _depth; }
+  float Width() const { return width_; }
+  float Depth() const { return depth_; }
   // Clamped into [0.001, largest float]; re-initialises, so every wave is reset.
   void SetWidth(float value);
   void SetDepth(float value);
 
-  eng::Mesh* Mesh_() const { return mesh.get(); }
+  eng::Mesh* mesh() const { return mesh_.get(); }
   eng::MeshRenderer* Renderer();
   eng::MeshFilter* MeshFilter();
 
@@ -51,7 +51,8 @@ class RivuloSurface : public eng::Component, public eng::ContactReceiver, public
   bool InitializeIfDescriptorChanged();
   void Uninitialize();
 
-  // Throws std::invalid_argument for an index outside the grid (or the ghost grid).
+  // An index outside the grid (or the ghost grid) is the caller's error: ENG_ASSERT, and the
+  // nearest sample in a release build.
   eng::Vec3 GetPositionFromSample(int sampleX, int sampleZ, bool worldSpace, bool includeHeight,
                                   bool includeGhostCells) const;
   // Marks as fixed (in the descriptor) every sample an obstacle on `layer` covers.
@@ -61,13 +62,13 @@ class RivuloSurface : public eng::Component, public eng::ContactReceiver, public
   void ApplySettings(const SurfaceSettings& s);
 
   // The bodies in contact and the collider each is sampled through (parallel lists).
-  size_t interactorCount() const { return _interactorsDetected.size(); }
-  RivuloInteractor* interactorAt(size_t i) const { return _interactorsDetected[i].get(); }
+  size_t interactorCount() const { return interactorsDetected_.size(); }
+  RivuloInteractor* interactorAt(size_t i) const { return interactorsDetected_[i].get(); }
   eng::Collider* interactorColliderAt(size_t i) const {
-    return _interactorsDetectedColliders[i].get();
+    return interactorsDetectedColliders_[i].get();
   }
-  eng::Vec3 linearVelocity() const { return _linearVelocity; }
-  eng::Vec3 angularVelocity() const { return _angularVelocity; }
+  eng::Vec3 linearVelocity() const { return linearVelocity_; }
+  eng::Vec3 angularVelocity() const { return angularVelocity_; }
 
   void FixedUpdate() { SolverFixedStep(); }
   void Update();
@@ -96,18 +97,18 @@ class RivuloSurface : public eng::Component, public eng::ContactReceiver, public
   void UpdateMesh();
   std::string Who() const;
 
-  eng::Ref<eng::MeshRenderer> _meshRenderer;
-  eng::Ref<eng::MeshFilter> _meshFilter;
-  eng::Ref<eng::BoxCollider> _collider;
-  std::shared_ptr<eng::Mesh> mesh;
-  eng::Vec3 _linearVelocity{0.f};
-  eng::Vec3 _angularVelocity{0.f};
-  eng::Vec3 _lastPosition{0.f};
-  eng::Quat _lastRotation{1.f, 0.f, 0.f, 0.f};
-  std::vector<eng::Ref<RivuloInteractor>> _interactorsDetected;
-  std::vector<eng::Ref<eng::Collider>> _interactorsDetectedColliders;
+  eng::Ref<eng::MeshRenderer> meshRenderer_;
+  eng::Ref<eng::MeshFilter> meshFilter_;
+  eng::Ref<eng::BoxCollider> collider_;
+  std::shared_ptr<eng::Mesh> mesh_;
+  eng::Vec3 linearVelocity_{0.f};
+  eng::Vec3 angularVelocity_{0.f};
+  eng::Vec3 lastPosition_{0.f};
+  eng::Quat lastRotation_{1.f, 0.f, 0.f, 0.f};
+  std::vector<eng::Ref<RivuloInteractor>> interactorsDetected_;
+  std::vector<eng::Ref<eng::Collider>> interactorsDetectedColliders_;
   std::vector<eng::Collider*> overlapScratch_;
-  std::vector<eng::Ref<RivuloInteractor>> _notFiniteWarned;
+  std::vector<eng::Ref<RivuloInteractor>> notFiniteWarned_;
 };
 
 }  // namespace water

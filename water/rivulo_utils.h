@@ -22,7 +22,7 @@ class RivuloUtils {
   // The same test on a nearest point already asked of the collider.
   static bool IsNearestPointInside(eng::Vec3 nearest, eng::Vec3 point) {
     const eng::Vec3 d = nearest - point;
-    return glm::dot(d, d) < epsilon;
+    return glm::dot(d, d) < epsilon_;
   }
   static eng::Vec3 VelocityAtPoint(eng::Vec3 point, eng::Vec3 center, eng::Vec3 angularVelocity,
                                    eng::Vec3 linearVelocity) {
@@ -37,10 +37,10 @@ class RivuloUtils {
   // The same with an explicit step length.
   static eng::Vec3 GetAngularVelocity(eng::Quat oldQuat, eng::Quat newQuat, float fixedDeltaTime);
 
-  static float Epsilon() { return epsilon; }
+  static float Epsilon() { return epsilon_; }
 
  private:
-  static inline float epsilon = 0.001f;
+  static inline float epsilon_ = 0.001f;
 };
 
 }  // namespace water

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -19,31 +18,33 @@ void SurfaceGrid::GetNearestSample(float posX, float posZ, int& sampleX, int& sa
     const float i = std::floor(p / size);
     return i > 0.f ? static_cast<int>(std::min(i, static_cast<float>(resolution - 1))) : 0;
   };
-  sampleX = nearest(posX, _width, _sampleSizeX, _resolutionX);
-  sampleZ = nearest(posZ, _depth, _sampleSizeZ, _resolutionZ);
+  sampleX = nearest(posX, width_, sampleSizeX_, resolutionX_);
+  sampleZ = nearest(posZ, depth_, sampleSizeZ_, resolutionZ_);
 }
 
 eng::Vec3 SurfaceGrid::GetLocalPositionFromSample(int sampleX, int sampleZ, bool includeHeight,
                                                   bool includeGhostCells) const {
-  if (!includeGhostCells) {
-    if (sampleX < 0 || sampleX >= _resolutionX || sampleZ < 0 || sampleZ >= _resolutionZ)
-      throw std::invalid_argument("Sample index is out of range : " + std::to_string(sampleX) +
-                                  " - " + std::to_string(sampleZ));
-    return {_sampleSizeX * static_cast<float>(sampleX),
-            includeHeight ? GetHeight(sampleX, sampleZ) : 0.f,
-            _sampleSizeZ * static_cast<float>(sampleZ)};
+  const int nx = includeGhostCells ? resolutionXGhost_ : resolutionX_;
+  const int nz = includeGhostCells ? resolutionZGhost_ : resolutionZ_;
+  if (!ENG_ASSERT(sampleX >= 0 && sampleX < nx && sampleZ >= 0 && sampleZ < nz,
+                  "sample (" + std::to_string(sampleX) + ", " + std::to_string(sampleZ) +
+                      ") is outside the " + std::to_string(nx) + " x " + std::to_string(nz) +
+                      (includeGhostCells ? " grid with ghost cells" : " grid"))) {
+    sampleX = std::clamp(sampleX, 0, nx - 1);
+    sampleZ = std::clamp(sampleZ, 0, nz - 1);
   }
-  if (sampleX < 0 || sampleX >= _resolutionXGhost || sampleZ < 0 || sampleZ >= _resolutionZGhost)
-    throw std::invalid_argument("Sample index is out of range (ghost cells) : " +
-                                std::to_string(sampleX) + " - " + std::to_string(sampleZ));
-  return {_sampleSizeX * static_cast<float>(sampleX) - _sampleSizeX,
+  if (!includeGhostCells)
+    return {sampleSizeX_ * static_cast<float>(sampleX),
+            includeHeight ? GetHeight(sampleX, sampleZ) : 0.f,
+            sampleSizeZ_ * static_cast<float>(sampleZ)};
+  return {sampleSizeX_ * static_cast<float>(sampleX) - sampleSizeX_,
           includeHeight ? GetHeightIncludeGhostCells(sampleX, sampleZ) : 0.f,
-          _sampleSizeZ * static_cast<float>(sampleZ) - _sampleSizeZ};
+          sampleSizeZ_ * static_cast<float>(sampleZ) - sampleSizeZ_};
 }
 
 bool SurfaceGrid::CheckStabilityCondition() const {
   const float dt = eng::Time::fixedDeltaTime() / static_cast<float>(substeps);
-  return dt < std::min(_sampleSizeX, _sampleSizeZ) / propagationSpeed;
+  return dt < std::min(sampleSizeX_, sampleSizeZ_) / propagationSpeed;
 }
 
 namespace {
@@ -95,8 +96,8 @@ SurfaceSettings SurfaceGrid::Settings() const {
   s.showLogMessages = showLogMessages;
   s.drawInteractionDebugRays = drawInteractionDebugRays;
   s.drawGrid = drawGrid;
-  s.width = _width;
-  s.depth = _depth;
+  s.width = width_;
+  s.depth = depth_;
   return s;
 }
 
@@ -112,115 +113,115 @@ void SurfaceGrid::ApplySettingValues(const SurfaceSettings& s) {
   showLogMessages = s.showLogMessages;
   drawInteractionDebugRays = s.drawInteractionDebugRays;
   drawGrid = s.drawGrid;
-  _width = ClampExtent(s.width, _width, "width");
-  _depth = ClampExtent(s.depth, _depth, "depth");
+  width_ = ClampExtent(s.width, width_, "width");
+  depth_ = ClampExtent(s.depth, depth_, "depth");
   ValidateSettings();
 }
 
 void SurfaceGrid::BuildDataGrids() {
-  heights.assign(static_cast<size_t>(_resolutionXGhost) * static_cast<size_t>(_resolutionZGhost),
-                 0.f);
-  velocities.assign(static_cast<size_t>(_resolutionX) * static_cast<size_t>(_resolutionZ), 0.f);
-  solverScratch_.assign(WaveScratchSize(_resolutionX, _resolutionZ), 0.f);
-  normalScratch_.assign(WaveNormalScratchSize(_resolutionX), 0.f);
+  heights_.assign(static_cast<size_t>(resolutionXGhost_) * static_cast<size_t>(resolutionZGhost_),
+                  0.f);
+  velocities_.assign(static_cast<size_t>(resolutionX_) * static_cast<size_t>(resolutionZ_), 0.f);
+  solverScratch_.assign(WaveScratchSize(resolutionX_, resolutionZ_), 0.f);
+  normalScratch_.assign(WaveNormalScratchSize(resolutionX_), 0.f);
 }
 
 void SurfaceGrid::BuildMeshArrays() {
-  const size_t n = static_cast<size_t>(_resolutionX) * static_cast<size_t>(_resolutionZ);
+  const size_t n = static_cast<size_t>(resolutionX_) * static_cast<size_t>(resolutionZ_);
   // Fresh arrays each build: the previous mesh is gone, so nothing still points into them.
-  vertices.assign(n, eng::Vec3(0.f));
-  meshData.normals.assign(n, eng::Vec3(0, 1, 0));
-  meshData.uv.assign(n, eng::Vec2(0.f));
-  meshData.triangles.clear();
-  meshData.triangles.reserve(static_cast<size_t>(_resolutionX - 1) *
-                             static_cast<size_t>(_resolutionZ - 1) * 6);
-  _sampleSizeX = _width / static_cast<float>(_resolutionX - 1);
-  _sampleSizeZ = _depth / static_cast<float>(_resolutionZ - 1);
-  const float ux = 1.f / static_cast<float>(_resolutionX - 1);
-  const float uz = 1.f / static_cast<float>(_resolutionZ - 1);
-  const uint32_t rx = static_cast<uint32_t>(_resolutionX);
-  for (int z = 0; z < _resolutionZ; ++z)
-    for (int x = 0; x < _resolutionX; ++x) {
-      const uint32_t v = static_cast<uint32_t>(x + z * _resolutionX);
-      vertices[v] = {_sampleSizeX * static_cast<float>(x), 0.f,
-                     _sampleSizeZ * static_cast<float>(z)};
-      meshData.normals[v] = {0, 1, 0};
-      meshData.uv[v] = {ux * static_cast<float>(x), uz * static_cast<float>(z)};
-      if (x != _resolutionX - 1 && z != _resolutionZ - 1) {
+  vertices_.assign(n, eng::Vec3(0.f));
+  meshData_.normals.assign(n, eng::Vec3(0, 1, 0));
+  meshData_.uv.assign(n, eng::Vec2(0.f));
+  meshData_.triangles.clear();
+  meshData_.triangles.reserve(static_cast<size_t>(resolutionX_ - 1) *
+                              static_cast<size_t>(resolutionZ_ - 1) * 6);
+  sampleSizeX_ = width_ / static_cast<float>(resolutionX_ - 1);
+  sampleSizeZ_ = depth_ / static_cast<float>(resolutionZ_ - 1);
+  const float ux = 1.f / static_cast<float>(resolutionX_ - 1);
+  const float uz = 1.f / static_cast<float>(resolutionZ_ - 1);
+  const uint32_t rx = static_cast<uint32_t>(resolutionX_);
+  for (int z = 0; z < resolutionZ_; ++z)
+    for (int x = 0; x < resolutionX_; ++x) {
+      const uint32_t v = static_cast<uint32_t>(x + z * resolutionX_);
+      vertices_[v] = {sampleSizeX_ * static_cast<float>(x), 0.f,
+                      sampleSizeZ_ * static_cast<float>(z)};
+      meshData_.normals[v] = {0, 1, 0};
+      meshData_.uv[v] = {ux * static_cast<float>(x), uz * static_cast<float>(z)};
+      if (x != resolutionX_ - 1 && z != resolutionZ_ - 1) {
         const uint32_t tri[6] = {v, v + rx + 1, v + 1, v, v + rx, v + rx + 1};
-        meshData.triangles.insert(meshData.triangles.end(), tri, tri + 6);
+        meshData_.triangles.insert(meshData_.triangles.end(), tri, tri + 6);
       }
     }
 }
 
 void SurfaceGrid::InitializeStandalone(int resolutionX, int resolutionZ, float width, float depth,
                                        FixedGridHandle fixedFlags) {
-  _resolutionX = std::max(resolutionX, 2);
-  _resolutionZ = std::max(resolutionZ, 2);
-  _resolutionXGhost = _resolutionX + 2;
-  _resolutionZGhost = _resolutionZ + 2;
-  _width = ClampExtent(width, _width, "width");
-  _depth = ClampExtent(depth, _depth, "depth");
-  const size_t n = static_cast<size_t>(_resolutionX) * static_cast<size_t>(_resolutionZ);
+  resolutionX_ = std::max(resolutionX, 2);
+  resolutionZ_ = std::max(resolutionZ, 2);
+  resolutionXGhost_ = resolutionX_ + 2;
+  resolutionZGhost_ = resolutionZ_ + 2;
+  width_ = ClampExtent(width, width_, "width");
+  depth_ = ClampExtent(depth, depth_, "depth");
+  const size_t n = static_cast<size_t>(resolutionX_) * static_cast<size_t>(resolutionZ_);
   if (!fixedFlags || fixedFlags->size() != n) fixedFlags = std::make_shared<water::FixedGrid>(n);
-  FixedGridRef = std::move(fixedFlags);
+  fixedGrid_ = std::move(fixedFlags);
   BuildDataGrids();
   BuildMeshArrays();
   fixedByColumn_.reserve(n);
   fixedSeen_ = nullptr;
-  _initialized = true;
+  initialized_ = true;
 }
 
 eng::Bounds SurfaceGrid::RefreshNormals() {
-  const size_t n = static_cast<size_t>(_resolutionX) * static_cast<size_t>(_resolutionZ);
-  if (vertices.size() != n || meshData.normals.size() != n || n == 0 ||
-      heights.size() != static_cast<size_t>(_resolutionXGhost) * _resolutionZGhost)
+  const size_t n = static_cast<size_t>(resolutionX_) * static_cast<size_t>(resolutionZ_);
+  if (vertices_.size() != n || meshData_.normals.size() != n || n == 0 ||
+      heights_.size() != static_cast<size_t>(resolutionXGhost_) * resolutionZGhost_)
     return eng::Bounds();
-  normalScratch_.resize(WaveNormalScratchSize(_resolutionX));  // sized when the grid is built
+  normalScratch_.resize(WaveNormalScratchSize(resolutionX_));  // sized when the grid is built
   WaveGridView g;
-  g.resolutionX = _resolutionX;
-  g.resolutionZ = _resolutionZ;
-  g.heights = heights.data();
-  g.vertices = vertices.data();
+  g.resolutionX = resolutionX_;
+  g.resolutionZ = resolutionZ_;
+  g.heights = heights_.data();
+  g.vertices = vertices_.data();
   g.scratch = normalScratch_.data();
   float lo = 0.f, hi = 0.f;
-  WaveNormals(g, 0.5f / _sampleSizeX, 0.5f / _sampleSizeZ, meshData.normals.data(), lo, hi);
-  return eng::Bounds::FromMinMax(eng::Vec3(vertices[0].x, lo, vertices[0].z),
-                                 eng::Vec3(vertices[n - 1].x, hi, vertices[n - 1].z));
+  WaveNormals(g, 0.5f / sampleSizeX_, 0.5f / sampleSizeZ_, meshData_.normals.data(), lo, hi);
+  return eng::Bounds::FromMinMax(eng::Vec3(vertices_[0].x, lo, vertices_[0].z),
+                                 eng::Vec3(vertices_[n - 1].x, hi, vertices_[n - 1].z));
 }
 
 void SurfaceGrid::UpdateDataGrid() {
   DenormalGuard guard;
-  _cineticEnergy = 0.f;
+  kineticEnergy_ = 0.f;
   WaveStepParams p;
   p.dt = eng::Time::fixedDeltaTime() / static_cast<float>(substeps);
   const float c = propagationSpeed;
-  p.k = (c * c) / (_sampleSizeX * _sampleSizeZ);
-  p.L = (1.f - waveSmoothness) * std::min(_sampleSizeX, _sampleSizeZ);
+  p.k = (c * c) / (sampleSizeX_ * sampleSizeZ_);
+  p.L = (1.f - waveSmoothness) * std::min(sampleSizeX_, sampleSizeZ_);
   p.cdt = p.dt * c;
   p.damping = damping;
-  p.sampleSizeX = _sampleSizeX;
-  p.sampleSizeZ = _sampleSizeZ;
-  p.sleepThreshold = _sleepThreshold;
+  p.sampleSizeX = sampleSizeX_;
+  p.sampleSizeZ = sampleSizeZ_;
+  p.sleepThreshold = sleepThreshold_;
   WaveGridView g;
-  g.resolutionX = _resolutionX;
-  g.resolutionZ = _resolutionZ;
-  g.heights = heights.data();
-  g.velocities = velocities.data();
-  g.vertices = vertices.empty() ? nullptr : vertices.data();
+  g.resolutionX = resolutionX_;
+  g.resolutionZ = resolutionZ_;
+  g.heights = heights_.data();
+  g.velocities = velocities_.data();
+  g.vertices = vertices_.empty() ? nullptr : vertices_.data();
   RefreshFixedByColumn();
   g.fixedByColumn = fixedByColumn_.empty() ? nullptr : fixedByColumn_.data();
-  g.scratch = solverScratch_.size() == WaveScratchSize(_resolutionX, _resolutionZ)
+  g.scratch = solverScratch_.size() == WaveScratchSize(resolutionX_, resolutionZ_)
                   ? solverScratch_.data()
                   : nullptr;
   const WaveStepResult r = WaveSubStep(g, p);
-  _cineticEnergy = r.energy;
-  if (r.wokeUp) _isAwake = true;
+  kineticEnergy_ = r.energy;
+  if (r.wokeUp) isAwake_ = true;
 }
 
 void SurfaceGrid::RefreshFixedByColumn() {
-  const water::FixedGrid* f = FixedGridRef.get();
-  const size_t n = static_cast<size_t>(_resolutionX) * static_cast<size_t>(_resolutionZ);
+  const water::FixedGrid* f = fixedGrid_.get();
+  const size_t n = static_cast<size_t>(resolutionX_) * static_cast<size_t>(resolutionZ_);
   if (!f || f->size() != n) {
     fixedByColumn_.clear();
     fixedSeen_ = nullptr;
@@ -228,10 +229,10 @@ void SurfaceGrid::RefreshFixedByColumn() {
   }
   if (f == fixedSeen_ && f->version() == fixedVersionSeen_ && fixedByColumn_.size() == n) return;
   fixedByColumn_.resize(n);  // allocates only when the grid was rebuilt
-  for (int z = 0; z < _resolutionZ; ++z)
-    for (int x = 0; x < _resolutionX; ++x)
-      fixedByColumn_[static_cast<size_t>(x * _resolutionZ + z)] =
-          (*f)[static_cast<size_t>(x + z * _resolutionX)];
+  for (int z = 0; z < resolutionZ_; ++z)
+    for (int x = 0; x < resolutionX_; ++x)
+      fixedByColumn_[static_cast<size_t>(x * resolutionZ_ + z)] =
+          (*f)[static_cast<size_t>(x + z * resolutionX_)];
   fixedSeen_ = f;
   fixedVersionSeen_ = f->version();
 }
@@ -241,10 +242,10 @@ void SurfaceGrid::RunSubsteps() {
 }
 
 void SurfaceGrid::SolverFixedStep() {
-  if (!_initialized) return;
+  if (!initialized_) return;
   UpdateAwakeStatus();
   PushBodies();
-  if (_isAwake) RunSubsteps();
+  if (isAwake_) RunSubsteps();
 }
 
 }  // namespace water

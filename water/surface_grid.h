@@ -59,57 +59,58 @@ class SurfaceGrid {
   bool drawInteractionDebugRays = false;
   bool drawGrid = false;
 
-  float SampleSizeX() const { return _sampleSizeX; }
-  float SampleSizeZ() const { return _sampleSizeZ; }
-  int ResolutionX() const { return _resolutionX; }
-  int ResolutionZ() const { return _resolutionZ; }
-  int ResolutionXGhost() const { return _resolutionXGhost; }
-  int ResolutionZGhost() const { return _resolutionZGhost; }
-  bool IsAwake() const { return _isAwake; }
-  bool Initialized() const { return _initialized; }
-  float CineticEnergy() const { return _cineticEnergy; }
-  float SleepThreshold() const { return _sleepThreshold; }
-  float SpeedThreshold() const { return speedThreshold; }
+  float SampleSizeX() const { return sampleSizeX_; }
+  float SampleSizeZ() const { return sampleSizeZ_; }
+  int ResolutionX() const { return resolutionX_; }
+  int ResolutionZ() const { return resolutionZ_; }
+  int ResolutionXGhost() const { return resolutionXGhost_; }
+  int ResolutionZGhost() const { return resolutionZGhost_; }
+  bool IsAwake() const { return isAwake_; }
+  bool Initialized() const { return initialized_; }
+  float KineticEnergy() const { return kineticEnergy_; }
+  float SleepThreshold() const { return sleepThreshold_; }
+  float SpeedThreshold() const { return speedThreshold_; }
 
   float GetHeight(int sampleX, int sampleZ) const {
-    return heights[static_cast<size_t>((sampleX + 1) * _resolutionZGhost + (sampleZ + 1))];
+    return heights_[static_cast<size_t>((sampleX + 1) * resolutionZGhost_ + (sampleZ + 1))];
   }
   float GetHeightIncludeGhostCells(int sampleX, int sampleZ) const {
-    return heights[static_cast<size_t>(sampleX * _resolutionZGhost + sampleZ)];
+    return heights_[static_cast<size_t>(sampleX * resolutionZGhost_ + sampleZ)];
   }
   // Inline: the coupling calls these up to three times per covered sample.
   float SetHeight(int sampleX, int sampleZ, float height, bool offset) {
-    float& h = heights[static_cast<size_t>((sampleX + 1) * _resolutionZGhost + (sampleZ + 1))];
+    float& h = heights_[static_cast<size_t>((sampleX + 1) * resolutionZGhost_ + (sampleZ + 1))];
     if (offset)
       h += height;
     else
       h = height;
-    vertices[static_cast<size_t>(sampleX + sampleZ * _resolutionX)].y = h;
+    vertices_[static_cast<size_t>(sampleX + sampleZ * resolutionX_)].y = h;
     return h;
   }
   void SetHeight_FullCheck(int sampleX, int sampleZ, float height, bool offset) {
-    if (sampleX < 0 || sampleX >= _resolutionX || sampleZ < 0 || sampleZ >= _resolutionZ) return;
+    if (sampleX < 0 || sampleX >= resolutionX_ || sampleZ < 0 || sampleZ >= resolutionZ_) return;
     if (IsFixedSample(sampleX, sampleZ)) return;
     const float h = SetHeight(sampleX, sampleZ, height, offset);
-    if (h < _sleepThreshold || h > _sleepThreshold) _isAwake = true;  // a NaN does not wake
+    if (h < sleepThreshold_ || h > sleepThreshold_) isAwake_ = true;  // a NaN does not wake
   }
   void GetNearestSample(float posX, float posZ, int& sampleX, int& sampleZ) const;
-  // Local-frame position; throws std::invalid_argument for an index outside the grid.
+  // Local-frame position. An index outside the grid is the caller's error: ENG_ASSERT, and the
+  // nearest sample in a release build.
   eng::Vec3 GetLocalPositionFromSample(int sampleX, int sampleZ, bool includeHeight,
                                        bool includeGhostCells) const;
   bool CheckStabilityCondition() const;
   bool IsFixedSample(int x, int z) const {
-    return FixedGridRef && (*FixedGridRef)[static_cast<size_t>(x + z * _resolutionX)] != 0;
+    return fixedGrid_ && (*fixedGrid_)[static_cast<size_t>(x + z * resolutionX_)] != 0;
   }
 
   // Read access for tools and tests. Layouts: heights [gx * ResolutionZGhost + gz], velocities
   // [x * ResolutionZ + z], vertices [x + z * ResolutionX].
-  const std::vector<float>& Heights() const { return heights; }
-  std::vector<float>& Velocities() { return velocities; }
-  const std::vector<float>& Velocities() const { return velocities; }
-  const std::vector<eng::Vec3>& Vertices() const { return vertices; }
-  const SurfaceMeshData& MeshData() const { return meshData; }
-  const FixedGridHandle& FixedGrid() const { return FixedGridRef; }
+  const std::vector<float>& Heights() const { return heights_; }
+  std::vector<float>& Velocities() { return velocities_; }
+  const std::vector<float>& Velocities() const { return velocities_; }
+  const std::vector<eng::Vec3>& Vertices() const { return vertices_; }
+  const SurfaceMeshData& MeshData() const { return meshData_; }
+  const FixedGridHandle& FixedGrid() const { return fixedGrid_; }
 
   // Sets up a grid without any scene: resolution (clamped to at least 2), extent and the fixed
   // flags (an empty handle means none fixed); builds the data grids and the mesh arrays and
@@ -138,7 +139,7 @@ class SurfaceGrid {
  protected:
   // Where bodies push the water within a fixed step; nothing for a bare grid.
   virtual void PushBodies() {}
-  void UpdateAwakeStatus() { _isAwake = _cineticEnergy > _sleepThreshold; }
+  void UpdateAwakeStatus() { isAwake_ = kineticEnergy_ > sleepThreshold_; }
   // An extent clamped into [0.001, largest float]; a NaN keeps `previous`, with a warning.
   static float ClampExtent(float value, float previous, const char* name);
   void RunSubsteps();
@@ -146,26 +147,26 @@ class SurfaceGrid {
   // Spacings, vertex positions, normals, texture coordinates and triangles.
   void BuildMeshArrays();
 
-  bool _initialized = false;
-  std::vector<eng::Vec3> vertices;
-  std::vector<float> heights;
-  std::vector<float> velocities;
+  bool initialized_ = false;
+  std::vector<eng::Vec3> vertices_;
+  std::vector<float> heights_;
+  std::vector<float> velocities_;
   std::vector<float> solverScratch_;  // the one-pass sub-step's working space
   std::vector<float> normalScratch_;  // rows of heights for the normals
-  FixedGridHandle FixedGridRef;
-  SurfaceMeshData meshData;
-  int _resolutionX = 10;
-  int _resolutionZ = 10;
-  int _resolutionXGhost = 12;
-  int _resolutionZGhost = 12;
-  float _width = 10.f;
-  float _depth = 10.f;
-  float _sampleSizeX = 0.f;
-  float _sampleSizeZ = 0.f;
-  float speedThreshold = 0.001f;
-  bool _isAwake = false;
-  float _cineticEnergy = 0.f;
-  float _sleepThreshold = 0.001f;
+  FixedGridHandle fixedGrid_;
+  SurfaceMeshData meshData_;
+  int resolutionX_ = 10;
+  int resolutionZ_ = 10;
+  int resolutionXGhost_ = 12;
+  int resolutionZGhost_ = 12;
+  float width_ = 10.f;
+  float depth_ = 10.f;
+  float sampleSizeX_ = 0.f;
+  float sampleSizeZ_ = 0.f;
+  float speedThreshold_ = 0.001f;
+  bool isAwake_ = false;
+  float kineticEnergy_ = 0.f;
+  float sleepThreshold_ = 0.001f;
   // The fixed flags in the solver's column order, refreshed when the shared flags change.
   std::vector<uint8_t> fixedByColumn_;
   const water::FixedGrid* fixedSeen_ = nullptr;

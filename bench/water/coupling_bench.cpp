@@ -91,7 +91,7 @@ void BM_MeshRefresh(benchmark::State& state) {
   AwakeSurface s(n);
   for (auto _ : state) {
     s.surface->Update();
-    benchmark::DoNotOptimize(s.surface->Mesh_()->normals().data());
+    benchmark::DoNotOptimize(s.surface->mesh()->normals().data());
   }
   MeshPerSample(state, n);
 }
@@ -110,9 +110,9 @@ void BM_MeshRefreshGenericNormals(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   AwakeSurface s(n);
   for (auto _ : state) {
-    s.surface->Mesh_()->SetVertices(s.surface->Vertices());
-    s.surface->Mesh_()->RecalculateNormals();
-    benchmark::DoNotOptimize(s.surface->Mesh_()->normals().data());
+    s.surface->mesh()->SetVertices(s.surface->Vertices());
+    s.surface->mesh()->RecalculateNormals();
+    benchmark::DoNotOptimize(s.surface->mesh()->normals().data());
   }
   MeshPerSample(state, n);
 }

@@ -35,7 +35,7 @@ class BenchGrid : public water::SurfaceGrid {
     std::uniform_real_distribution<float> h(-0.05f, 0.05f);
     for (int x = 0; x < n; ++x)
       for (int z = 0; z < n; ++z) SetHeight(x, z, h(rng), false);
-    _isAwake = true;
+    isAwake_ = true;
   }
 
  private:

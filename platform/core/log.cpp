@@ -1,6 +1,7 @@
 #include "platform/core/log.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace eng {
@@ -37,6 +38,20 @@ void Log::Write(LogLevel level, std::string_view text) {
     std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()),
                  text.data());
   }
+}
+
+bool Log::AssertFailed(const char* condition, std::string_view message, const char* file,
+                       int line) {
+  const std::string text = std::string(message) + " (" + condition + " failed at " + file + ":" +
+                           std::to_string(line) + ")";
+#ifdef NDEBUG
+  Error(text);
+  return false;
+#else
+  // Straight to standard error: a capture in a test would swallow the reason for the abort.
+  std::fprintf(stderr, "[error] %s\n", text.c_str());
+  std::abort();
+#endif
 }
 
 LogCapture::LogCapture(bool quiet) : quiet_(quiet), previous_(g_capture) { g_capture = this; }

@@ -66,7 +66,7 @@ bool Write(Store& s) {
     Log::Error("settings not saved: " + s.path + " is damaged and could not be moved aside");
     return false;
   }
-  std::string text = "# ShaveRun settings: one key=value line per integer\n";
+  std::string text = "# " + Storage::AppName() + " settings: one key=value line per integer\n";
   for (auto& [k, v] : s.values) text += k + "=" + std::to_string(v) + "\n";
   s.dirty = !Storage::WriteFileAtomic(s.path, text);
   return !s.dirty;

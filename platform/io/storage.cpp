@@ -22,8 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kAppDir = "ShaveRun";
-
+std::string g_appName = "app";
 std::string g_override;
 std::string g_dataDir;
 std::string g_failedDir;  // the directory whose creation failure was logged last
@@ -31,11 +30,11 @@ Storage::WriteHook g_writeHook = nullptr;
 
 std::string DefaultDataDir() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + kAppDir;
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + g_appName;
   const char* home = std::getenv("HOME");
-  if (home && home[0] != '\0') return std::string(home) + "/.local/share/" + kAppDir;
+  if (home && home[0] != '\0') return std::string(home) + "/.local/share/" + g_appName;
   // No home at all (a bare service account): the working directory is the only sane place.
-  return std::string("./") + kAppDir;
+  return "./" + g_appName;
 }
 
 std::string Errno(int err) { return std::strerror(err); }
@@ -75,6 +74,23 @@ int RenameNoReplaceErrno(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
+
+bool Storage::SetAppName(std::string_view name) {
+  // The name becomes one path component: nothing in it may lead elsewhere.
+  bool ok = !name.empty() && name != "." && name != "..";
+  for (char ch : name)
+    if (ch == '/' || ch == '\\' || static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ok = false;
+  if (!ok) {
+    Log::Error("refused the application name '" + std::string(name) +
+               "': it must be one non-empty file name without '/', '\\' or control characters");
+    return false;
+  }
+  g_appName = std::string(name);
+  g_failedDir.clear();
+  return true;
+}
+
+const std::string& Storage::AppName() { return g_appName; }
 
 const std::string& Storage::DataDir() {
   g_dataDir = g_override.empty() ? DefaultDataDir() : g_override;
@@ -154,28 +170,28 @@ std::optional<std::string> Storage::ReadFile(const std::string& path, size_t lim
   return out;
 }
 
-bool Storage::WriteFileAtomic(const std::string& path, std::string_view bytes) {
+bool Storage::WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error) {
   static std::atomic<unsigned> counter{0};
   if (path.empty() || path.back() == '/') {
-    Log::Error("cannot write '" + path + "': not a file path");
+    error = "cannot write '" + path + "': not a file path";
     return false;
   }
   const std::string dir = ParentDir(path);
   if (!CreateDirectories(dir)) {
-    Log::Error("cannot write " + path + ": cannot create " + dir);
+    error = "cannot write " + path + ": cannot create " + dir;
     return false;
   }
   const std::string tmp =
       path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
-    Log::Error("cannot write " + path + ": cannot create " + tmp + ": " + Errno(errno));
+    error = "cannot write " + path + ": cannot create " + tmp + ": " + Errno(errno);
     return false;
   }
   auto fail = [&](const char* what, int err) {
     if (fd >= 0) ::close(fd);
     ::unlink(tmp.c_str());
-    Log::Error("cannot write " + path + ": " + what + ": " + Errno(err));
+    error = "cannot write " + path + ": " + what + ": " + Errno(err);
     return false;
   };
   if (!WriteAll(fd, bytes)) return fail("write", errno);
@@ -192,6 +208,13 @@ bool Storage::WriteFileAtomic(const std::string& path, std::string_view bytes) {
   }
   if (g_writeHook) g_writeHook(path);
   return true;
+}
+
+bool Storage::WriteFileAtomic(const std::string& path, std::string_view bytes) {
+  std::string error;
+  if (WriteFileAtomic(path, bytes, error)) return true;
+  Log::Error(error);
+  return false;
 }
 
 void Storage::SetWriteHook(WriteHook hook) { g_writeHook = hook; }
@@ -230,7 +253,10 @@ int Storage::RemoveStaleTemporaries(const std::string& path) {
   fs::directory_iterator it(ParentDir(path), ec);
   if (ec) return 0;
   int removed = 0;
-  for (const fs::directory_entry& e : it) {
+  // Stepped with an error code: a range-for's increment throws when the directory cannot be read
+  // further, and nothing here throws.
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const fs::directory_entry& e = *it;
     const std::string name = e.path().filename().string();
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
     // The rest must be exactly "<pid>-<n>", both decimal.

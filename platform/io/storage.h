@@ -1,7 +1,8 @@
 // Storage: the persistent data directory and whole-file reads and atomic replacements in it.
 //
-// The data directory is $XDG_DATA_HOME/ShaveRun, or ~/.local/share/ShaveRun when XDG_DATA_HOME is
-// unset or not absolute; SetDataDir (the --data-dir flag) overrides it. It is created on demand.
+// The data directory is $XDG_DATA_HOME/<app name>, or ~/.local/share/<app name> when
+// XDG_DATA_HOME is unset or not absolute; the application names itself with SetAppName at start,
+// and SetDataDir (the --data-dir flag) overrides the whole path. It is created on demand.
 // Failures are reported by the return value and a Log::Error line naming the path; nothing here
 // throws. Files are replaced atomically: a crash or a failed write leaves the previous file whole.
 #pragma once
@@ -13,6 +14,13 @@
 #include <string_view>
 
 namespace eng::Storage {
+
+// The application's name: the data directory's last part and the heading of the files written
+// for it. Set once at start, before the first DataDir(). A name that is empty, "." or "..", or
+// holds '/', '\\' or a control character is refused (false, an error logged, the name unchanged).
+bool SetAppName(std::string_view name);
+// "app" until SetAppName gives one.
+const std::string& AppName();
 
 // The data directory (no trailing slash), created if missing; an error is logged once per
 // directory when it cannot be created, and the path is still returned.
@@ -39,6 +47,9 @@ std::optional<std::string> ReadFile(const std::string& path,
 // to disk and renames it over the old one. On failure the old file is untouched, the temporary
 // file is removed, an error is logged and false is returned.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+// The same for callers that report failures themselves: `error` gets the message (naming the
+// path, the step and the system's reason) and nothing is logged.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error);
 // Called with the path after every successful WriteFileAtomic (the browser build copies the data
 // directory to its persistent store from here); null, the default, for none.
 using WriteHook = void (*)(const std::string& path);

@@ -3,6 +3,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/physics/bullet_util.h"
+#include "platform/physics/physics_proxies.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 
@@ -11,12 +12,13 @@ namespace eng {
 Collider::Collider() = default;
 
 Collider::~Collider() {
-  if (world_) world_->RemoveCollider(this);
+  if (proxy_) proxy_->world->RemoveCollider(this);
 }
 
 void Collider::SetIsTrigger(bool value) {
   if (isTrigger_ == value) return;
-  if (PhysicsWorld* w = world_) {
+  if (proxy_) {
+    PhysicsWorld* w = proxy_->world;
     // A trigger has its own object while a solid lives in its body's shape: join again.
     w->RemoveCollider(this);
     isTrigger_ = value;
@@ -52,16 +54,20 @@ ColliderPose Collider::pose() const {
 void Collider::OnEnable() { scene().System<PhysicsWorld>().AddCollider(this); }
 
 void Collider::OnDisable() {
-  if (world_) world_->RemoveCollider(this);
+  if (proxy_) proxy_->world->RemoveCollider(this);
 }
 
 void Collider::OnDestroy() {
-  if (world_) world_->RemoveCollider(this);
+  if (proxy_) proxy_->world->RemoveCollider(this);
 }
 
+// Out of a world there is nothing to rebuild: joining builds the shape afresh.
 void Collider::MarkShapeDirty() {
-  shapeDirty_ = true;
-  if (world_) world_->dirty_ = true;
+  if (!proxy_) return;
+  proxy_->shapeDirty = true;
+  proxy_->world->dirty_ = true;
 }
+
+Rigidbody* Collider::attachedRigidbody() const { return proxy_ ? proxy_->body : nullptr; }
 
 }  // namespace eng

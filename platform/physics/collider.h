@@ -16,12 +16,12 @@
 #include "platform/core/math.h"
 
 class btCollisionShape;
-class btCollisionObject;
 
 namespace eng {
 
 class PhysicsWorld;
 class Rigidbody;
+struct ColliderProxy;
 
 // World placement of a collider's object: position, rotation and lossy scale.
 struct ColliderPose {
@@ -47,13 +47,13 @@ class Collider : public Component {
   void ClosestPoints(const ColliderPose& pose, const Vec3* points, Vec3* out, size_t count) const;
 
   // The rigid body this collider moves with, or null when it is static (or not in a world).
-  Rigidbody* attachedRigidbody() const { return body_; }
+  Rigidbody* attachedRigidbody() const;
   int layer() const;
   const std::string& tag() const;
   bool CompareTag(std::string_view t) const;
 
   // Present in a PhysicsWorld (enabled, object active and not destroyed).
-  bool inWorld() const { return world_ != nullptr; }
+  bool inWorld() const { return proxy_ != nullptr; }
 
   ColliderPose pose() const;
 
@@ -82,25 +82,7 @@ class Collider : public Component {
   friend class Rigidbody;
 
   bool isTrigger_ = false;
-  PhysicsWorld* world_ = nullptr;
-  Rigidbody* body_ = nullptr;
-  int childIndex_ = -1;  // index among the body's solid colliders
-  std::unique_ptr<btCollisionShape> shape_;
-  std::unique_ptr<btCollisionObject> object_;  // own object when static or a trigger
-  Vec3 builtScale_{0.f};
-  Vec3 centerOffset_{0.f};
-  bool shapeDirty_ = true;
-  int cachedLayer_ = 0;
-  uint32_t epoch_ = 0;
-  size_t worldIndex_ = 0;
-  const void* parentAtAttach_ = nullptr;
-  Vec3 lastPosition_{0.f};
-  Quat lastRotation_{1.f, 0.f, 0.f, 0.f};
-  bool movedThisStep_ = false;
-  uint64_t poseStamp_ = 0;  // the transform's change stamp when the last sync read its pose
-  bool wantsContacts_ = false;
-  size_t componentCount_ = static_cast<size_t>(-1);
-  size_t bodyComponentCount_ = static_cast<size_t>(-1);
+  ColliderProxy* proxy_ = nullptr;  // the world's state for this collider while it is a member
 };
 
 }  // namespace eng

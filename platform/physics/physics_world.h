@@ -1,10 +1,12 @@
 // PhysicsWorld: the per-scene Bullet world (a SceneSystem, made on first use by the scene's
-// colliders and bodies). Each fixed step it pushes changed transforms of static and kinematic
-// colliders, move requests and forces, runs one Bullet step of exactly dt, writes the poses of
-// physics-driven bodies back to their transforms, then compares contacts with the previous step
-// and calls the ContactReceiver components of both objects. Destruction asked for inside a
-// callback is the scene's (deferred); deactivation takes the collider out at once; every handle is
-// re-checked before each call. Depends on core, Bullet.
+// colliders and bodies). It owns a proxy per member collider and body holding that member's
+// Bullet objects and bookkeeping (physics_proxies.h), so the components keep only their API. Each
+// fixed step it pushes changed transforms of static and kinematic colliders, move requests and
+// forces, runs one Bullet step of exactly dt, writes the poses of physics-driven bodies back to
+// their transforms, then compares contacts with the previous step and calls the ContactReceiver
+// components of both objects. Destruction asked for inside a callback is the scene's (deferred);
+// deactivation takes the collider out at once; every handle is re-checked before each call. Depends
+// on core, Bullet.
 #pragma once
 
 #include <array>
@@ -29,6 +31,8 @@ namespace eng {
 class Collider;
 class Rigidbody;
 class ContactReceiver;
+struct ColliderProxy;
+struct BodyProxy;
 
 class PhysicsWorld : public SceneSystem {
  public:
@@ -70,6 +74,14 @@ class PhysicsWorld : public SceneSystem {
   struct Event;
   struct BodyChild;
 
+  // Membership (world_membership.cpp). Join makes the member's proxy; Leave takes it back and
+  // clears the member's pointer, handing the proxy to the caller to finish with.
+  bool Has(const Collider* c) const;
+  bool Has(const Rigidbody* b) const;
+  void Join(Collider* c);
+  std::unique_ptr<ColliderProxy> Leave(Collider* c);
+  void Join(Rigidbody* b);
+  std::unique_ptr<BodyProxy> Leave(Rigidbody* b);
   void AddCollider(Collider* c);
   void RemoveCollider(Collider* c);
   void AddBody(Rigidbody* b);
@@ -84,19 +96,39 @@ class PhysicsWorld : public SceneSystem {
   void AddToBullet(btCollisionObject* o, bool isBody, uint32_t group, uint32_t mask);
   void RemoveFromBullet(btCollisionObject* o, bool isBody);
   void Readd(btCollisionObject* o, bool isBody);
+
+  // Layers (world_layers.cpp).
   uint32_t GroupOf(const Collider* c) const;
   uint32_t MaskOfGroup(uint32_t group) const;
   void BodyGroupMask(const Rigidbody* b, uint32_t& group, uint32_t& mask) const;
-  void SyncShapes();
+  void Touch(int layer);  // something on `layer` changed for queries
+  void TouchBody(const Rigidbody* b);
+
+  // Synchronisation (world_sync.cpp): Sync runs the steps below in this order; every collider
+  // before every body, each list from its end (a removal swaps the last member in).
   void Sync(float dt, bool forStep);
+  void EnsureSynced();
+  void SyncGravity();
+  void SyncLayerMatrix();
+  void SyncCollider(Collider* c);
+  void SyncParentAndLayer(Collider* c);
+  void SyncReceivers(Collider* c);
+  void SyncColliderPose(Collider* c);
+  void RebuildShape(Collider* c, Vec3 scale);
+  void SettleStatic(Collider* c);
+  void SyncBody(Rigidbody* b, float dt, bool forStep);
+  void SyncBodyPose(Rigidbody* b);
+  void ApplyMoveRequests(Rigidbody* b, Vec3& targetPos, Quat& targetRot);
+  void ApplyForces(Rigidbody* b);
+  void ApplyDrag(Rigidbody* b, float dt);
+  void SyncTriggers(Rigidbody* b, Vec3 pos, Quat rot, Vec3 targetPos, Quat targetRot);
   void WriteBack();
+
+  // Contacts (world_contacts.cpp).
   void GatherContacts();
   void Dispatch();
   Collider* Resolve(const btCollisionObject* o, int index) const;
   void CollectReceivers(GameObject* go, GameObject* bodyObject);
-  void EnsureSynced();
-  void Touch(int layer);  // something on `layer` changed for queries
-  void TouchBody(const Rigidbody* b);
 
   Scene& scene_;
   btDefaultCollisionConfiguration* config_;  // shared by every world, never freed
@@ -106,8 +138,11 @@ class PhysicsWorld : public SceneSystem {
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
 
+  // Members and their proxies, index for index (a member's proxy knows its index).
   std::vector<Collider*> colliders_;
+  std::vector<std::unique_ptr<ColliderProxy>> colliderProxies_;
   std::vector<Rigidbody*> bodies_;
+  std::vector<std::unique_ptr<BodyProxy>> bodyProxies_;
   std::vector<Contact> previous_, current_;
   std::vector<Event> events_;
   struct ReceiverRef {

@@ -9,6 +9,7 @@
 #include "platform/physics/bullet_util.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics_proxies.h"
 #include "platform/physics/physics_world.h"
 
 namespace eng {
@@ -30,23 +31,30 @@ bool Finite(Vec3 v, const char* what) {
 Rigidbody::Rigidbody() = default;
 
 Rigidbody::~Rigidbody() {
-  if (world_) world_->RemoveBody(this);
+  if (proxy_) proxy_->world->RemoveBody(this);
 }
 
 void Rigidbody::OnEnable() { scene().System<PhysicsWorld>().AddBody(this); }
 
 void Rigidbody::OnDisable() {
-  if (world_) world_->RemoveBody(this);
+  if (proxy_) proxy_->world->RemoveBody(this);
 }
 
 void Rigidbody::OnDestroy() {
-  if (world_) world_->RemoveBody(this);
+  if (proxy_) proxy_->world->RemoveBody(this);
+}
+
+// Out of a world there is nothing to rebuild: joining builds the body afresh.
+void Rigidbody::MarkDirty(bool shape, bool kind) {
+  if (!proxy_) return;
+  if (shape) proxy_->shapeDirty = true;
+  if (kind) proxy_->kindDirty = true;
+  if (shape) proxy_->world->dirty_ = true;
 }
 
 void Rigidbody::SetMass(float m) {
   mass_ = m > 1e-7f ? m : 1e-7f;
-  shapeDirty_ = true;  // inertia follows the mass
-  if (world_) world_->dirty_ = true;
+  MarkDirty(true, false);  // inertia follows the mass
 }
 
 void Rigidbody::SetDrag(float d) { drag_ = d; }
@@ -55,55 +63,60 @@ void Rigidbody::SetAngularDrag(float d) { angularDrag_ = d; }
 void Rigidbody::SetIsKinematic(bool value) {
   if (kinematic_ == value) return;
   kinematic_ = value;
-  kindDirty_ = true;
+  if (!proxy_) return;
+  proxy_->kindDirty = true;
   // A non-convex mesh is only usable while kinematic.
-  for (Collider* c : solids_)
+  for (Collider* c : proxy_->solids)
     if (dynamic_cast<MeshCollider*>(c)) {
-      c->shapeDirty_ = true;
-      if (world_) world_->dirty_ = true;
+      c->proxy_->shapeDirty = true;
+      proxy_->world->dirty_ = true;
     }
-  if (body_ && world_) {
-    world_->ApplyBodyKind(this);
+  if (btRigidBody* body = proxy_->body.get()) {
+    proxy_->world->ApplyBodyKind(this);
     if (value) {
       // Frozen where it stands: no velocity carried over into the kinematic motion.
-      body_->setLinearVelocity(btVector3(0, 0, 0));
-      body_->setAngularVelocity(btVector3(0, 0, 0));
-      body_->setInterpolationWorldTransform(body_->getWorldTransform());
+      body->setLinearVelocity(btVector3(0, 0, 0));
+      body->setAngularVelocity(btVector3(0, 0, 0));
+      body->setInterpolationWorldTransform(body->getWorldTransform());
     }
   }
 }
 
 void Rigidbody::SetUseGravity(bool value) {
   useGravity_ = value;
-  kindDirty_ = true;
+  MarkDirty(false, true);
 }
 
 void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode m) {
   mode_ = m;
-  kindDirty_ = true;
+  MarkDirty(false, true);
 }
 
-Vec3 Rigidbody::velocity() const { return body_ ? ToVec(body_->getLinearVelocity()) : velocity_; }
+Vec3 Rigidbody::velocity() const {
+  btRigidBody* r = bulletBody();
+  return r ? ToVec(r->getLinearVelocity()) : velocity_;
+}
 
 void Rigidbody::SetVelocity(Vec3 v) {
   if (!Finite(v, "velocity")) return;
   velocity_ = v;
-  if (body_ && !kinematic_) {
-    body_->setLinearVelocity(ToBt(v));
-    body_->activate(true);
+  if (btRigidBody* r = bulletBody(); r && !kinematic_) {
+    r->setLinearVelocity(ToBt(v));
+    r->activate(true);
   }
 }
 
 Vec3 Rigidbody::angularVelocity() const {
-  return body_ ? ToVec(body_->getAngularVelocity()) : angularVelocity_;
+  btRigidBody* r = bulletBody();
+  return r ? ToVec(r->getAngularVelocity()) : angularVelocity_;
 }
 
 void Rigidbody::SetAngularVelocity(Vec3 w) {
   if (!Finite(w, "angular velocity")) return;
   angularVelocity_ = w;
-  if (body_ && !kinematic_) {
-    body_->setAngularVelocity(ToBt(w));
-    body_->activate(true);
+  if (btRigidBody* r = bulletBody(); r && !kinematic_) {
+    r->setAngularVelocity(ToBt(w));
+    r->activate(true);
   }
 }
 
@@ -138,8 +151,8 @@ void Rigidbody::AddTorque(Vec3 t, ForceMode mode) {
     case ForceMode::VelocityChange: {
       // Scale by the world inertia tensor so the angular rate changes by exactly t (per second).
       Vec3 w = t;
-      if (body_) {
-        btMatrix3x3 inv = body_->getInvInertiaTensorWorld();
+      if (btRigidBody* body = bulletBody()) {
+        btMatrix3x3 inv = body->getInvInertiaTensorWorld();
         btVector3 r = inv.inverse() * ToBt(t);
         w = ToVec(r);
       }
@@ -161,20 +174,24 @@ Vec3 Rigidbody::centerOfMass() const { return com_; }
 void Rigidbody::SetCenterOfMass(Vec3 local) {
   com_ = local;
   comSet_ = true;
-  shapeDirty_ = true;
-  if (world_) world_->dirty_ = true;
+  MarkDirty(true, false);
 }
 
 void Rigidbody::ResetCenterOfMass() {
   comSet_ = false;
-  shapeDirty_ = true;
-  if (world_) world_->dirty_ = true;
+  MarkDirty(true, false);
 }
 
 Vec3 Rigidbody::worldCenterOfMass() const { return position() + rotation() * com_; }
 
-Vec3 Rigidbody::position() const { return body_ ? lastPosition_ : transform().position(); }
-Quat Rigidbody::rotation() const { return body_ ? lastRotation_ : transform().rotation(); }
+btRigidBody* Rigidbody::bulletBody() const { return proxy_ ? proxy_->body.get() : nullptr; }
+
+Vec3 Rigidbody::position() const {
+  return bulletBody() ? proxy_->lastPosition : transform().position();
+}
+Quat Rigidbody::rotation() const {
+  return bulletBody() ? proxy_->lastRotation : transform().rotation();
+}
 
 void Rigidbody::MovePosition(Vec3 p) {
   if (!Finite(p, "position request")) return;
@@ -195,17 +212,20 @@ void Rigidbody::MoveRotation(Quat q) {
   hasMoveRotation_ = true;
 }
 
-bool Rigidbody::IsSleeping() const { return body_ && !body_->isActive(); }
+bool Rigidbody::IsSleeping() const {
+  btRigidBody* r = bulletBody();
+  return r && !r->isActive();
+}
 
 void Rigidbody::WakeUp() {
-  if (body_) body_->activate(true);
+  if (btRigidBody* r = bulletBody()) r->activate(true);
 }
 
 void Rigidbody::Sleep() {
-  if (body_) {
-    body_->setLinearVelocity(btVector3(0, 0, 0));
-    body_->setAngularVelocity(btVector3(0, 0, 0));
-    body_->forceActivationState(ISLAND_SLEEPING);
+  if (btRigidBody* r = bulletBody()) {
+    r->setLinearVelocity(btVector3(0, 0, 0));
+    r->setAngularVelocity(btVector3(0, 0, 0));
+    r->forceActivationState(ISLAND_SLEEPING);
   }
 }
 

@@ -11,20 +11,17 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
 class btRigidBody;
-class btCompoundShape;
-class btCollisionShape;
 
 namespace eng {
 
 class Collider;
 class PhysicsWorld;
+struct BodyProxy;
 
 enum class CollisionDetectionMode { Discrete, Continuous, ContinuousDynamic };
 enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
@@ -77,7 +74,7 @@ class Rigidbody : public Component {
   bool IsSleeping() const;
   void WakeUp();
   void Sleep();
-  bool inWorld() const { return world_ != nullptr; }
+  bool inWorld() const { return proxy_ != nullptr; }
 
  protected:
   void OnEnable() override;
@@ -88,51 +85,29 @@ class Rigidbody : public Component {
   friend class PhysicsWorld;
   friend class Collider;
 
-  void MarkShapeDirty() { shapeDirty_ = true; }
+  // Flags what the next sync must rebuild; nothing out of a world.
+  void MarkDirty(bool shape, bool kind);
+  btRigidBody* bulletBody() const;  // null out of a world or before the first sync
 
-  PhysicsWorld* world_ = nullptr;
-  std::unique_ptr<btRigidBody> body_;
-  std::unique_ptr<btCompoundShape> compound_;
-  std::unique_ptr<btCollisionShape> empty_;
-  std::vector<Collider*> solids_;
-  std::vector<Collider*> triggers_;
-  bool shapeDirty_ = true;
-  bool direct_ = false;  // the single solid's shape is the body's shape (no compound)
-  size_t worldIndex_ = 0;
+  BodyProxy* proxy_ = nullptr;  // the world's state for this body while it is a member
 
   float mass_ = 1.f;
   float drag_ = 0.f;
   float angularDrag_ = 0.05f;
   bool kinematic_ = false;
   bool useGravity_ = true;
-  bool kindDirty_ = true;
   CollisionDetectionMode mode_ = CollisionDetectionMode::Discrete;
   Vec3 com_{0.f};
   bool comSet_ = false;
 
+  // Velocities kept while the body is in no world (Bullet's otherwise), and the forces and move
+  // requests the next step applies.
   Vec3 velocity_{0.f};
   Vec3 angularVelocity_{0.f};
   Vec3 force_{0.f}, torque_{0.f}, impulse_{0.f}, angularImpulse_{0.f};
   bool hasMovePosition_ = false, hasMoveRotation_ = false;
   Vec3 movePosition_{0.f};
   Quat moveRotation_{1.f, 0.f, 0.f, 0.f};
-
-  Vec3 lastPosition_{0.f};
-  Quat lastRotation_{1.f, 0.f, 0.f, 0.f};
-  // The transform's world pose as the last sync read it, and its change stamp then.
-  uint64_t poseStamp_ = 0;
-  Vec3 syncedPosition_{0.f};
-  Quat syncedRotation_{1.f, 0.f, 0.f, 0.f};
-  // The last pose WriteBack wrote and the transform's stamp right after: an unmoved body is
-  // not written again.
-  uint64_t writtenStamp_ = 0;
-  Vec3 writtenPosition_{0.f};
-  Quat writtenRotation_{1.f, 0.f, 0.f, 0.f};
-  float dampingDt_ = -1.f, dampingDrag_ = -1.f, dampingAngular_ = -1.f;
-  float inscribedRadius_ = 0.f;
-  Vec3 inertia_{1.f};
-  bool inBullet_ = false;
-  bool convexDirect_ = false;
 };
 
 }  // namespace eng

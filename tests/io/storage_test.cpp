@@ -48,6 +48,7 @@ class ScopedEnv {
 
 TEST_F(StorageTest, DataDirFollowsXdgThenHomeAndIsCreatedOnDemand) {
   Storage::SetDataDir("");
+  ASSERT_TRUE(Storage::SetAppName("ShaveRun"));
   {
     ScopedEnv xdg("XDG_DATA_HOME", (dir.path() + "/xdg").c_str());
     EXPECT_EQ(Storage::DataDir(), dir.path() + "/xdg/ShaveRun");
@@ -62,6 +63,24 @@ TEST_F(StorageTest, DataDirFollowsXdgThenHomeAndIsCreatedOnDemand) {
   Storage::SetDataDir(dir.path() + "/override/");
   EXPECT_EQ(Storage::DataDir(), dir.path() + "/override");
   EXPECT_EQ(Storage::DataPath("player.dat"), dir.path() + "/override/player.dat");
+}
+
+// Another application gets a folder of its own; a name that would lead out of the data home is
+// refused and the previous one kept.
+TEST_F(StorageTest, AppNameNamesTheDefaultFolderAndBadNamesAreRefused) {
+  Storage::SetDataDir("");
+  ScopedEnv xdg("XDG_DATA_HOME", (dir.path() + "/xdg").c_str());
+  ASSERT_TRUE(Storage::SetAppName("OtherGame"));
+  EXPECT_EQ(Storage::DataDir(), dir.path() + "/xdg/OtherGame");
+  for (const char* bad : {"", ".", "..", "a/b", "../up", "a\\b", "tab\there"}) {
+    SCOPED_TRACE(bad);
+    log.Clear();
+    EXPECT_FALSE(Storage::SetAppName(bad));
+    EXPECT_TRUE(log.Contains("refused the application name", LogLevel::Error));
+    EXPECT_EQ(Storage::AppName(), "OtherGame");
+  }
+  EXPECT_EQ(Storage::DataDir(), dir.path() + "/xdg/OtherGame");
+  ASSERT_TRUE(Storage::SetAppName("ShaveRun"));
 }
 
 TEST_F(StorageTest, UncreatableDataDirIsLoggedOnceAndStillReturned) {

@@ -142,6 +142,37 @@ TEST_F(PhysicsTest, QueriesFollowMovedDisabledAndScaledColliders) {
   EXPECT_FALSE(SurfaceRay(Vec3(5, 0, 0), hit));
 }
 
+// Out of the world a collider and a body keep no Bullet state: what changes meanwhile (size,
+// parent body, kind) is what they join with, and their handles answer as out of the world.
+TEST_F(PhysicsTest, ChangesWhileOutOfTheWorldAreWhatTheyJoinWith) {
+  BoxCollider* box = StaticBox("box", Vec3(0, 0, 0), Vec3(1, 1, 1), 11);
+  RaycastHit hit;
+  ASSERT_TRUE(SurfaceRay(Vec3(0, 0, 0), hit));
+  box->SetEnabled(false);
+  EXPECT_FALSE(box->inWorld());
+  EXPECT_EQ(box->attachedRigidbody(), nullptr);
+  box->SetSize(Vec3(1, 3, 1));
+  auto* rb = box->gameObject().AddComponent<Rigidbody>();
+  rb->SetIsKinematic(true);
+  EXPECT_TRUE(rb->inWorld());
+  EXPECT_EQ(world().colliderCount(), 0u);
+  box->SetEnabled(true);
+  EXPECT_EQ(box->attachedRigidbody(), rb);
+  ASSERT_TRUE(SurfaceRay(Vec3(0, 0, 0), hit));
+  EXPECT_NEAR(hit.point.y, 1.5f, 1e-4f);
+  EXPECT_EQ(hit.rigidbody(), rb);
+  rb->SetEnabled(false);
+  EXPECT_FALSE(rb->inWorld());
+  EXPECT_EQ(box->attachedRigidbody(), nullptr);
+  EXPECT_TRUE(box->inWorld());
+  rb->SetIsKinematic(false);  // out of the world: nothing to rebuild until it joins
+  rb->SetMass(2.f);
+  EXPECT_EQ(rb->position(), box->transform().position());
+  ASSERT_TRUE(SurfaceRay(Vec3(0, 0, 0), hit));
+  EXPECT_NEAR(hit.point.y, 1.5f, 1e-4f);
+  EXPECT_EQ(hit.rigidbody(), nullptr);
+}
+
 TEST_F(PhysicsTest, RayHitsBodiesAndTheirChildColliders) {
   GameObject* parent = Object("body", Vec3(0, 0, 0), 11);
   auto* rb = parent->AddComponent<Rigidbody>();

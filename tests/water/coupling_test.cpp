@@ -333,7 +333,7 @@ TEST_F(Coupling, SleepingSurfaceWakesAndRunsItsSubstepsInTheSameStep) {
   Move(b, Vec3(0, -0.02f, 0));
   surface->FixedUpdate();
   EXPECT_TRUE(surface->IsAwake());
-  EXPECT_GT(surface->CineticEnergy(), 0.f);  // the sub-step ran
+  EXPECT_GT(surface->KineticEnergy(), 0.f);  // the sub-step ran
   EXPECT_NE(H(4, 3), 0.f);                   // and spread the push
 }
 
@@ -343,7 +343,7 @@ TEST_F(Coupling, MeshShowsPushesWhileAwakeOnly) {
   Touch(b);
   Move(b, Vec3(0, -0.2f, 0));  // 10 units per second down, within one step
   engine.Step(1);
-  eng::Mesh* m = surface->Mesh_();
+  eng::Mesh* m = surface->mesh();
   EXPECT_EQ(m->vertices()[4 + 4 * 10].y, H(4, 4));
   EXPECT_LT(H(4, 4), 0.f);
   surface->OnTriggerExit(ColliderOf(b));

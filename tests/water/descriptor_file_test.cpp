@@ -1,9 +1,12 @@
 // Saved descriptors and surface settings: round trips, and bad or mismatched files that leave
 // the target untouched with a clear error.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <string>
 
+#include "tests/io/temp_dir.h"
 #include "water/descriptor_file.h"
 
 using water::DescriptorFile;
@@ -184,5 +187,35 @@ TEST(DescriptorFile, FilesOnDiskRoundTripAndNameTheFileInErrors) {
   EXPECT_FALSE(DescriptorFile::LoadSettingsFile(dir + "missing.json", s, error));
   EXPECT_NE(error.find("missing.json"), std::string::npos);
   EXPECT_EQ(s.damping, 4.f);
-  EXPECT_FALSE(DescriptorFile::SaveDescriptorFile("/nonexistent-dir/x.json", d, error));
+  // A folder that cannot exist (its parent is a file) is refused, not created.
+  ASSERT_TRUE(DescriptorFile::SaveToFile(dir + "plain-file", "x", error)) << error;
+  EXPECT_FALSE(DescriptorFile::SaveDescriptorFile(dir + "plain-file/x.json", d, error));
+  EXPECT_NE(error.find("plain-file/x.json"), std::string::npos) << error;
+}
+
+// A save that fails half way (here at the file size limit) keeps the previous file whole and
+// leaves no temporary file beside it, and the message names the file.
+TEST(DescriptorFile, FailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
+  const testutil::TempDir dir;
+  const std::string path = dir / "pond.json";
+  RivuloDescriptor d;
+  d.OnEnable();
+  d.SetResolution(3, 4);
+  std::string error;
+  ASSERT_TRUE(DescriptorFile::SaveDescriptorFile(path, d, error)) << error;
+  const std::string before = testutil::ReadBytes(path);
+  d.SetResolution(40, 40);  // a much longer file
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = before.size() + 16;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool ok = DescriptorFile::SaveDescriptorFile(path, d, error);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(error.find("pond.json"), std::string::npos) << error;
+  EXPECT_EQ(testutil::ReadBytes(path), before);
+  EXPECT_EQ(testutil::Listing(dir.path()), (std::vector<std::string>{"pond.json"}));
 }

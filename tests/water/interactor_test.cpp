@@ -8,8 +8,8 @@
 #include "platform/io/scripted_input.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/render/debug_lines.h"
+#include "tests/water/sample_ship_mover.h"
 #include "water/rivulo_go_mover.h"
-#include "water/rivulo_sample_scene_ship_mover.h"
 #include "water/rivulo_utils.h"
 #include "water_fixture.h"
 
@@ -189,7 +189,7 @@ TEST_F(WaterScene, ShipMoverKeysAndLimits) {
   go->AddComponent<eng::BoxCollider>();
   auto* rb = go->AddComponent<eng::Rigidbody>();
   rb->SetUseGravity(false);
-  auto* ship = go->AddComponent<water::Rivulo_SampleScene_Ship_Mover>();
+  auto* ship = go->AddComponent<water::SampleShipMover>();
   ship->frontThrust = 50.f;
   ship->sideTorque = 50.f;
   keys.SetKey(eng::Key::Up, true);

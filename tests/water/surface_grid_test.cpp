@@ -45,7 +45,7 @@ TEST(SurfaceGeometry, TenByTenSpacingAndGhostPosition) {
   EXPECT_EQ(g.GetLocalPositionFromSample(4, 5, true, true).y, 0.25f);  // same cell, ghost index
 }
 
-TEST(SurfaceGeometry, PositionFromSampleOutOfRangeThrows) {
+TEST(SurfaceGeometry, PositionFromSampleOutOfRangeIsTheCallersError) {
   GridProbe g;
   g.InitializeStandalone(10, 10, 10, 10);
   struct Case {
@@ -53,19 +53,19 @@ TEST(SurfaceGeometry, PositionFromSampleOutOfRangeThrows) {
     bool ghost;
     const char* message;
   };
-  const Case cases[] = {{10, 0, false, "Sample index is out of range : 10 - 0"},
-                        {-1, 3, false, "Sample index is out of range : -1 - 3"},
-                        {12, 1, true, "Sample index is out of range (ghost cells) : 12 - 1"},
-                        {0, -1, true, "Sample index is out of range (ghost cells) : 0 - -1"}};
+  const Case cases[] = {{10, 0, false, "sample \\(10, 0\\) is outside the 10 x 10 grid"},
+                        {-1, 3, false, "sample \\(-1, 3\\) is outside the 10 x 10 grid"},
+                        {12, 1, true, "sample \\(12, 1\\) is outside the 12 x 12 grid with ghost"},
+                        {0, -1, true, "sample \\(0, -1\\) is outside the 12 x 12 grid with ghost"}};
   for (const Case& c : cases) {
-    try {
-      g.GetLocalPositionFromSample(c.x, c.z, false, c.ghost);
-      ADD_FAILURE() << c.message;
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
+    SCOPED_TRACE(c.message);
+    // A debug build stops at the caller's mistake; a release build answers the nearest sample.
+    EXPECT_DEBUG_DEATH(g.GetLocalPositionFromSample(c.x, c.z, false, c.ghost), c.message);
   }
-  EXPECT_NO_THROW(g.GetLocalPositionFromSample(11, 11, false, true));
+  // The last ghost sample is still inside.
+  const eng::Vec3 last = g.GetLocalPositionFromSample(11, 11, false, true);
+  EXPECT_FLOAT_EQ(last.x, 10 * g.SampleSizeX());
+  EXPECT_FLOAT_EQ(last.z, 10 * g.SampleSizeZ());
 }
 
 // Settings that are not finite numbers are repaired with a warning: a NaN extent keeps the one
@@ -213,7 +213,7 @@ TEST_F(ThreeByThree, OneSubStepWithoutSmoothing) {
     EXPECT_EQ(g.GetHeight(x, z), 0.f);
     EXPECT_EQ(g.V(x, z), 0.f);
   }
-  EXPECT_NEAR(g.CineticEnergy(), 0.081f, 1e-7);
+  EXPECT_NEAR(g.KineticEnergy(), 0.081f, 1e-7);
   EXPECT_NEAR(g.H(4, 2), 0.0018f * 0.12f / 1.12f, 1e-9);
   EXPECT_NEAR(g.H(2, 4), 0.0018f * 0.12f / 1.12f, 1e-9);
   EXPECT_EQ(g.H(0, 2), 0.f);  // saw its neighbour before the update
@@ -228,7 +228,7 @@ TEST_F(ThreeByThree, FullSmoothingMovesThePullIntoTheHeights) {
   for (auto [x, z] : {std::pair{0, 1}, {1, 0}, {2, 1}, {1, 2}})
     EXPECT_EQ(g.GetHeight(x, z), 0.125f);
   for (float v : g.Velocities()) EXPECT_EQ(v, 0.f);
-  EXPECT_EQ(g.CineticEnergy(), 0.f);
+  EXPECT_EQ(g.KineticEnergy(), 0.f);
   // The next fixed step finds no energy: asleep, and the shape stays as it is.
   const std::vector<float> shape = g.Heights();
   g.SolverFixedStep();
@@ -241,7 +241,7 @@ TEST_F(ThreeByThree, FixedSampleKeepsItsHeightButCountsItsVelocity) {
   g.UpdateDataGrid();
   EXPECT_EQ(g.GetHeight(1, 1), 0.5f);
   EXPECT_NEAR(g.V(1, 1), -0.36f, 1e-7);
-  EXPECT_NEAR(g.CineticEnergy(), 0.081f, 1e-7);
+  EXPECT_NEAR(g.KineticEnergy(), 0.081f, 1e-7);
 }
 
 TEST_F(ThreeByThree, TwoSubstepsHalveTheStep) {
@@ -252,7 +252,7 @@ TEST_F(ThreeByThree, TwoSubstepsHalveTheStep) {
   ref.substeps = 2;
   ref.ReferenceUpdateDataGrid();
   EXPECT_NEAR(ref.V(1, 1), -0.18f, 1e-7);  // half the step: half the velocity change
-  const float firstEnergy = ref.CineticEnergy();
+  const float firstEnergy = ref.KineticEnergy();
   EXPECT_NEAR(firstEnergy, 0.5f * 0.18f * 0.18f + 4 * 0.5f * 0.045f * 0.045f, 1e-7);
   ref.ReferenceUpdateDataGrid();
 
@@ -260,8 +260,8 @@ TEST_F(ThreeByThree, TwoSubstepsHalveTheStep) {
   g.SolverFixedStep();
   EXPECT_EQ(g.Heights(), ref.Heights());
   EXPECT_EQ(g.Velocities(), ref.Velocities());
-  EXPECT_FLOAT_EQ(g.CineticEnergy(), ref.CineticEnergy());  // the second sub-step's energy
-  EXPECT_NE(g.CineticEnergy(), firstEnergy);
+  EXPECT_FLOAT_EQ(g.KineticEnergy(), ref.KineticEnergy());  // the second sub-step's energy
+  EXPECT_NE(g.KineticEnergy(), firstEnergy);
 }
 
 TEST(SurfaceSolver, StabilityCondition) {
@@ -288,7 +288,7 @@ TEST(SurfaceSolver, NewGridSleepsUntilWokenAndFallsAsleepAgain) {
   g.SolverFixedStep();
   EXPECT_TRUE(g.IsAwake());
   EXPECT_LT(g.GetHeight(8, 8), 0.3f);
-  EXPECT_GT(g.CineticEnergy(), g.SleepThreshold());
+  EXPECT_GT(g.KineticEnergy(), g.SleepThreshold());
   int steps = 0;
   while (g.IsAwake() && steps < 2000) {
     g.SolverFixedStep();
@@ -387,9 +387,9 @@ TEST_P(SolverKernel, IsBitIdenticalToTheReference) {
     EXPECT_EQ(mismatches, 0u);
     // The fast sum is near the exact one; the sequential float sum strays by up to ~1.5e-5 at
     // 65536 terms on its own, so the 1e-5 bound against it holds up to 128 x 128.
-    EXPECT_NEAR(fast.CineticEnergy(), ref.exactEnergy, 1e-6 * ref.exactEnergy);
+    EXPECT_NEAR(fast.KineticEnergy(), ref.exactEnergy, 1e-6 * ref.exactEnergy);
     if (c.rx * c.rz <= 128 * 128) {
-      EXPECT_NEAR(fast.CineticEnergy(), ref.CineticEnergy(), 1e-5 * ref.CineticEnergy());
+      EXPECT_NEAR(fast.KineticEnergy(), ref.KineticEnergy(), 1e-5 * ref.KineticEnergy());
     }
     EXPECT_EQ(fast.IsAwake(), ref.IsAwake());
   }
@@ -416,12 +416,12 @@ TEST_P(SolverKernel, EnergyAndHeightsMatchThePlainBuildBitForBit) {
     std::vector<float> energiesA, energiesB;
     for (int step = 0; step < 5; ++step) {
       a.UpdateDataGrid();
-      energiesA.push_back(a.CineticEnergy());
+      energiesA.push_back(a.KineticEnergy());
     }
     ASSERT_TRUE(water::UseWaveKernel(water::WaveKernel::Plain));
     for (int step = 0; step < 5; ++step) {
       b.UpdateDataGrid();
-      energiesB.push_back(b.CineticEnergy());
+      energiesB.push_back(b.KineticEnergy());
     }
     ASSERT_TRUE(water::UseWaveKernel(GetParam()));
     for (size_t i = 0; i < energiesA.size(); ++i) EXPECT_EQ(Bits(energiesA[i]), Bits(energiesB[i]));
@@ -431,7 +431,7 @@ TEST_P(SolverKernel, EnergyAndHeightsMatchThePlainBuildBitForBit) {
     for (size_t i = 0; i < a.Vertices().size(); ++i)
       mismatches += Bits(a.Vertices()[i].y) != Bits(b.Vertices()[i].y);
     EXPECT_EQ(mismatches, 0u);
-    EXPECT_GT(a.CineticEnergy(), 0.f);
+    EXPECT_GT(a.KineticEnergy(), 0.f);
   }
 }
 

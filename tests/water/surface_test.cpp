@@ -22,11 +22,11 @@ TEST_F(WaterScene, StartUpBuildsGridsMeshAndThinCollider) {
   EXPECT_FALSE(s->IsAwake());
   EXPECT_EQ(s->ResolutionXGhost(), 5);
   EXPECT_EQ(s->ResolutionZGhost(), 4);
-  ASSERT_NE(s->Mesh_(), nullptr);
-  EXPECT_EQ(s->MeshFilter()->sharedMesh().get(), s->Mesh_());
-  EXPECT_EQ(s->Mesh_()->vertexCount(), 6);
-  EXPECT_EQ(s->Mesh_()->triangles(), (std::vector<uint32_t>{0, 4, 1, 0, 3, 4, 1, 5, 2, 1, 4, 5}));
-  EXPECT_EQ(s->Mesh_()->uv()[5], eng::Vec2(1, 1));
+  ASSERT_NE(s->mesh(), nullptr);
+  EXPECT_EQ(s->MeshFilter()->sharedMesh().get(), s->mesh());
+  EXPECT_EQ(s->mesh()->vertexCount(), 6);
+  EXPECT_EQ(s->mesh()->triangles(), (std::vector<uint32_t>{0, 4, 1, 0, 3, 4, 1, 5, 2, 1, 4, 5}));
+  EXPECT_EQ(s->mesh()->uv()[5], eng::Vec2(1, 1));
   auto* box = s->gameObject().GetComponent<eng::BoxCollider>();
   EXPECT_EQ(box->center(), eng::Vec3(2, 0, 1));
   EXPECT_EQ(box->size(), eng::Vec3(4, 0.01f, 2));
@@ -66,7 +66,7 @@ TEST_F(WaterScene, WithoutMeshFilterTheSurfaceDoesNotSimulate) {
   EXPECT_FALSE(s->Initialized());
   EXPECT_TRUE(log.Contains("Rivulo - (Water) no MeshFilter attached", LogLevel::Error));
   engine.Step(2);  // fixed and frame steps do nothing, and nothing crashes
-  EXPECT_EQ(s->Mesh_(), nullptr);
+  EXPECT_EQ(s->mesh(), nullptr);
 }
 
 // A re-initialise that fails keeps the surface's grid and flags together: nothing is read past
@@ -163,7 +163,7 @@ TEST_F(WaterScene, WorldPositionsFollowTheTransform) {
   water::RivuloSurface* s = Surface(10, 10, 9, 9, eng::Vec3(1, 2, 3));
   EXPECT_EQ(s->GetPositionFromSample(2, 3, true, false, false), eng::Vec3(3, 2, 6));
   EXPECT_EQ(s->GetPositionFromSample(0, 0, true, false, true), eng::Vec3(0, 2, 2));
-  EXPECT_THROW(s->GetPositionFromSample(10, 0, true, false, false), std::invalid_argument);
+  EXPECT_DEBUG_DEATH(s->GetPositionFromSample(10, 0, true, false, false), "outside the 10 x 10");
 }
 
 TEST_F(WaterScene, FixCollisionsMarksSamplesUnderObstacles) {
@@ -198,7 +198,7 @@ TEST_F(WaterScene, InformationLinesOnlyWithShowLogMessages) {
   s->Uninitialize();
   EXPECT_TRUE(log.Contains("Rivulo - (Water) uninitialized", LogLevel::Info));
   EXPECT_FALSE(s->Initialized());
-  EXPECT_EQ(s->Mesh_(), nullptr);
+  EXPECT_EQ(s->mesh(), nullptr);
   EXPECT_EQ(s->MeshFilter()->sharedMesh(), nullptr);
 }
 
@@ -238,7 +238,7 @@ TEST_F(WaterScene, MeshNormalsAndBoundsFollowTheHeights) {
   generic.SetVertices(s->Vertices());
   generic.SetTriangles(s->MeshData().triangles);
   generic.RecalculateNormals();
-  const eng::Mesh& m = *s->Mesh_();
+  const eng::Mesh& m = *s->mesh();
   for (int x = 1; x + 1 < rx; ++x)
     for (int z = 1; z + 1 < rz; ++z) {
       const size_t i = static_cast<size_t>(x + z * rx);

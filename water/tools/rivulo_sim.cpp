@@ -31,11 +31,11 @@ struct CaseError : std::runtime_error {
 class SimGrid : public water::SurfaceGrid {
  public:
   void SetVelocity(int x, int z, float v) {
-    velocities[static_cast<size_t>(x * _resolutionZ + z)] = v;
+    velocities_[static_cast<size_t>(x * resolutionZ_ + z)] = v;
   }
   // Awake from the first fixed step on, as if a body had pushed the water in it.
   void Wake() {
-    _isAwake = true;
+    isAwake_ = true;
     wakeInNextStep_ = true;
   }
   // The fixed flags go through a descriptor of the grid's size, as in a scene.
@@ -43,15 +43,15 @@ class SimGrid : public water::SurfaceGrid {
     if (!flags_) {
       flags_ = std::make_unique<water::RivuloDescriptor>();
       flags_->OnEnable();
-      flags_->SetResolution(_resolutionX, _resolutionZ);
-      FixedGridRef = flags_->FixedGridRef();
+      flags_->SetResolution(resolutionX_, resolutionZ_);
+      fixedGrid_ = flags_->FixedGridRef();
     }
     flags_->SetFixed(x, z, true);
   }
 
  private:
   void PushBodies() override {
-    if (wakeInNextStep_) _isAwake = true;
+    if (wakeInNextStep_) isAwake_ = true;
     wakeInNextStep_ = false;
   }
   bool wakeInNextStep_ = false;
@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
       out += (x ? ", " : "") + Num(grid.Velocities()[static_cast<size_t>(x * rz + z)]);
     out += "]";
   }
-  out += "], \"energy\": " + Num(grid.CineticEnergy());
+  out += "], \"energy\": " + Num(grid.KineticEnergy());
   out += std::string(", \"awake\": ") + (grid.IsAwake() ? "true" : "false");
   out += std::string(", \"stable\": ") + (grid.CheckStabilityCondition() ? "true" : "false");
   out += "}\n";

@@ -1,4 +1,4 @@
-#include "water/rivulo_sample_scene_ship_mover.h"
+#include "tests/water/sample_ship_mover.h"
 
 #include "platform/core/game_object.h"
 #include "platform/io/input.h"
@@ -13,10 +13,10 @@ eng::Vec3 TransformVector(const eng::Transform& t, eng::Vec3 v) {
 }
 }  // namespace
 
-void Rivulo_SampleScene_Ship_Mover::Start() { rb = GetComponent<eng::Rigidbody>(); }
+void SampleShipMover::Start() { rb_ = GetComponent<eng::Rigidbody>(); }
 
-void Rivulo_SampleScene_Ship_Mover::Update() {
-  eng::Rigidbody* body = rb.get();
+void SampleShipMover::Update() {
+  eng::Rigidbody* body = rb_.get();
   if (!body) return;  // without its rigid body the ship cannot move
   if (eng::Input::GetKey(eng::Key::Up))
     body->AddForce(TransformVector(transform(), eng::Vec3(0, 0, 1) * frontThrust));

@@ -1,6 +1,6 @@
-// Rivulo_SampleScene_Ship_Mover: steers a boat-like rigid body with the arrow keys (up: thrust,
-// down: reverse, left and right: turn) and limits its speed and turn rate. Its object must carry
-// a rigid body. Depends on core, io (keys) and physics.
+// SampleShipMover: a test helper, not part of the water library. Steers a boat-like rigid body
+// with the arrow keys (up: thrust, down: reverse, left and right: turn) and limits its speed and
+// turn rate. Its object must carry a rigid body. Depends on core, io (keys) and physics.
 #pragma once
 
 #include "platform/core/component.h"
@@ -12,7 +12,7 @@ class Rigidbody;
 
 namespace water {
 
-class Rivulo_SampleScene_Ship_Mover : public eng::Component {
+class SampleShipMover : public eng::Component {
  public:
   float frontThrust = 1.f;
   float backThrust = 0.5f;
@@ -25,7 +25,7 @@ class Rivulo_SampleScene_Ship_Mover : public eng::Component {
   void Start() override;
 
  private:
-  eng::Ref<eng::Rigidbody> rb;
+  eng::Ref<eng::Rigidbody> rb_;
 };
 
 }  // namespace water
