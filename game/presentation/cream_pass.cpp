@@ -41,9 +41,7 @@ const Ids& PropertyIds() {
 
 }  // namespace
 
-CreamPass::CreamPass() : kind_(CreamKind()), cube_(eng::Primitives::Box()) {
-  fields_.reserve(16);
-}
+CreamPass::CreamPass() : kind_(CreamKind()), cube_(eng::Primitives::Box()) { fields_.reserve(16); }
 
 CreamPass::~CreamPass() = default;  // GL objects went in ReleaseGL, with their context
 
@@ -102,8 +100,8 @@ void CreamPass::DrawField(const eng::RenderPassContext& context, const eng::Rend
     if (auto* ps = static_cast<eng::ParticleSystemRenderer*>(r)->particleSystem();
         ps && ps->simulationSpace == eng::SimulationSpace::World)
       origin = eng::Vec3(0.f);
-  c.tiles.Build(origin, pos, size, count, k, context.viewProjection, context.width,
-                context.height, radiusScale);
+  c.tiles.Build(origin, pos, size, count, k, context.viewProjection, context.width, context.height,
+                radiusScale);
   if (c.tiles.empty) return;
   const CreamTiles& t = c.tiles;
 
@@ -138,7 +136,7 @@ void CreamPass::DrawField(const eng::RenderPassContext& context, const eng::Rend
   if (!program) return;
   if (loc_.program != program) {
     auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
-    loc_ = {program,      at("uBoxMin"),   at("uBoxMax"), at("_Color"), at("uK"),
+    loc_ = {program,      at("uBoxMin"),   at("uBoxMax"), at("_Color"),    at("uK"),
             at("uNaive"), at("uNumBalls"), at("uTilesX"), at("uTileSize"), at("uNear"),
             at("uBalls"), at("uHeader"),   at("uList")};
   }

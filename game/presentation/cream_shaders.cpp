@@ -188,8 +188,8 @@ eng::ShaderKind CreamKind() {
     eng::ShaderKindDesc d;
     d.name = "Cream";
     d.vertexSource = cream_glsl::kVertex;
-    d.fragmentSource = std::string("in vec3 vWorld;\n") + eng::glsl::kLighting +
-                       cream_glsl::kFragmentBody;
+    d.fragmentSource =
+        std::string("in vec3 vWorld;\n") + eng::glsl::kLighting + cream_glsl::kFragmentBody;
     std::optional<eng::ShaderKind> k = eng::RegisterShaderKind(d);
     // Only a clash of names can refuse it, and that is a build of the game gone wrong.
     if (!k) {

@@ -15,9 +15,9 @@ CreamTiles::CreamTiles() {
   listBalls.reserve(64 * 1024);
 }
 
-void CreamTiles::Build(eng::Vec3 origin, std::span<const eng::Vec4> pos, std::span<const float> size,
-                       int count, float smoothness, const eng::Mat4& vp, int width, int height,
-                       float radiusScale) {
+void CreamTiles::Build(eng::Vec3 origin, std::span<const eng::Vec4> pos,
+                       std::span<const float> size, int count, float smoothness,
+                       const eng::Mat4& vp, int width, int height, float radiusScale) {
   balls.clear();
   list.clear();
   listBalls.clear();
@@ -63,8 +63,8 @@ void CreamTiles::Build(eng::Vec3 origin, std::span<const eng::Vec4> pos, std::sp
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     int behind = 0;
     for (int c = 0; c < 8; ++c) {
-      eng::Vec3 p = eng::Vec3(b) +
-               eng::Vec3((c & 1) ? reach : -reach, (c & 2) ? reach : -reach, (c & 4) ? reach : -reach);
+      eng::Vec3 p = eng::Vec3(b) + eng::Vec3((c & 1) ? reach : -reach, (c & 2) ? reach : -reach,
+                                             (c & 4) ? reach : -reach);
       eng::Vec4 clip = vp * eng::Vec4(p, 1.f);
       if (clip.w <= 1e-5f) {
         ++behind;

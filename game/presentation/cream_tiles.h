@@ -24,9 +24,9 @@ struct CreamTiles {
   static constexpr int kTileSize = 16;     // pixels
   static constexpr int kListWidth = 1024;  // texels per row of the list texture
 
-  std::vector<eng::Vec4> balls;      // xyz centre (world), w radius
-  std::vector<float> header;    // per tile (row-major from the bottom-left): first entry, count
-  std::vector<float> list;      // ball indices, tile after tile
+  std::vector<eng::Vec4> balls;  // xyz centre (world), w radius
+  std::vector<float> header;     // per tile (row-major from the bottom-left): first entry, count
+  std::vector<float> list;       // ball indices, tile after tile
   std::vector<eng::Vec4> listBalls;  // the same entries as the balls themselves (one fetch each)
   int tilesX = 0, tilesY = 0;
   int maxPerTile = 0;
@@ -34,8 +34,8 @@ struct CreamTiles {
   bool empty = true;
 
   CreamTiles();
-  void Build(eng::Vec3 origin, std::span<const eng::Vec4> pos, std::span<const float> size, int count,
-             float smoothness, const eng::Mat4& viewProjection, int width, int height,
+  void Build(eng::Vec3 origin, std::span<const eng::Vec4> pos, std::span<const float> size,
+             int count, float smoothness, const eng::Mat4& viewProjection, int width, int height,
              float radiusScale = 0.5f);
 
  private:

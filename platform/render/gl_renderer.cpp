@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -58,25 +59,11 @@ enum Uniform {
   kUniformCount
 };
 const char* const kUniformNames[kUniformCount] = {
-    "_Color",
-    "_Emission",
-    "_FogColor",
-    "_Glossiness",
-    "_MainTex",
-    "_SubsurfaceColor",
-    "_Wrap",
-    "uAmbientGround",
-    "uAmbientSky",
-    "uCamPos",
-    "uLightColor",
-    "uLightDir",
-    "uModel",
-    "uNormalMat",
-    "uNumOccluders",
-    "uOccluderStrength",
-    "uOccluders",
-    "uSoftDot",
-    "uViewProj",
+    "_Color",      "_Emission",        "_FogColor",     "_Glossiness",
+    "_MainTex",    "_SubsurfaceColor", "_Wrap",         "uAmbientGround",
+    "uAmbientSky", "uCamPos",          "uLightColor",   "uLightDir",
+    "uModel",      "uNormalMat",       "uNumOccluders", "uOccluderStrength",
+    "uOccluders",  "uSoftDot",         "uViewProj",
 };
 
 struct Program {
@@ -130,13 +117,6 @@ struct Run {
   size_t indexOffset;  // bytes into the batch index buffer
   GLsizei indexCount;
 };
-
-Vec4 VecProp(const Material& m, const MaterialPropertyBlock* b, int id, Vec4 def) {
-  return ResolveVector(m, b, id, def);
-}
-float FloatProp(const Material& m, const MaterialPropertyBlock* b, int id, float def) {
-  return ResolveFloat(m, b, id, def);
-}
 
 // A pass and this frame's renderers for it.
 struct PassSlot {
@@ -247,6 +227,17 @@ struct GLRenderer::Impl : RenderPassContext::Backend {
   // clears that pixel: drivers finish compiling a program for its states on its first draw, and
   // that would otherwise stall the first frame.
   void Warm() {
+    std::vector<Program*> opaqueStates = {&lit, &unlit};
+    std::vector<Program*> blendedStates = {&lit,     &unlit,    &water,    &fog,
+                                           &rainbow, &particle, &backdrop, &vignette};
+    // Registered kinds so far, in both states: which one a pass draws in is the pass's affair.
+    for (int i = 0, n = CustomKindCount(); i < n; ++i) {
+      opaqueStates.push_back(&CustomProgram(i));
+      blendedStates.push_back(&CustomProgram(i));
+    }
+    Warm(opaqueStates, blendedStates);
+  }
+  void Warm(std::span<Program* const> opaqueStates, std::span<Program* const> blendedStates) {
     GLMesh& g = Upload(*cube);
     glViewport(0, 0, 1, 1);
     glEnable(GL_SCISSOR_TEST);
@@ -260,23 +251,18 @@ struct GLRenderer::Impl : RenderPassContext::Backend {
       glUseProgram(p.id);
       glDrawElements(GL_TRIANGLES, g.subs[0].second, GL_UNSIGNED_INT, nullptr);
     };
-    // Registered kinds so far, in both states: which one a pass draws in is the pass's affair.
-    const int customCount = CustomKindCount();
-    draw(lit);
-    draw(unlit);
-    for (int i = 0; i < customCount; ++i) draw(CustomProgram(i));
+    for (Program* p : opaqueStates) draw(*p);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (Program* p : {&lit, &unlit, &water, &fog, &rainbow, &particle, &backdrop, &vignette})
-      draw(*p);
-    for (int i = 0; i < customCount; ++i) draw(CustomProgram(i));
+    for (Program* p : blendedStates) draw(*p);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glUseProgram(0);
+    current = nullptr;
     glFinish();  // the work is done here, not in the first frame
   }
 
@@ -677,17 +663,17 @@ struct GLRenderer::Impl : RenderPassContext::Backend {
     SetMat4(p.Loc(kUViewProj), viewProj);
     glUniformMatrix3fv(p.Loc(kUNormalMat), 1, GL_FALSE, &nm[0][0]);
     SetLighting(p);
-    Vec4 color = VecProp(m, b, idColor, Vec4(1.f));
+    Vec4 color = ResolveVector(m, b, idColor, Vec4(1.f));
     glUniform4fv(p.Loc(kPColor), 1, &color[0]);
-    Vec4 fogc = VecProp(m, b, idFogColor, Vec4(1.f));
+    Vec4 fogc = ResolveVector(m, b, idFogColor, Vec4(1.f));
     glUniform4fv(p.Loc(kPFogColor), 1, &fogc[0]);
     float defGloss = m.shader == ShaderKind::Water ? 0.8f : 0.3f;
-    glUniform1f(p.Loc(kPGlossiness), FloatProp(m, b, idGloss, defGloss));
-    Vec4 em = VecProp(m, b, idEmission, Vec4(0.f));
+    glUniform1f(p.Loc(kPGlossiness), ResolveFloat(m, b, idGloss, defGloss));
+    Vec4 em = ResolveVector(m, b, idEmission, Vec4(0.f));
     glUniform4fv(p.Loc(kPEmission), 1, &em[0]);
     if (p.Loc(kUNumOccluders) >= 0) {
-      glUniform1f(p.Loc(kPWrap), FloatProp(m, b, idWrap, 0.f));
-      Vec4 sss = VecProp(m, b, idSubsurface, Vec4(1.f, 0.35f, 0.25f, 1.f));
+      glUniform1f(p.Loc(kPWrap), ResolveFloat(m, b, idWrap, 0.f));
+      Vec4 sss = ResolveVector(m, b, idSubsurface, Vec4(1.f, 0.35f, 0.25f, 1.f));
       glUniform4fv(p.Loc(kPSubsurfaceColor), 1, &sss[0]);
       glUniform1i(p.Loc(kUNumOccluders), numOccluders);
       if (numOccluders > 0) {
@@ -778,7 +764,7 @@ struct GLRenderer::Impl : RenderPassContext::Backend {
     Program& p = Use(ShaderKind::Particle);
     SetMat4(p.Loc(kUViewProj), viewProj);
     const Material& m = *it.material;
-    Vec4 color = VecProp(m, it.renderer->propertyBlock(), idColor, Vec4(1.f));
+    Vec4 color = ResolveVector(m, it.renderer->propertyBlock(), idColor, Vec4(1.f));
     glUniform4fv(p.Loc(kPColor), 1, &color[0]);
     auto tex = m.GetTexture(idMainTex);
     glUniform1i(p.Loc(kUSoftDot), tex ? 0 : 1);
@@ -922,6 +908,11 @@ bool GLRenderer::AddPass(RenderPass* pass) {
   for (ShaderKind k : pass->kinds()) d.passOf[static_cast<size_t>(k)] = index;
   d.passes.push_back({pass, {}});
   d.passes.back().items.reserve(32);
+  // The pass's programs are made now, ahead of its first frame, as the built-in ones are.
+  std::vector<Program*> programs;
+  for (ShaderKind k : pass->kinds())
+    if (IsCustomShaderKind(k)) programs.push_back(&d.ProgramFor(k));
+  if (!programs.empty()) d.Warm(programs, programs);
   return true;
 }
 

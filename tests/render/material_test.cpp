@@ -2,8 +2,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/material.h"
-#include "platform/render/texture.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/texture.h"
 
 namespace eng {
 namespace {

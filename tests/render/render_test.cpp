@@ -15,9 +15,9 @@
 #include "platform/core/random.h"
 #include "platform/core/screen.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl_api.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
-#include "platform/render/gl_api.h"
 #include "platform/render/primitives.h"
 #include "platform/render/render_pass.h"
 #include "platform/render/render_system.h"
@@ -304,15 +304,17 @@ TEST_P(RenderTest, StaleTrianglesAreRefusedNotDrawn) {
 // A kind registered by a test: flat uTint for the pass to set, or half of "_Color" when the
 // renderer draws it as a mesh itself.
 ShaderKind TintKind() {
-  static const ShaderKind k = *RegisterShaderKind(
-      {"TestTint", "", "uniform vec4 uTint;\nlayout(location = 0) out vec4 fragColor;\n"
-                       "void main() { fragColor = uTint; }\n"});
+  static const ShaderKind k =
+      *RegisterShaderKind({"TestTint", "",
+                           "uniform vec4 uTint;\nlayout(location = 0) out vec4 fragColor;\n"
+                           "void main() { fragColor = uTint; }\n"});
   return k;
 }
 ShaderKind HalfKind() {
-  static const ShaderKind k = *RegisterShaderKind(
-      {"TestHalf", "", "uniform vec4 _Color;\nlayout(location = 0) out vec4 fragColor;\n"
-                       "void main() { fragColor = vec4(_Color.rgb * 0.5, 1.0); }\n"});
+  static const ShaderKind k =
+      *RegisterShaderKind({"TestHalf", "",
+                           "uniform vec4 _Color;\nlayout(location = 0) out vec4 fragColor;\n"
+                           "void main() { fragColor = vec4(_Color.rgb * 0.5, 1.0); }\n"});
   return k;
 }
 
@@ -334,8 +336,8 @@ class TintPass : public RenderPass {
     glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
     log_->stateAsPromised &= glIsEnabled(GL_DEPTH_TEST) && !glIsEnabled(GL_BLEND) &&
-                            !glIsEnabled(GL_CULL_FACE) && depthFunc == GL_LEQUAL &&
-                            active == GL_TEXTURE0;
+                             !glIsEnabled(GL_CULL_FACE) && depthFunc == GL_LEQUAL &&
+                             active == GL_TEXTURE0;
     log_->items.emplace_back();
     for (const RenderPassItem& it : items) {
       log_->items.back().push_back(it.renderer);
