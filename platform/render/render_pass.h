@@ -16,6 +16,20 @@
 // clockwise, texture unit 0 active. The program, vertex array, buffer and
 // texture bindings are the pass's to change; the renderer binds its own again after the pass.
 //
+// In use (the game's cream pass, game/presentation/cream_pass.h, is a full example):
+//   ShaderKind glow = *RegisterShaderKind({"Glow", vertexGlsl, fragmentGlsl});
+//   class GlowPass : public RenderPass {
+//     std::span<const ShaderKind> kinds() const override { return {&glow_, 1}; }
+//     void Draw(const RenderPassContext& c, std::span<const RenderPassItem> items) override {
+//       for (const RenderPassItem& it : items) {
+//         GLuint p = c.UseProgram(glow_);  // then its own uniforms, textures and states
+//         c.DrawMesh(*quad_);              // or its own geometry
+//       }
+//     }
+//   };
+//   engine.System<RenderSystem>().AddPass(std::make_unique<GlowPass>());
+//   renderer->SetSharedMaterial(Material::Create(glow));  // now drawn by GlowPass
+//
 // Depends on render's data types (camera, mesh, material, renderer); the GL backend implements
 // the context (gl_renderer.cpp).
 #pragma once
@@ -57,6 +71,7 @@ class RenderPassContext {
   // 0 position, 1 normal, 2 uv, 3 colour), and the draw counts in the frame's figures.
   void DrawMesh(const Mesh& mesh, int subMesh = 0) const;
 
+  // Made by the renderer for each frame's passes.
   struct Backend;
   explicit RenderPassContext(Backend* backend) : backend_(backend) {}
 

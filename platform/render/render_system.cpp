@@ -78,7 +78,13 @@ void RenderSystem::MakeRenderer() {
 
 RenderPass* RenderSystem::AddPass(std::unique_ptr<RenderPass> pass) {
   if (!pass) return nullptr;
-  // Checked against the passes held, so that a refusal is the same with a context or without.
+  // Checked here too, so that a refusal is the same with a context or without.
+  for (ShaderKind mine : pass->kinds())
+    if (static_cast<int>(mine) < 0 || static_cast<int>(mine) >= kShaderKindLimit) {
+      Log::Error("render pass: claims an unknown shader kind " +
+                 std::to_string(static_cast<int>(mine)));
+      return nullptr;
+    }
   for (const auto& held : passes_)
     for (ShaderKind k : held->kinds())
       for (ShaderKind mine : pass->kinds())

@@ -31,7 +31,6 @@ namespace eng {
 
 // The built-in kinds, then the registered ones from kFirstCustomShaderKind on.
 enum class ShaderKind : int { Lit, Unlit, Water, Fog, FogRainbow, Particle, Backdrop, Vignette };
-inline constexpr int kBuiltinShaderKinds = 8;
 inline constexpr int kFirstCustomShaderKind = 64;
 inline constexpr int kMaxCustomShaderKinds = 64;
 inline constexpr int kShaderKindLimit = kFirstCustomShaderKind + kMaxCustomShaderKinds;

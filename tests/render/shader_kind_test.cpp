@@ -92,6 +92,11 @@ TEST(ShaderKindTest, PassesAreHeldHeadlessFoundByTypeAndClaimsDoNotOverlap) {
   EXPECT_EQ(rs.FindPass<CountingPass>(), first);  // the first of that type (or derived)
   EXPECT_EQ(rs.FindPass<OtherPass>(), second);
   EXPECT_EQ(rs.AddPass(nullptr), nullptr);
+  {
+    LogCapture log;
+    EXPECT_EQ(rs.AddPass(std::make_unique<CountingPass>(static_cast<ShaderKind>(-1))), nullptr);
+    EXPECT_TRUE(log.Contains("unknown shader kind", LogLevel::Error));
+  }
   engine.SetScene(std::make_unique<Scene>("headless"));
   engine.Frame(1.f / 60.f);
   EXPECT_EQ(static_cast<CountingPass*>(first)->draws, 0);
