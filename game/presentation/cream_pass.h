@@ -74,7 +74,7 @@ class CreamPass : public eng::RenderPass {
   int frame_ = 0;
 };
 
-// The engine's cream pass, added to its render system on the first call; null, with the reason
+// This engine's cream pass, added to its render system on the first call; null, with the reason
 // logged, when another pass claims the cream kind. Scene setup calls it (RegisterScenes); tests
 // that draw cream by hand call it too.
 CreamPass* UseCreamPass(eng::Engine& engine);

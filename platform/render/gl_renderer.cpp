@@ -139,7 +139,7 @@ struct RenderPassContext::Backend {
   ~Backend() = default;
 };
 
-struct GLRenderer::Impl : RenderPassContext::Backend {
+struct GLRenderer::Impl final : RenderPassContext::Backend {
   Program lit, unlit, water, fog, rainbow, particle, backdrop, vignette;
   // Registered kinds' programs, built on first need (a kind may be registered after this is made).
   std::array<Program, kMaxCustomShaderKinds> custom;
