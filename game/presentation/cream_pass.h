@@ -41,7 +41,11 @@ class CreamPass : public eng::RenderPass {
   void SetMarch(March m) { march_ = m; }
   March march() const { return march_; }
 
-  std::span<const eng::ShaderKind> kinds() const override { return {&kind_, 1}; }
+  // The cream kind; none if it could not be registered (see CreamKind).
+  std::span<const eng::ShaderKind> kinds() const override {
+    return eng::IsCustomShaderKind(kind_) ? std::span<const eng::ShaderKind>(&kind_, 1)
+                                          : std::span<const eng::ShaderKind>();
+  }
   void Draw(const eng::RenderPassContext& context,
             std::span<const eng::RenderPassItem> items) override;
   void ReleaseGL() override;

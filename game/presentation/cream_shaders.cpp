@@ -1,6 +1,5 @@
 #include "game/presentation/cream_shaders.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/core/log.h"
@@ -190,12 +189,11 @@ eng::ShaderKind CreamKind() {
     d.vertexSource = cream_glsl::kVertex;
     d.fragmentSource =
         std::string("in vec3 vWorld;\n") + eng::glsl::kLighting + cream_glsl::kFragmentBody;
-    std::optional<eng::ShaderKind> k = eng::RegisterShaderKind(d);
-    // Only a clash of names can refuse it, and that is a build of the game gone wrong.
-    if (!k) {
-      eng::Log::Error("the cream shader kind could not be registered");
-      std::abort();
-    }
+    const std::optional<eng::ShaderKind> k = eng::RegisterShaderKind(d);
+    // Only another "Cream" kind could refuse it: a build of the game gone wrong. Released, the
+    // fields then draw as their plain meshes, unlit.
+    if (!ENG_ASSERT(k.has_value(), "the cream shader kind could not be registered"))
+      return eng::ShaderKind::Unlit;
     return *k;
   }();
   return kind;

@@ -10,6 +10,7 @@
 namespace game {
 
 // The cream material kind (registered on the first call; the same kind every call after).
+// Safe from any thread.
 eng::ShaderKind CreamKind();
 
 namespace cream_glsl {
