@@ -7,6 +7,7 @@
 #include "game/level/level_generator.h"
 #include "game/level/save_data.h"
 #include "game/level/ui_manager.h"
+#include "game/presentation/game_sprites.h"
 #include "game/presentation/pulsate.h"
 #include "game/presentation/reactions_manager.h"
 #include "game/presentation/screenshot_maker.h"
@@ -142,7 +143,7 @@ UIManager* StartScreen(eng::Scene& s, eng::Transform*& canvas) {
 
   eng::RectTransform* coin =
       TopAnchored(s, "CoinsImage", c, topRight, Vec2(-290.f, -100.f), Vec2(92.f));
-  coin->gameObject().AddComponent<eng::Image>(eng::Sprites::Coin(128))->raycastTarget = false;
+  coin->gameObject().AddComponent<eng::Image>(GameSprites::Coin(128))->raycastTarget = false;
   eng::Text* coins = Label(s, "CoinsText", c, topRight, Vec2(-155.f, -100.f), "0", 72.f, kInk,
                            eng::TextAnchor::MiddleLeft);
   coins->rectTransform().SetSizeDelta(Vec2(170.f, 100.f));  // starts just right of the coin

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/presentation/cream_shaders.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
@@ -109,7 +110,7 @@ void BuildLookdevScene(eng::Scene& s) {
   // The cream: 300 balls heaped on top of the leg.
   eng::GameObject* creamGo = s.CreateObject("Cream");
   creamGo->AddComponent<eng::MeshFilter>(eng::Primitives::Box());
-  auto creamMat = eng::Material::Create(eng::ShaderKind::Cream, "Cream");
+  auto creamMat = eng::Material::Create(CreamKind(), "Cream");
   creamMat->SetFloat("_Smoothness", 0.08f);
   creamGo->AddComponent<eng::MeshRenderer>(creamMat);
   auto* cream = creamGo->AddComponent<LookdevCream>();

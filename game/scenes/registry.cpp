@@ -1,5 +1,6 @@
 #include "game/scenes/registry.h"
 
+#include "game/presentation/cream_pass.h"
 #include "game/scenes/final_scene.h"
 #include "game/scenes/level_scene.h"
 #include "game/scenes/lookdev_scene.h"
@@ -14,6 +15,8 @@ void RegisterScenes(eng::Engine& engine) {
   engine.RegisterScene(kBucketScene, BuildBucketScene);
   engine.RegisterScene(kFinalScene, BuildFinalScene);
   engine.RegisterScene(kFinalRoughScene, BuildFinalRoughScene);
+  // The cream's materials are drawn by the game's own pass.
+  UseCreamPass(engine);
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
-// Every scene the executable can start, registered by name with the engine.
+// Every scene the executable can start, registered by name with the engine, and the render
+// passes their materials need.
 #pragma once
 
 #include "platform/core/engine.h"

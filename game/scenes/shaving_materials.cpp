@@ -1,5 +1,7 @@
 #include "game/scenes/shaving_materials.h"
 
+#include "game/presentation/cream_shaders.h"
+
 namespace game {
 
 namespace {
@@ -20,7 +22,7 @@ std::shared_ptr<eng::Material> Skin(const char* name, eng::Color c) {
 }
 
 std::shared_ptr<eng::Material> Cream(const char* name, eng::Color c) {
-  auto m = eng::Material::Create(eng::ShaderKind::Cream, name, c);
+  auto m = eng::Material::Create(CreamKind(), name, c);
   // Wide enough to bridge the gaps the layout leaves between neighbours (about 0.7 of a ball
   // across a row and 0.5 to 1 between rows), so the balls merge into one foam.
   m->SetFloat("_Smoothness", 0.25f);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/presentation/game_sprites.h"
 #include "game/presentation/tutorial.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -56,7 +57,7 @@ Tutorial* CreateTutorial(eng::Scene& scene, eng::Transform& canvas) {
   tutorial->tutorialTrail = &trail->rectTransform();
 
   eng::Image* hand =
-      Picture(scene, "Hand", &root->transform(), eng::Sprites::Hand(256), Color(1.f), Vec2(190.f));
+      Picture(scene, "Hand", &root->transform(), GameSprites::Hand(256), Color(1.f), Vec2(190.f));
   hand->rectTransform().SetPivot(Vec2(0.44f, 0.95f));  // the fingertip
   hand->transform().SetLocalScale(Vec3(0.f));
   tutorial->tutorialHand = &hand->transform();

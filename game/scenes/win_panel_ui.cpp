@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "game/presentation/game_sprites.h"
 #include "game/presentation/win_panel.h"
 #include "platform/core/game_object.h"
 #include "platform/render/texture.h"
@@ -102,7 +103,7 @@ eng::AnimationCurve ButtonCurve() {
 
 eng::GameObject* CoinTemplate(eng::Scene& scene) {
   eng::RectTransform* rt = eng::CreateUiObject(scene, "Coin", nullptr, Vec2(kCoinSize));
-  rt->gameObject().AddComponent<eng::Image>(eng::Sprites::Coin(128))->raycastTarget = false;
+  rt->gameObject().AddComponent<eng::Image>(GameSprites::Coin(128))->raycastTarget = false;
   return &rt->gameObject();
 }
 
@@ -134,7 +135,7 @@ WinPanel* CreateWinPanel(eng::Scene& scene, eng::Transform& canvas) {
 
   panel->ratingText = Label(scene, "SmoothText", c, "SILKY SMOOTH", 70.f, kInk, Vec2(0.f, 10.f));
   panel->ratingWords = {"A LITTLE PRICKLY", "NICE AND SMOOTH", "SILKY SMOOTH"};
-  eng::Image* reward = Picture(scene, "RewardCoin", c, eng::Sprites::Coin(128), Color(1.f),
+  eng::Image* reward = Picture(scene, "RewardCoin", c, GameSprites::Coin(128), Color(1.f),
                                Vec2(120.f), Vec2(-95.f, -135.f));
   eng::Text* plus =
       Label(scene, "RewardText", c, "+100", 96.f, kInk, Vec2(100.f, -135.f), Vec2(260.f, 130.f));
@@ -152,7 +153,7 @@ WinPanel* CreateWinPanel(eng::Scene& scene, eng::Transform& canvas) {
 
   // The panel's own balance, where the main screen shows it.
   const Vec2 topRight(1.f, 1.f);
-  eng::Image* coin = Picture(scene, "CoinsImage", r, eng::Sprites::Coin(128), Color(1.f),
+  eng::Image* coin = Picture(scene, "CoinsImage", r, GameSprites::Coin(128), Color(1.f),
                              Vec2(kCoinSize), Vec2(-290.f, -100.f));
   coin->rectTransform().SetAnchors(topRight, topRight);
   coin->rectTransform().SetAnchoredPosition(Vec2(-290.f, -100.f));

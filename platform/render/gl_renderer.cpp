@@ -3,7 +3,9 @@
 #include "platform/render/gl_api.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -12,7 +14,6 @@
 #include "platform/core/scene.h"
 #include "platform/render/blob_shadow.h"
 #include "platform/render/camera.h"
-#include "platform/render/cream_tiles.h"
 #include "platform/render/frustum.h"
 #include "platform/render/gl_debug_lines.h"
 #include "platform/render/gl_program.h"
@@ -20,6 +21,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/primitives.h"
+#include "platform/render/render_pass.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/render_world.h"
 #include "platform/render/skinned_mesh_renderer.h"
@@ -44,60 +46,24 @@ enum Uniform {
   kPWrap,
   kUAmbientGround,
   kUAmbientSky,
-  kUBalls,
-  kUBoxMax,
-  kUBoxMin,
   kUCamPos,
-  kUHeader,
-  kUK,
   kULightColor,
   kULightDir,
-  kUList,
   kUModel,
-  kUNaive,
-  kUNear,
   kUNormalMat,
-  kUNumBalls,
   kUNumOccluders,
   kUOccluderStrength,
   kUOccluders,
   kUSoftDot,
-  kUTileSize,
-  kUTilesX,
   kUViewProj,
   kUniformCount
 };
 const char* const kUniformNames[kUniformCount] = {
-    "_Color",
-    "_Emission",
-    "_FogColor",
-    "_Glossiness",
-    "_MainTex",
-    "_SubsurfaceColor",
-    "_Wrap",
-    "uAmbientGround",
-    "uAmbientSky",
-    "uBalls",
-    "uBoxMax",
-    "uBoxMin",
-    "uCamPos",
-    "uHeader",
-    "uK",
-    "uLightColor",
-    "uLightDir",
-    "uList",
-    "uModel",
-    "uNaive",
-    "uNear",
-    "uNormalMat",
-    "uNumBalls",
-    "uNumOccluders",
-    "uOccluderStrength",
-    "uOccluders",
-    "uSoftDot",
-    "uTileSize",
-    "uTilesX",
-    "uViewProj",
+    "_Color",      "_Emission",        "_FogColor",     "_Glossiness",
+    "_MainTex",    "_SubsurfaceColor", "_Wrap",         "uAmbientGround",
+    "uAmbientSky", "uCamPos",          "uLightColor",   "uLightDir",
+    "uModel",      "uNormalMat",       "uNumOccluders", "uOccluderStrength",
+    "uOccluders",  "uSoftDot",         "uViewProj",
 };
 
 struct Program {
@@ -132,13 +98,6 @@ struct Baked {
   int lastFrame = 0;
 };
 
-struct CreamGL {
-  CreamTiles tiles;
-  GLuint balls = 0, header = 0, list = 0;
-  int headerW = 0, headerH = 0, listRows = 0;
-  int lastFrame = 0;
-};
-
 struct Item {
   Renderer* renderer;
   Material* material;
@@ -159,45 +118,44 @@ struct Run {
   GLsizei indexCount;
 };
 
-// A value as the shader sees it: the property block's, else the material's (its defaults for
-// well-known names included), else `def`.
-Vec4 VecProp(const Material& m, const MaterialPropertyBlock* b, int id, Vec4 def) {
-  bool found = false;
-  if (b) {
-    Vec4 v = b->GetVector(id, &found);
-    if (found) return v;
-  }
-  if (m.HasProperty(id)) return m.GetColor(id);
-  Vec4 d = m.GetColor(id);  // a default, or zero for a name the material does not know
-  return d != Vec4(0.f) ? d : def;
-}
-
-float FloatProp(const Material& m, const MaterialPropertyBlock* b, int id, float def) {
-  bool found = false;
-  if (b) {
-    float v = b->GetFloat(id, &found);
-    if (found) return v;
-  }
-  return m.HasProperty(id) ? m.GetFloat(id) : def;
-}
+// A pass and this frame's renderers for it.
+struct PassSlot {
+  RenderPass* pass;
+  std::vector<RenderPassItem> items;
+};
+constexpr int kMaxPasses = 32;  // a renderer's passes are tracked in one 32-bit mask
+constexpr int8_t kNoPass = -1;
 
 void SetMat4(GLint loc, const Mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, &m[0][0]); }
 
 }  // namespace
 
-struct GLRenderer::Impl {
-  Program lit, unlit, water, fog, rainbow, particle, cream, backdrop, vignette;
+// What a pass's context calls back into: the renderer's program table and mesh cache.
+struct RenderPassContext::Backend {
+  virtual unsigned UseProgram(ShaderKind kind) = 0;
+  virtual void DrawMesh(const Mesh& mesh, int subMesh) = 0;
+
+ protected:
+  ~Backend() = default;
+};
+
+struct GLRenderer::Impl final : RenderPassContext::Backend {
+  Program lit, unlit, water, fog, rainbow, particle, backdrop, vignette;
+  // Registered kinds' programs, built on first need (a kind may be registered after this is made).
+  std::array<Program, kMaxCustomShaderKinds> custom;
+  std::array<bool, kMaxCustomShaderKinds> customBuilt{};
+  std::vector<PassSlot> passes;
+  std::array<int8_t, kShaderKindLimit> passOf;  // the pass claiming each kind, or kNoPass
   std::unordered_map<const Mesh*, GLMesh> meshes;
   std::unordered_map<const Texture2D*, GLTex> textures;
   std::unordered_map<InstanceId, Baked> baked;
-  std::unordered_map<InstanceId, CreamGL> creams;
   GLuint white = 0;
   std::shared_ptr<Mesh> cube = Primitives::Box();
   std::shared_ptr<Material> defaultParticle = Material::Create(ShaderKind::Particle, "Particle");
   std::shared_ptr<Material> defaultLit = Material::Create(ShaderKind::Lit, "Default");
   std::vector<float> scratch;
   std::vector<uint32_t> scratchIdx;
-  std::vector<Item> opaque, creamItems, blended;
+  std::vector<Item> opaque, blended;
   std::vector<Run> runs;
   std::vector<const void*> ranked;  // materials, then meshes, in order of first appearance
   GLuint batchVao = 0, batchVbo = 0, batchEbo = 0;
@@ -231,11 +189,6 @@ struct GLRenderer::Impl {
   const int idGloss = Shader::PropertyToID("_Glossiness");
   const int idEmission = Shader::PropertyToID("_Emission");
   const int idFogColor = Shader::PropertyToID("_FogColor");
-  const int idNum = Shader::PropertyToID("_NumParticles");
-  const int idPos = Shader::PropertyToID("_ParticlesPos");
-  const int idSize = Shader::PropertyToID("_ParticlesSize");
-  const int idSmooth = Shader::PropertyToID("_Smoothness");
-  const int idSizeScale = Shader::PropertyToID("_SizeScale");
   const int idWrap = Shader::PropertyToID("_Wrap");
   const int idSubsurface = Shader::PropertyToID("_SubsurfaceColor");
 
@@ -246,7 +199,6 @@ struct GLRenderer::Impl {
     fog.Build(glsl::kMeshVertex, glsl::kFogFragment, "Fog");
     rainbow.Build(glsl::kMeshVertex, glsl::kFogRainbowFragment, "FogRainbow");
     particle.Build(glsl::kParticleVertex, glsl::kParticleFragment, "Particle");
-    cream.Build(glsl::kCreamVertex, glsl::kCreamFragment, "Cream");
     backdrop.Build(glsl::kMeshVertex, glsl::kBackdropFragment, "Backdrop");
     vignette.Build(glsl::kMeshVertex, glsl::kVignetteFragment, "Vignette");
     glGenTextures(1, &white);
@@ -257,8 +209,9 @@ struct GLRenderer::Impl {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     scratch.reserve(64 * 1024);
     scratchIdx.reserve(64 * 1024);
+    passOf.fill(kNoPass);
+    passes.reserve(8);
     opaque.reserve(512);
-    creamItems.reserve(32);
     blended.reserve(256);
     runs.reserve(512);
     ranked.reserve(256);
@@ -267,7 +220,6 @@ struct GLRenderer::Impl {
     meshes.reserve(256);
     textures.reserve(64);
     baked.reserve(64);
-    creams.reserve(16);
     Warm();
   }
 
@@ -275,6 +227,17 @@ struct GLRenderer::Impl {
   // clears that pixel: drivers finish compiling a program for its states on its first draw, and
   // that would otherwise stall the first frame.
   void Warm() {
+    std::vector<Program*> opaqueStates = {&lit, &unlit};
+    std::vector<Program*> blendedStates = {&lit,     &unlit,    &water,    &fog,
+                                           &rainbow, &particle, &backdrop, &vignette};
+    // Registered kinds so far, in both states: which one a pass draws in is the pass's affair.
+    for (int i = 0, n = CustomKindCount(); i < n; ++i) {
+      opaqueStates.push_back(&CustomProgram(i));
+      blendedStates.push_back(&CustomProgram(i));
+    }
+    Warm(opaqueStates, blendedStates);
+  }
+  void Warm(std::span<Program* const> opaqueStates, std::span<Program* const> blendedStates) {
     GLMesh& g = Upload(*cube);
     glViewport(0, 0, 1, 1);
     glEnable(GL_SCISSOR_TEST);
@@ -288,30 +251,46 @@ struct GLRenderer::Impl {
       glUseProgram(p.id);
       glDrawElements(GL_TRIANGLES, g.subs[0].second, GL_UNSIGNED_INT, nullptr);
     };
-    draw(lit);
-    draw(unlit);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
-    draw(cream);
-    glDisable(GL_CULL_FACE);
+    for (Program* p : opaqueStates) draw(*p);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (Program* p : {&lit, &unlit, &water, &fog, &rainbow, &particle, &backdrop, &vignette})
-      draw(*p);
+    for (Program* p : blendedStates) draw(*p);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glUseProgram(0);
+    current = nullptr;
     glFinish();  // the work is done here, not in the first frame
   }
 
+  static int CustomKindCount() {
+    int n = 0;
+    while (n < kMaxCustomShaderKinds &&
+           FindShaderKind(static_cast<ShaderKind>(kFirstCustomShaderKind + n)))
+      ++n;
+    return n;
+  }
+
+  // Index i of the registered kinds (which must exist), built the first time it is asked for.
+  Program& CustomProgram(int i) {
+    Program& p = custom[static_cast<size_t>(i)];
+    if (!customBuilt[static_cast<size_t>(i)]) {
+      customBuilt[static_cast<size_t>(i)] = true;
+      const ShaderKindDesc* d = FindShaderKind(static_cast<ShaderKind>(kFirstCustomShaderKind + i));
+      p.Build(d->vertexSource.empty() ? glsl::kMeshVertex : d->vertexSource.c_str(),
+              d->fragmentSource.c_str(), d->name.c_str());
+    }
+    return p;
+  }
+
   ~Impl() {
+    // The passes free their GL objects while the context exists.
+    for (PassSlot& slot : passes) slot.pass->ReleaseGL();
     for (auto& [k, m] : meshes) FreeMesh(m);
     for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
-    for (auto& [k, c] : creams) FreeCream(c);
     glDeleteTextures(1, &white);
     if (spriteVao) {
       glDeleteVertexArrays(1, &spriteVao);
@@ -323,19 +302,16 @@ struct GLRenderer::Impl {
       glDeleteBuffers(1, &batchVbo);
       glDeleteBuffers(1, &batchEbo);
     }
-    for (Program* p :
-         {&lit, &unlit, &water, &fog, &rainbow, &particle, &cream, &backdrop, &vignette})
+    for (Program* p : {&lit, &unlit, &water, &fog, &rainbow, &particle, &backdrop, &vignette})
       glDeleteProgram(p->id);
+    for (int i = 0; i < kMaxCustomShaderKinds; ++i)
+      if (customBuilt[static_cast<size_t>(i)]) glDeleteProgram(custom[static_cast<size_t>(i)].id);
   }
 
   static void FreeMesh(GLMesh& m) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ebo);
-  }
-  static void FreeCream(CreamGL& c) {
-    GLuint t[3] = {c.balls, c.header, c.list};
-    glDeleteTextures(3, t);
   }
 
   static void SetupAttribs() {
@@ -459,9 +435,8 @@ struct GLRenderer::Impl {
         return backdrop;
       case ShaderKind::Vignette:
         return vignette;
-      case ShaderKind::Cream:
-        return cream;
     }
+    if (IsCustomShaderKind(k)) return CustomProgram(static_cast<int>(k) - kFirstCustomShaderKind);
     return lit;
   }
 
@@ -496,6 +471,11 @@ struct GLRenderer::Impl {
           if (auto it = textures.find(t); it != textures.end()) it->second.lastFrame = frame;
   }
 
+  int8_t PassOf(ShaderKind k) const {
+    const int i = static_cast<int>(k);
+    return i >= 0 && i < kShaderKindLimit ? passOf[static_cast<size_t>(i)] : kNoPass;
+  }
+
   int Rank(const void* p) {
     auto it = std::find(ranked.begin(), ranked.end(), p);
     if (it != ranked.end()) return static_cast<int>(it - ranked.begin());
@@ -505,7 +485,7 @@ struct GLRenderer::Impl {
 
   void Collect(Scene& scene) {
     opaque.clear();
-    creamItems.clear();
+    for (PassSlot& slot : passes) slot.items.clear();
     blended.clear();
     ranked.clear();
     const Frustum frustum(viewProj);
@@ -516,25 +496,28 @@ struct GLRenderer::Impl {
       const auto& mats = r->sharedMaterials();
       if (r->kind() == RendererKind::Particles) {
         Material* m = mats.empty() || !mats[0] ? defaultParticle.get() : mats[0].get();
+        if (const int8_t pass = PassOf(m->shader); pass != kNoPass) {
+          passes[static_cast<size_t>(pass)].items.push_back({r, m});
+          continue;
+        }
         float d = glm::length(r->transform().position() - camPos);
-        if (m->shader == ShaderKind::Cream)
-          creamItems.push_back({r, m, nullptr, 0, d, Mat4(1.f)});
-        else
-          blended.push_back({r, m, nullptr, 0, d, Mat4(1.f)});
+        blended.push_back({r, m, nullptr, 0, d, Mat4(1.f)});
         continue;
       }
       const Mat4 model = r->transform().localToWorldMatrix();
       // Scaled to a point: every triangle is degenerate and nothing would be drawn.
       const bool collapsed =
           model[0] == Vec4(0.f) && model[1] == Vec4(0.f) && model[2] == Vec4(0.f);
-      bool creamDone = false, inView = false, tested = false;
+      uint32_t handed = 0;  // the passes this renderer went to
+      bool inView = false, tested = false;
       const Mesh* mesh = nullptr;
       for (size_t i = 0; i < mats.size(); ++i) {
         Material* m = mats[i].get();
         if (!m) continue;
-        if (m->shader == ShaderKind::Cream) {
-          if (!creamDone) creamItems.push_back({r, m, nullptr, 0, 0.f, model});
-          creamDone = true;
+        if (const int8_t pass = PassOf(m->shader); pass != kNoPass) {
+          const uint32_t bit = 1u << pass;
+          if (!(handed & bit)) passes[static_cast<size_t>(pass)].items.push_back({r, m});
+          handed |= bit;
           continue;
         }
         if (!tested) {
@@ -680,17 +663,17 @@ struct GLRenderer::Impl {
     SetMat4(p.Loc(kUViewProj), viewProj);
     glUniformMatrix3fv(p.Loc(kUNormalMat), 1, GL_FALSE, &nm[0][0]);
     SetLighting(p);
-    Vec4 color = VecProp(m, b, idColor, Vec4(1.f));
+    Vec4 color = ResolveVector(m, b, idColor, Vec4(1.f));
     glUniform4fv(p.Loc(kPColor), 1, &color[0]);
-    Vec4 fogc = VecProp(m, b, idFogColor, Vec4(1.f));
+    Vec4 fogc = ResolveVector(m, b, idFogColor, Vec4(1.f));
     glUniform4fv(p.Loc(kPFogColor), 1, &fogc[0]);
     float defGloss = m.shader == ShaderKind::Water ? 0.8f : 0.3f;
-    glUniform1f(p.Loc(kPGlossiness), FloatProp(m, b, idGloss, defGloss));
-    Vec4 em = VecProp(m, b, idEmission, Vec4(0.f));
+    glUniform1f(p.Loc(kPGlossiness), ResolveFloat(m, b, idGloss, defGloss));
+    Vec4 em = ResolveVector(m, b, idEmission, Vec4(0.f));
     glUniform4fv(p.Loc(kPEmission), 1, &em[0]);
     if (p.Loc(kUNumOccluders) >= 0) {
-      glUniform1f(p.Loc(kPWrap), FloatProp(m, b, idWrap, 0.f));
-      Vec4 sss = VecProp(m, b, idSubsurface, Vec4(1.f, 0.35f, 0.25f, 1.f));
+      glUniform1f(p.Loc(kPWrap), ResolveFloat(m, b, idWrap, 0.f));
+      Vec4 sss = ResolveVector(m, b, idSubsurface, Vec4(1.f, 0.35f, 0.25f, 1.f));
       glUniform4fv(p.Loc(kPSubsurfaceColor), 1, &sss[0]);
       glUniform1i(p.Loc(kUNumOccluders), numOccluders);
       if (numOccluders > 0) {
@@ -781,7 +764,7 @@ struct GLRenderer::Impl {
     Program& p = Use(ShaderKind::Particle);
     SetMat4(p.Loc(kUViewProj), viewProj);
     const Material& m = *it.material;
-    Vec4 color = VecProp(m, it.renderer->propertyBlock(), idColor, Vec4(1.f));
+    Vec4 color = ResolveVector(m, it.renderer->propertyBlock(), idColor, Vec4(1.f));
     glUniform4fv(p.Loc(kPColor), 1, &color[0]);
     auto tex = m.GetTexture(idMainTex);
     glUniform1i(p.Loc(kUSoftDot), tex ? 0 : 1);
@@ -791,112 +774,19 @@ struct GLRenderer::Impl {
     DrawTriangles(static_cast<GLsizei>(parts.size() * 6), 0);
   }
 
-  static void FloatTexture(GLuint& id, GLint internal, GLenum format, int w, int h) {
-    if (!id) glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  }
-
-  void DrawCream(const Item& it, bool naive) {
-    Renderer* r = it.renderer;
-    const Material& m = *it.material;
-    const MaterialPropertyBlock* b = r->propertyBlock();
-    // The block's values win; a material may carry its own (a field set up by hand).
-    bool found = false;
-    int count = b ? b->GetInt(idNum, &found) : 0;
-    if (!found) count = m.GetInt(idNum);
-    std::span<const Vec4> pos = b ? b->GetVectorArray(idPos) : std::span<const Vec4>();
-    std::span<const float> size = b ? b->GetFloatArray(idSize) : std::span<const float>();
-    if (pos.empty())
-      if (const Property* p = m.properties().Find(idPos, PropertyType::VectorArray))
-        pos = p->vectors;
-    if (size.empty())
-      if (const Property* p = m.properties().Find(idSize, PropertyType::FloatArray))
-        size = p->floats;
-    if (count <= 0 || pos.empty() || size.empty()) return;
-    const float k = std::max(1e-4f, FloatProp(m, b, idSmooth, 0.06f));
-    const float radiusScale = FloatProp(m, b, idSizeScale, 0.5f);
-
-    CreamGL& c = creams[r->GetInstanceID()];
-    c.lastFrame = frame;
-    // Offsets are from the renderer's object; a world-space particle effect reports world
-    // positions already.
-    Vec3 origin = r->transform().position();
-    if (r->kind() == RendererKind::Particles)
-      if (auto* ps = static_cast<ParticleSystemRenderer*>(r)->particleSystem();
-          ps && ps->simulationSpace == SimulationSpace::World)
-        origin = Vec3(0.f);
-    c.tiles.Build(origin, pos, size, count, k, viewProj, width, height, radiusScale);
-    if (c.tiles.empty) return;
-    const CreamTiles& t = c.tiles;
-
-    if (!c.balls) FloatTexture(c.balls, GL_RGBA32F, GL_RGBA, CreamTiles::kCapacity, 1);
-    glBindTexture(GL_TEXTURE_2D, c.balls);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(t.balls.size()), 1, GL_RGBA,
-                    GL_FLOAT, t.balls.data());
-    if (c.headerW != t.tilesX || c.headerH != t.tilesY) {
-      FloatTexture(c.header, GL_RG32F, GL_RG, t.tilesX, t.tilesY);
-      c.headerW = t.tilesX;
-      c.headerH = t.tilesY;
-    }
-    glBindTexture(GL_TEXTURE_2D, c.header);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.tilesX, t.tilesY, GL_RG, GL_FLOAT, t.header.data());
-    const int n = static_cast<int>(t.list.size());
-    const int rows = std::max(1, (n + CreamTiles::kListWidth - 1) / CreamTiles::kListWidth);
-    if (rows > c.listRows) {
-      FloatTexture(c.list, GL_RGBA32F, GL_RGBA, CreamTiles::kListWidth, rows);
-      c.listRows = rows;
-    }
-    glBindTexture(GL_TEXTURE_2D, c.list);
-    const int full = n / CreamTiles::kListWidth, rest = n % CreamTiles::kListWidth;
-    if (full > 0)
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, CreamTiles::kListWidth, full, GL_RGBA, GL_FLOAT,
-                      t.listBalls.data());
-    if (rest > 0)
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, full, rest, 1, GL_RGBA, GL_FLOAT,
-                      t.listBalls.data() + static_cast<size_t>(full) * CreamTiles::kListWidth);
-
-    Program& p = Use(ShaderKind::Cream);
+  // RenderPassContext::Backend
+  unsigned UseProgram(ShaderKind kind) override {
+    Program& p = Use(kind);
     SetMat4(p.Loc(kUViewProj), viewProj);
     SetLighting(p);
-    Vec3 lo = t.box.min(), hi = t.box.max();
-    glUniform3fv(p.Loc(kUBoxMin), 1, &lo[0]);
-    glUniform3fv(p.Loc(kUBoxMax), 1, &hi[0]);
-    Vec4 color = VecProp(m, b, idColor, Vec4(1.f));
-    glUniform4fv(p.Loc(kPColor), 1, &color[0]);
-    glUniform1f(p.Loc(kUK), k);
-    glUniform1i(p.Loc(kUNaive), naive ? 1 : 0);
-    glUniform1i(p.Loc(kUNumBalls), static_cast<GLint>(t.balls.size()));
-    glUniform1i(p.Loc(kUTilesX), t.tilesX);
-    glUniform1i(p.Loc(kUTileSize), CreamTiles::kTileSize);
-    glUniform1f(p.Loc(kUNear), near);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, c.balls);
-    glUniform1i(p.Loc(kUBalls), 0);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, c.header);
-    glUniform1i(p.Loc(kUHeader), 1);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, c.list);
-    glUniform1i(p.Loc(kUList), 2);
-    glActiveTexture(GL_TEXTURE0);
-
-    // The box's far faces: they cover its whole picture even with the eye inside it. Blended:
-    // the foam's thin edges let a little of what lies under them show.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    GLMesh& g = Upload(*cube);
+    return p.id;
+  }
+  void DrawMesh(const Mesh& mesh, int subMesh) override {
+    GLMesh& g = Upload(mesh);
     glBindVertexArray(g.vao);
-    DrawTriangles(g.subs[0].second, 0);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
+    if (subMesh < 0 || subMesh >= static_cast<int>(g.subs.size())) return;
+    auto [offset, count] = g.subs[static_cast<size_t>(subMesh)];
+    if (count > 0) DrawTriangles(count, offset);
   }
 
   GLDebugLines debugLines;
@@ -908,7 +798,6 @@ struct GLRenderer::Impl {
         if constexpr (std::is_same_v<typename Map::mapped_type, GLMesh>) FreeMesh(it->second);
         if constexpr (std::is_same_v<typename Map::mapped_type, GLTex>)
           glDeleteTextures(1, &it->second.id);
-        if constexpr (std::is_same_v<typename Map::mapped_type, CreamGL>) FreeCream(it->second);
         it = map.erase(it);
       } else {
         ++it;
@@ -957,7 +846,21 @@ void GLRenderer::Draw(Scene* scene, Camera* camera, int width, int height) {
   glDepthFunc(GL_LEQUAL);
   d.current = nullptr;
   for (const Run& run : d.runs) d.DrawRun(run);
-  for (const Item& it : d.creamItems) d.DrawCream(it, creamMode_ == CreamMode::Naive);
+  if (!d.passes.empty()) {
+    RenderPassContext context(&d);
+    context.camera = camera;
+    context.view = d.view;
+    context.projection = d.proj;
+    context.viewProjection = d.viewProj;
+    context.cameraPosition = d.camPos;
+    context.nearClip = d.near;
+    context.width = width;
+    context.height = height;
+    for (PassSlot& slot : d.passes) {
+      slot.pass->Draw(context, slot.items);
+      d.current = nullptr;  // the pass may have changed the program in use
+    }
+  }
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -976,9 +879,47 @@ void GLRenderer::Draw(Scene* scene, Camera* camera, int width, int height) {
 
   d.Sweep(d.meshes);
   d.Sweep(d.textures);
-  d.Sweep(d.creams);
   for (auto it = d.baked.begin(); it != d.baked.end();)
     it = d.frame - it->second.lastFrame > kStaleFrames ? d.baked.erase(it) : std::next(it);
+}
+
+bool GLRenderer::AddPass(RenderPass* pass) {
+  Impl& d = *impl_;
+  if (!pass) return false;
+  for (const PassSlot& slot : d.passes)
+    if (slot.pass == pass) return true;
+  if (static_cast<int>(d.passes.size()) == kMaxPasses) {
+    Log::Error("render pass: no room for more than " + std::to_string(kMaxPasses) + " passes");
+    return false;
+  }
+  const auto index = static_cast<int8_t>(d.passes.size());
+  for (ShaderKind k : pass->kinds()) {
+    const int i = static_cast<int>(k);
+    if (i < 0 || i >= kShaderKindLimit) {
+      Log::Error("render pass: claims an unknown shader kind " + std::to_string(i));
+      return false;
+    }
+    if (d.passOf[static_cast<size_t>(i)] != kNoPass) {
+      Log::Error(std::string("render pass: kind ") + ShaderKindName(k) +
+                 " is claimed by another pass already");
+      return false;
+    }
+  }
+  for (ShaderKind k : pass->kinds()) d.passOf[static_cast<size_t>(k)] = index;
+  d.passes.push_back({pass, {}});
+  d.passes.back().items.reserve(32);
+  // The pass's programs are made now, ahead of its first frame, as the built-in ones are.
+  std::vector<Program*> programs;
+  for (ShaderKind k : pass->kinds())
+    if (IsCustomShaderKind(k)) programs.push_back(&d.ProgramFor(k));
+  if (!programs.empty()) d.Warm(programs, programs);
+  return true;
+}
+
+unsigned RenderPassContext::UseProgram(ShaderKind kind) const { return backend_->UseProgram(kind); }
+
+void RenderPassContext::DrawMesh(const Mesh& mesh, int subMesh) const {
+  backend_->DrawMesh(mesh, subMesh);
 }
 
 void GLRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& out) {

@@ -1,8 +1,9 @@
 // GLRenderer: the GL 3.3 core backend (through libepoxy). Needs a current context (the window's)
-// for its whole life. Draws one scene through one camera: opaque meshes, then cream fields (ray
-// marched, writing depth), then blended surfaces (water, fog, particles) from far to near.
-// Uploaded meshes, textures and per-renderer cream data are cached and reused from frame to
-// frame; entries not used for a few frames are freed.
+// for its whole life. Draws one scene through one camera: opaque meshes, then the added render
+// passes (render_pass.h) with the renderers they claim, then blended surfaces (water, fog,
+// particles) from far to near. Uploaded meshes and textures are cached and reused from frame to
+// frame; entries not used for a few frames are freed. Registered shader kinds (shader.h) get
+// their programs built here on first need.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@ namespace eng {
 
 class Scene;
 class Camera;
+class RenderPass;
 
 class GLRenderer {
  public:
@@ -33,10 +35,11 @@ class GLRenderer {
   };
   const Stats& stats() const { return stats_; }
 
-  // How cream fields are marched: per-tile ball lists (the normal way) or every ball at every
-  // step (kept to measure the difference).
-  enum class CreamMode { Tiled, Naive };
-  void SetCreamMode(CreamMode m) { creamMode_ = m; }
+  // Draws `pass` in every frame from now on, in the order added; not owned: it must outlive this
+  // renderer, which calls its ReleaseGL when it goes. False, with the reason logged, when one of
+  // its kinds is claimed by another pass already or is out of range (the pass is not added).
+  // Adding a pass twice does nothing.
+  bool AddPass(RenderPass* pass);
 
   // The pixels of the current framebuffer as RGB rows from the top down.
   static void ReadPixels(int width, int height, std::vector<uint8_t>& rgbTopDown);
@@ -48,7 +51,6 @@ class GLRenderer {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
-  CreamMode creamMode_ = CreamMode::Tiled;
   Stats stats_;
 };
 

@@ -5,7 +5,8 @@
 // unless Clear is asked for) / Clear / Emit; the live particles and their count. Advances every
 // frame by the frame time (the Update hook), or by hand with Simulate(dt).
 // Drawn by a ParticleSystemRenderer on the same object (added on Awake when missing) as
-// camera-facing sprites; with a Cream material the particles are drawn as metaballs instead.
+// camera-facing sprites; with a material of a kind a render pass claims (render_pass.h) the pass
+// draws the renderer instead (the game's cream pass draws its uploaded balls as metaballs).
 // Positions are in the object's local frame (simulationSpace Local) or the world (World).
 #pragma once
 

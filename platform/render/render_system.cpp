@@ -65,26 +65,42 @@ RenderSystem::~RenderSystem() {
 void RenderSystem::SetContextReady(bool ready) {
   if (!ready) gl_.reset();  // frees GL objects while the context still exists
   // Made (its programs compiled and first drawn) now, ahead of the first frame.
-  if (ready && !gl_) {
-    gl_ = std::make_unique<GLRenderer>();
-    gl_->SetCreamMode(mode_);
-  }
+  if (ready && !gl_) MakeRenderer();
   ready_ = ready;
   Queue().drawing = ready;
   if (!ready) Queue().paths.clear();
 }
 
-void RenderSystem::SetCreamMode(GLRenderer::CreamMode m) {
-  mode_ = m;
-  if (gl_) gl_->SetCreamMode(m);
+void RenderSystem::MakeRenderer() {
+  gl_ = std::make_unique<GLRenderer>();
+  for (const auto& p : passes_) gl_->AddPass(p.get());
+}
+
+RenderPass* RenderSystem::AddPass(std::unique_ptr<RenderPass> pass) {
+  if (!pass) return nullptr;
+  // Checked here too, so that a refusal is the same with a context or without.
+  for (ShaderKind mine : pass->kinds())
+    if (static_cast<int>(mine) < 0 || static_cast<int>(mine) >= kShaderKindLimit) {
+      Log::Error("render pass: claims an unknown shader kind " +
+                 std::to_string(static_cast<int>(mine)));
+      return nullptr;
+    }
+  for (const auto& held : passes_)
+    for (ShaderKind k : held->kinds())
+      for (ShaderKind mine : pass->kinds())
+        if (k == mine) {
+          Log::Error(std::string("render pass: kind ") + ShaderKindName(k) +
+                     " is claimed by another pass already");
+          return nullptr;
+        }
+  if (gl_ && !gl_->AddPass(pass.get())) return nullptr;
+  passes_.push_back(std::move(pass));
+  return passes_.back().get();
 }
 
 void RenderSystem::DrawNow(bool finish) {
   if (!ready_) return;
-  if (!gl_) {
-    gl_ = std::make_unique<GLRenderer>();
-    gl_->SetCreamMode(mode_);
-  }
+  if (!gl_) MakeRenderer();
   Engine* e = Engine::Current();
   gl_->Draw(e ? e->activeScene() : nullptr, Camera::main(), Screen::width(), Screen::height());
   stats_ = gl_->stats();

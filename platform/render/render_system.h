@@ -2,7 +2,8 @@
 // camera's background colour and draws every enabled renderer of the active scene through
 // Camera::main(); the UI overlay draws after it (order 100). In Stage::EndFrame it writes the
 // screen captures asked for during the frame. It draws only while a GL context is current (the
-// Window marks it); headless it does nothing.
+// Window marks it); headless it does nothing. It owns the render passes added to it (render_pass.h)
+// and hands them to each GL renderer it makes, so a pass survives the context going and coming.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/render_pass.h"
 
 namespace eng {
 
@@ -24,7 +26,16 @@ class RenderSystem : public EngineSystem {
   // Called by the window when its context becomes current or goes away.
   void SetContextReady(bool ready);
   bool contextReady() const { return ready_; }
-  void SetCreamMode(GLRenderer::CreamMode m);
+  // Takes the pass and draws it in every frame from now on (see GLRenderer::AddPass); null, with
+  // the reason logged, when it cannot be added (its kinds are claimed already).
+  RenderPass* AddPass(std::unique_ptr<RenderPass> pass);
+  // The first added pass of type T, or null.
+  template <class T>
+  T* FindPass() const {
+    for (const auto& p : passes_)
+      if (auto* t = dynamic_cast<T*>(p.get())) return t;
+    return nullptr;
+  }
   // Draws the active scene now (benchmarks time this), then waits for the GL to finish if asked.
   void DrawNow(bool finish = false);
   // The last frame's pixels (RGB, top-down); false without a context.
@@ -40,8 +51,9 @@ class RenderSystem : public EngineSystem {
 
  private:
   void ServeCaptures();
+  void MakeRenderer();
+  std::vector<std::unique_ptr<RenderPass>> passes_;  // before gl_: outlives it
   std::unique_ptr<GLRenderer> gl_;
-  GLRenderer::CreamMode mode_ = GLRenderer::CreamMode::Tiled;
   bool ready_ = false;
   int framesDrawn_ = 0;
   GLRenderer::Stats stats_;

@@ -1,6 +1,7 @@
-// Shader: the kinds of surface this engine draws, and property identifiers. Property names are
-// interned once into small integers (Shader::PropertyToID("_Color")); materials and property
-// blocks key their values by those integers, so per-frame code never hashes strings.
+// Shader: the kinds of surface this engine draws, the kinds a game registers (RegisterShaderKind),
+// and property identifiers. Property names are interned once into small integers
+// (Shader::PropertyToID("_Color")); materials and property blocks key their values by those
+// integers, so per-frame code never hashes strings. Plain data: no GL needed.
 //
 // Properties each kind reads (all optional; defaults in brackets):
 //   Lit        "_Color" (1,1,1,1), "_MainTex" (white), "_Glossiness" (0.3), "_Emission" (0,0,0,0),
@@ -12,28 +13,47 @@
 //   Fog        "_FogColor" (rgb colour, alpha opacity). Drawn blended, over the opaque scene, with
 //              the opacity falling from full at uv.y = 0 to none at uv.y = 1.
 //   FogRainbow "_FogColor": rainbow bands across uv.x tinted by rgb; alpha fades it all in.
-//   Cream      the metaball protocol: "_NumParticles" (int), "_ParticlesPos" (vec4 array, xyz:
-//              offset of ball i from the renderer object's world position, world axes and units),
-//              "_ParticlesSize" (float array, ball diameter, 0 = gone), capacity 256; plus
-//              "_Color" (1,1,1,1), "_Smoothness" (blend distance, 0.06 world units),
-//              "_SizeScale" (ball radius per unit of size, 0.5: the size is a diameter).
-//              Drawn by ray marching one merged surface; the renderer's own mesh is not drawn.
-//              On a ParticleSystemRenderer whose system simulates in world space the positions
-//              are taken as world positions.
 //   Particle   "_Color" tint, "_MainTex" (soft round dot when unset); alpha blended sprites.
 //   Backdrop   "_Color" (top) and "_FogColor" (bottom): an opaque, unlit vertical gradient over
 //              uv.y with a few soft light discs, for a far quad behind the scene.
 //   Vignette   "_Color" (rgb tint, alpha the strength at the corners): darkens toward the edges
 //              of a quad over uv; drawn blended, for a quad just in front of the camera.
+//
+// A registered kind is drawn by the renderer as a mesh with its own program (the uniforms it is
+// given are listed in gl_shaders.h), unless a render pass claims it (render_pass.h).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace eng {
 
-enum class ShaderKind { Lit, Unlit, Water, Fog, FogRainbow, Cream, Particle, Backdrop, Vignette };
+// The built-in kinds, then the registered ones from kFirstCustomShaderKind on.
+enum class ShaderKind : int { Lit, Unlit, Water, Fog, FogRainbow, Particle, Backdrop, Vignette };
+inline constexpr int kFirstCustomShaderKind = 64;
+inline constexpr int kMaxCustomShaderKinds = 64;
+inline constexpr int kShaderKindLimit = kFirstCustomShaderKind + kMaxCustomShaderKinds;
 
+// A kind of surface added by a game. The sources are version-less GLSL written for GL 3.3 core
+// and GL ES 3.0 at once, as the built-in ones are (gl_shaders.h gives the version line).
+struct ShaderKindDesc {
+  std::string name;            // unique, not empty
+  std::string vertexSource;    // empty: the built-in mesh vertex shader (glsl::kMeshVertex)
+  std::string fragmentSource;  // not empty
+  bool transparent = false;    // drawn with the blended surfaces, far to near
+};
+
+// Registers a kind once per name and returns it; asking again with the same description gives
+// the same kind. Nullopt, with the reason logged, for an empty name or fragment source, a name
+// already registered with different sources, or more than kMaxCustomShaderKinds kinds. Kinds
+// live as long as the process. Safe from any thread.
+std::optional<ShaderKind> RegisterShaderKind(const ShaderKindDesc& desc);
+// A registered kind's description; null for a built-in or unknown kind.
+const ShaderKindDesc* FindShaderKind(ShaderKind kind);
+bool IsCustomShaderKind(ShaderKind kind);
+
+// The built-in or registered name; "?" for an unknown kind.
 const char* ShaderKindName(ShaderKind kind);
 // Drawn after every opaque surface, blended, without writing depth.
 bool IsTransparent(ShaderKind kind);

@@ -1,7 +1,6 @@
-// Sprites: the UI's images, drawn from code into textures (no image files). White shapes are
-// meant to be coloured by an Image's colour; the coin and the hand carry their own colours.
-// Each shape is made once per set of arguments and then shared.
-// Depends on render's Texture2D.
+// Sprites: the UI's generic images, drawn from code into textures (no image files). White shapes
+// are meant to be coloured by an Image's colour. Each shape is made once per set of arguments and
+// then shared; a game paints its own with sprite_paint.h. Depends on render's Texture2D.
 #pragma once
 
 #include <memory>
@@ -17,10 +16,6 @@ std::shared_ptr<Texture2D> RoundedRect(int w, int h, int radius);
 std::shared_ptr<Texture2D> Circle(int size = 128);
 // A white star with `points` tips; innerRatio is the inner radius over the outer one.
 std::shared_ptr<Texture2D> Star(int size = 128, int points = 5, float innerRatio = 0.45f);
-// A gold coin with a rim and a raised star.
-std::shared_ptr<Texture2D> Coin(int size = 128);
-// A white hand with a dark outline, index finger pointing up (its tip near the top centre).
-std::shared_ptr<Texture2D> Hand(int size = 128);
 // A white loudspeaker with two sound waves; `crossed` draws a slash through it instead of waves.
 std::shared_ptr<Texture2D> Speaker(int size = 128, bool crossed = false);
 // A white pair of joined music notes; `crossed` adds a slash through them.

@@ -12,6 +12,7 @@
 #include "game/level/level_generator.h"
 #include "game/level/save_data.h"
 #include "game/level/water.h"
+#include "game/presentation/cream_shaders.h"
 #include "game/scenes/razor_template.h"
 #include "game/shaving/leg.h"
 #include "game/shaving/razor.h"
@@ -72,7 +73,7 @@ class LevelFixture : public ::testing::Test {
     gen->legPrefabs = {FakeLeg};
     gen->waterBucket = FakeBucket;
     for (int i = 0; i < 3; ++i) {
-      gen->rayMarchMaterials.push_back(eng::Material::Create(eng::ShaderKind::Cream, "Cream"));
+      gen->rayMarchMaterials.push_back(eng::Material::Create(game::CreamKind(), "Cream"));
       gen->nailsMaterials.push_back(eng::Material::Create(eng::ShaderKind::Lit, "Nails"));
       gen->legMaterials.push_back(eng::Material::Create(eng::ShaderKind::Lit, "Skin"));
     }

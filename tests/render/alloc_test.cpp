@@ -7,7 +7,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/render/camera.h"
-#include "platform/render/cream_tiles.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/primitives.h"
@@ -24,9 +23,9 @@ class AllocationTest : public ::testing::Test {
 };
 
 TEST_F(AllocationTest, FrameWorkOnTheDrawingDataAllocatesNothing) {
-  // The cream upload: a property block filled and applied every frame.
+  // A per-frame upload of arrays: a property block filled and applied every frame.
   GameObject* creamGo = scene().CreateObject("cream");
-  auto* cream = creamGo->AddComponent<MeshRenderer>(Material::Create(ShaderKind::Cream));
+  auto* cream = creamGo->AddComponent<MeshRenderer>(Material::Create(ShaderKind::Lit));
   const int kNum = Shader::PropertyToID("_NumParticles");
   const int kPos = Shader::PropertyToID("_ParticlesPos");
   const int kSize = Shader::PropertyToID("_ParticlesSize");
@@ -53,11 +52,9 @@ TEST_F(AllocationTest, FrameWorkOnTheDrawingDataAllocatesNothing) {
   ps->colorOverLifetime = Gradient{{0, Color(1)}, {1, Color(1, 1, 1, 0)}};
   ps->sizeOverLifetime = AnimationCurve::Linear(0, 1, 1, 0);
   GameObject* camGo = scene().CreateObject("cam");
-  auto* cam = camGo->AddComponent<Camera>();
+  camGo->AddComponent<Camera>();
   camGo->transform().SetPosition(Vec3(0, 3, -4));
-  CreamTiles tiles;
   Random rnd(3);
-  Mat4 vp = cam->projectionMatrix() * cam->worldToCameraMatrix();
 
   auto frame = [&](int f) {
     for (auto& p : pos) p = Vec4(rnd.Range(-1.f, 1.f), 0.f, rnd.Range(-1.f, 1.f), 0.f);
@@ -70,7 +67,6 @@ TEST_F(AllocationTest, FrameWorkOnTheDrawingDataAllocatesNothing) {
     for (auto& v : heights) v.y = 0.01f * static_cast<float>(f % 7);
     grid->SetVertices(heights);
     grid->RecalculateNormals();
-    tiles.Build(Vec3(0), pos, size, 200, 0.08f, vp, 540, 960);
     (void)Camera::main()->WorldToScreenPoint(Vec3(1, 2, 3));
     engine.Step();
   };

@@ -2,8 +2,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/material.h"
-#include "platform/render/texture.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/texture.h"
 
 namespace eng {
 namespace {
@@ -55,7 +55,7 @@ TEST_F(MaterialTest, ReplacingOneSlotLeavesTheOthers) {
 }
 
 TEST_F(MaterialTest, PropertiesByNameAndIdAgreeAndAbsentOnesReadAsDefaults) {
-  Material m(ShaderKind::Cream, "cream");
+  Material m(ShaderKind::Lit, "lit");
   const int id = Shader::PropertyToID("_Smoothness");
   EXPECT_EQ(Shader::PropertyToID("_Smoothness"), id);
   EXPECT_NE(Shader::PropertyToID("_Smoothnesss"), id);
@@ -74,7 +74,7 @@ TEST_F(MaterialTest, PropertyBlockByIdentifierAppliedClearedAndRemoved) {
   static const int kPos = Shader::PropertyToID("_ParticlesPos");
   static const int kSize = Shader::PropertyToID("_ParticlesSize");
   MeshRenderer* r = NewRenderer("cream");
-  r->SetSharedMaterial(Material::Create(ShaderKind::Cream));
+  r->SetSharedMaterial(Material::Create(ShaderKind::Lit));
   EXPECT_FALSE(r->HasPropertyBlock());
 
   MaterialPropertyBlock block;

@@ -15,9 +15,11 @@
 #include "platform/core/random.h"
 #include "platform/core/screen.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl_api.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/primitives.h"
+#include "platform/render/render_pass.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screen_capture.h"
 #include "platform/render/skinned_mesh_renderer.h"
@@ -48,10 +50,7 @@ bool IsBackground(glm::ivec3 c) {
   glm::ivec3 d = glm::abs(c - bg);
   return d.x <= 3 && d.y <= 3 && d.z <= 3;
 }
-bool IsCream(glm::ivec3 c) {
-  int lo = std::min({c.x, c.y, c.z}), hi = std::max({c.x, c.y, c.z});
-  return lo > 120 && hi - lo < 60;
-}
+bool IsWhite(glm::ivec3 c) { return c == glm::ivec3(255); }
 
 // Run with a GL 3.3 core context and with a GL ES 3.0 one: the shaders must serve both.
 class RenderTest : public ::testing::TestWithParam<bool> {
@@ -100,42 +99,17 @@ class RenderTest : public ::testing::TestWithParam<bool> {
     cam->transform().SetPosition(Vec3(0, 2.5f, -5));
     cam->transform().SetRotation(LookRotation(Vec3(0, 0, 0) - Vec3(0, 2.5f, -5)));
 
-    // A lit slab under and behind the cream.
+    // A lit slab under and behind the ball.
     GameObject* slab = s.CreateObject("slab");
     slab->transform().SetPosition(Vec3(0, -0.8f, 1.5f));
     slab->AddComponent<MeshFilter>(Primitives::Box(Vec3(4, 0.3f, 2)));
     slab->AddComponent<MeshRenderer>(
         Material::Create(ShaderKind::Lit, "red", Color(0.8f, 0.2f, 0.15f, 1)));
 
-    // The cream field: three balls in a row with small gaps that the blend closes, one far
-    // away, and a stale entry past the count.
-    GameObject* field = s.CreateObject("cream");
-    field->transform().SetPosition(Vec3(0, 0, 0));
-    field->AddComponent<MeshFilter>(Primitives::Box());
-    creamMat = Material::Create(ShaderKind::Cream, "cream");
-    creamMat->SetFloat("_Smoothness", 0.2f);
-    cream = field->AddComponent<MeshRenderer>(creamMat);
-    pos.assign(256, Vec4(0.f));
-    size.assign(256, 0.f);
-    const Vec3 balls[5] = {
-        {-0.46f, 0, 0}, {0, 0, 0}, {0.46f, 0, 0}, {0.8f, 0, -1.2f}, {-0.8f, 0, -1.2f}};
-    for (int i = 0; i < 5; ++i) {
-      pos[i] = Vec4(balls[i], 0.f);
-      size[i] = 0.4f;  // radius 0.2: gaps of 0.06 between the first three
-      centers[i] = balls[i];
-    }
-    Upload(4);
-  }
-
-  void Upload(int count) {
-    static const int kNum = Shader::PropertyToID("_NumParticles");
-    static const int kPos = Shader::PropertyToID("_ParticlesPos");
-    static const int kSize = Shader::PropertyToID("_ParticlesSize");
-    MaterialPropertyBlock block;
-    block.SetVectorArray(kPos, pos);
-    block.SetFloatArray(kSize, size);
-    block.SetInt(kNum, count);
-    cream->SetPropertyBlock(block);
+    // A flat white ball at the origin.
+    GameObject* b = s.CreateObject("ball");
+    b->AddComponent<MeshFilter>(Primitives::Sphere(0.4f));
+    ball = b->AddComponent<MeshRenderer>(Material::Create(ShaderKind::Unlit, "white"));
   }
 
   Image Capture(const std::string& name) {
@@ -161,38 +135,8 @@ class RenderTest : public ::testing::TestWithParam<bool> {
   std::unique_ptr<Window> window;
   std::unique_ptr<Engine> engine;
   Camera* camera = nullptr;
-  MeshRenderer* cream = nullptr;
-  std::shared_ptr<Material> creamMat;
-  std::vector<Vec4> pos;
-  std::vector<float> size;
-  Vec3 centers[5];
+  MeshRenderer* ball = nullptr;
 };
-
-TEST_P(RenderTest, CreamBallsMergeFarBallStandsAloneStaleEntriesAreNotDrawn) {
-  Image img = Capture("cream");
-  ASSERT_EQ(img.w, 540);
-  ASSERT_EQ(img.h, 960);
-  ASSERT_EQ(Screen::width(), 540);
-
-  // Every pixel on the line through the three neighbours is cream: one merged surface.
-  Vec3 a = camera->WorldToScreenPoint(centers[0]);
-  Vec3 c = camera->WorldToScreenPoint(centers[2]);
-  for (int i = 0; i <= 100; ++i) {
-    Vec3 p = a + (c - a) * (static_cast<float>(i) / 100.f);
-    EXPECT_TRUE(IsCream(img.At(p))) << "gap at " << p.x << "," << p.y;
-  }
-  // The far ball is its own blob: cream at its centre, background between it and the group.
-  EXPECT_TRUE(IsCream(img.At(camera->WorldToScreenPoint(centers[3]))));
-  EXPECT_FALSE(IsCream(img.At(camera->WorldToScreenPoint((centers[2] + centers[3]) * 0.5f))));
-  // Entry 4 lies beyond "_NumParticles": nothing there.
-  EXPECT_FALSE(IsCream(img.At(camera->WorldToScreenPoint(centers[4]))));
-  // The lit slab shows its red, shaded (not flat) and not cream.
-  glm::ivec3 slab = img.At(camera->WorldToScreenPoint(Vec3(-1.5f, -0.65f, 2.f)));
-  EXPECT_GT(slab.x, slab.y + 50);
-  EXPECT_FALSE(IsBackground(slab));
-  // Corners are background.
-  EXPECT_TRUE(IsBackground(img.At(2, 957)));
-}
 
 TEST_P(RenderTest, AResizedWindowHandsItsNewSizeToTheScreenAndDrawsAtIt) {
   GLFWwindow* w = glfwGetCurrentContext();  // the window's own context
@@ -211,51 +155,12 @@ TEST_P(RenderTest, AResizedWindowHandsItsNewSizeToTheScreenAndDrawsAtIt) {
   Image img = Capture("resized");
   EXPECT_EQ(img.w, 400);
   EXPECT_EQ(img.h, 720);
-  EXPECT_TRUE(IsCream(img.At(camera->WorldToScreenPoint(centers[1]))));
-}
-
-TEST_P(RenderTest, CountChangesAndRemovedBlocksShowAtOnce) {
-  Upload(5);  // now the stale entry counts
-  Image five = Capture("five");
-  EXPECT_TRUE(IsCream(five.At(camera->WorldToScreenPoint(centers[4]))));
-  size[1] = 0.f;  // the middle ball vanished: the row splits
-  Upload(5);
-  Image split = Capture("split");
-  EXPECT_FALSE(IsCream(split.At(camera->WorldToScreenPoint(centers[1]))));
-  EXPECT_TRUE(IsCream(split.At(camera->WorldToScreenPoint(centers[0]))));
-  cream->RemovePropertyBlock();  // the material has no balls of its own
-  Image none = Capture("none");
-  EXPECT_FALSE(IsCream(none.At(camera->WorldToScreenPoint(centers[0]))));
-}
-
-TEST_P(RenderTest, TiledAndNaiveMarchesDrawTheSamePicture) {
-  // A denser random field so that many tiles hold many balls.
-  eng::Random r(7);
-  for (int i = 0; i < 200; ++i) {
-    pos[i] = Vec4(r.Range(-1.2f, 1.2f), r.Range(-0.1f, 0.3f), r.Range(-0.8f, 0.8f), 0);
-    size[i] = r.Range(0.1f, 0.35f);
-  }
-  Upload(200);
-  Image tiled = Capture("tiled");
-  engine->System<RenderSystem>().SetCreamMode(GLRenderer::CreamMode::Naive);
-  Image naive = Capture("naive");
-  ASSERT_EQ(tiled.rgb.size(), naive.rgb.size());
-  size_t differ = 0, cream = 0;
-  for (size_t i = 0; i < tiled.rgb.size(); i += 3) {
-    glm::ivec3 t(tiled.rgb[i], tiled.rgb[i + 1], tiled.rgb[i + 2]);
-    glm::ivec3 n(naive.rgb[i], naive.rgb[i + 1], naive.rgb[i + 2]);
-    glm::ivec3 d = glm::abs(t - n);
-    if (std::max({d.x, d.y, d.z}) > 24) ++differ;
-    if (IsCream(t)) ++cream;
-  }
-  EXPECT_GT(cream, 10000u);
-  // Only silhouette pixels may fall differently (the tiled march steps differently near edges).
-  EXPECT_LT(differ, cream / 100) << differ << " of " << cream;
+  EXPECT_TRUE(IsWhite(img.At(camera->WorldToScreenPoint(Vec3(0.f)))));
 }
 
 TEST_P(RenderTest, SkinnedMeshDrawsItsBlendShapeAndParticlesShow) {
   Scene& s = *engine->activeScene();
-  cream->gameObject().SetActive(false);
+  ball->gameObject().SetActive(false);
   auto quad = Primitives::Quad(Vec2(0.5f, 0.5f));
   std::vector<Vec3> lift(quad->vertexCount(), Vec3(0, 0, 0));
   for (auto& d : lift) d = Vec3(0, 1.0f, 0);
@@ -290,38 +195,10 @@ TEST_P(RenderTest, SkinnedMeshDrawsItsBlendShapeAndParticlesShow) {
   EXPECT_LT(sprite.z, 100);
 }
 
-// Sixty balls strung along one eye ray, the near ones last in the upload, with a red card
-// between the near and the far ones: a ray that crosses more balls than it keeps must still find
-// the near ones, in front of the card.
-TEST_P(RenderTest, RaysCrossingManyBallsStillSeeTheNearest) {
-  const Vec3 eye = camera->transform().position();
-  const Vec3 dir = glm::normalize(Vec3(0) - eye);
-  for (int i = 0; i < 60; ++i) {
-    bool nearBall = i >= 48;
-    float d = nearBall ? 2.2f + 0.03f * static_cast<float>(59 - i) : 3.5f + 0.03f * i;
-    pos[i] = Vec4(eye + dir * d, 0);
-    size[i] = nearBall ? 0.3f : 0.06f;
-  }
-  creamMat->SetFloat("_Smoothness", 0.02f);
-  Upload(60);
-  Scene& s = *engine->activeScene();
-  GameObject* card = s.CreateObject("card");
-  card->transform().SetPosition(eye + dir * 3.f);
-  card->transform().SetRotation(LookRotation(dir));
-  card->AddComponent<MeshFilter>(Primitives::Quad(Vec2(1.f, 1.f)));
-  card->AddComponent<MeshRenderer>(Material::Create(ShaderKind::Unlit, "card", Color(1, 0, 0, 1)));
-  Vec3 centre = camera->WorldToScreenPoint(eye + dir * 3.f);
-  for (auto mode : {GLRenderer::CreamMode::Tiled, GLRenderer::CreamMode::Naive}) {
-    engine->System<RenderSystem>().SetCreamMode(mode);
-    Image img = Capture("string");
-    EXPECT_TRUE(IsCream(img.At(centre))) << "mode " << static_cast<int>(mode);
-  }
-}
-
 // Two cards share one unlit material; a block recolours one of them only, and a colour written
 // to the shared material shows on the other at once.
 TEST_P(RenderTest, SharedMaterialColourAndPerRendererOverride) {
-  cream->gameObject().SetActive(false);
+  ball->gameObject().SetActive(false);
   Scene& s = *engine->activeScene();
   auto shared = Material::Create(ShaderKind::Unlit, "shared", Color(0, 0, 1, 1));
   MeshRenderer* cards[2];
@@ -347,7 +224,7 @@ TEST_P(RenderTest, SharedMaterialColourAndPerRendererOverride) {
 // Small meshes sharing a lit material are drawn in one batch that looks as drawing them one by
 // one does, and what the camera cannot see is left out without changing the picture.
 TEST_P(RenderTest, SharedSmallMeshesDrawAsOneBatchAndOutOfViewObjectsAreLeftOut) {
-  cream->gameObject().SetActive(false);
+  ball->gameObject().SetActive(false);
   Scene& s = *engine->activeScene();
   auto mesh = Primitives::Box(Vec3(0.2f));
   auto lit = Material::Create(ShaderKind::Lit, "green", Color(0.2f, 0.8f, 0.3f, 1));
@@ -421,43 +298,114 @@ TEST_P(RenderTest, StaleTrianglesAreRefusedNotDrawn) {
   LogCapture errors;
   Image img = Capture("shrunk");
   EXPECT_TRUE(errors.Contains("not drawn", LogLevel::Error));
-  EXPECT_TRUE(IsCream(img.At(camera->WorldToScreenPoint(centers[1]))));
+  EXPECT_TRUE(IsWhite(img.At(camera->WorldToScreenPoint(Vec3(0.f)))));
 }
 
-// A particle effect whose renderer carries the cream material draws the uploaded particles as
-// blobs; a world-space effect's positions are world positions, a local one's follow its object.
-TEST_P(RenderTest, ParticleRendererWithCreamMaterialDrawsMetaballs) {
-  cream->gameObject().SetActive(false);
-  Scene& s = *engine->activeScene();
-  struct Case {
-    SimulationSpace space;
-    Vec3 drawnAt, notAt;
-  };
-  const Vec3 world(-0.6f, 0.6f, 0), local(0.4f, 0.6f, 0);
-  for (const Case& c :
-       {Case{SimulationSpace::World, world, local}, Case{SimulationSpace::Local, local, world}}) {
-    GameObject* fx = s.CreateObject("blobs");
-    fx->transform().SetPosition(Vec3(1.f, 0, 0));
-    auto* ps = fx->AddComponent<ParticleSystem>();
-    ps->playOnAwake = false;
-    ps->simulationSpace = c.space;
-    auto* r = fx->GetComponent<ParticleSystemRenderer>();
-    r->SetSharedMaterial(creamMat);
-    std::vector<Vec4> p(256, Vec4(0.f));
-    std::vector<float> sz(256, 0.f);
-    p[0] = Vec4(-0.6f, 0.6f, 0, 0);
-    sz[0] = 0.4f;
-    MaterialPropertyBlock block;
-    block.SetVectorArray(Shader::PropertyToID("_ParticlesPos"), p);
-    block.SetFloatArray(Shader::PropertyToID("_ParticlesSize"), sz);
-    block.SetInt(Shader::PropertyToID("_NumParticles"), 1);
-    r->SetPropertyBlock(block);
-    Image img = Capture("blobs");
-    EXPECT_TRUE(IsCream(img.At(camera->WorldToScreenPoint(c.drawnAt))));
-    EXPECT_FALSE(IsCream(img.At(camera->WorldToScreenPoint(c.notAt))));
-    s.Destroy(fx);
-    engine->Frame(1.f / 60.f);
+// A kind registered by a test: flat uTint for the pass to set, or half of "_Color" when the
+// renderer draws it as a mesh itself.
+ShaderKind TintKind() {
+  static const ShaderKind k =
+      *RegisterShaderKind({"TestTint", "",
+                           "uniform vec4 uTint;\nlayout(location = 0) out vec4 fragColor;\n"
+                           "void main() { fragColor = uTint; }\n"});
+  return k;
+}
+ShaderKind HalfKind() {
+  static const ShaderKind k =
+      *RegisterShaderKind({"TestHalf", "",
+                           "uniform vec4 _Color;\nlayout(location = 0) out vec4 fragColor;\n"
+                           "void main() { fragColor = vec4(_Color.rgb * 0.5, 1.0); }\n"});
+  return k;
+}
+
+// What the test pass saw, kept outside it: the render system owns the pass.
+struct PassLog {
+  int draws = 0, released = 0;
+  std::vector<std::vector<Renderer*>> items;  // per frame
+  bool stateAsPromised = true;
+};
+
+// Draws each claimed renderer's mesh in flat green through the registered program.
+class TintPass : public RenderPass {
+ public:
+  explicit TintPass(std::shared_ptr<PassLog> log) : log_(std::move(log)) {}
+  std::span<const ShaderKind> kinds() const override { return {&kind_, 1}; }
+  void Draw(const RenderPassContext& ctx, std::span<const RenderPassItem> items) override {
+    ++log_->draws;
+    GLint depthFunc = 0, active = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    log_->stateAsPromised &= glIsEnabled(GL_DEPTH_TEST) && !glIsEnabled(GL_BLEND) &&
+                             !glIsEnabled(GL_CULL_FACE) && depthFunc == GL_LEQUAL &&
+                             active == GL_TEXTURE0;
+    log_->items.emplace_back();
+    for (const RenderPassItem& it : items) {
+      log_->items.back().push_back(it.renderer);
+      const GLuint program = ctx.UseProgram(kind_);
+      ASSERT_NE(program, 0u);
+      const Mat4 model = it.renderer->transform().localToWorldMatrix();
+      glUniformMatrix4fv(glGetUniformLocation(program, "uModel"), 1, GL_FALSE, &model[0][0]);
+      glUniform4f(glGetUniformLocation(program, "uTint"), 0.f, 1.f, 0.f, 1.f);
+      ctx.DrawMesh(*static_cast<MeshRenderer*>(it.renderer)->mesh());
+    }
   }
+  void ReleaseGL() override { ++log_->released; }
+
+ private:
+  ShaderKind kind_ = TintKind();
+  std::shared_ptr<PassLog> log_;
+};
+
+// A pass claims the renderers of its kind: it is called once a frame with each of them once
+// (a second material of the kind on the same renderer adds nothing), draws them, and its draws
+// count in the frame's figures; a registered kind no pass claims is drawn as a mesh through its
+// own program; the pass is told when the context goes.
+TEST_P(RenderTest, ARegisteredPassDrawsItsKindAndTheRendererDrawsOtherRegisteredKinds) {
+  ball->gameObject().SetActive(false);
+  Scene& s = *engine->activeScene();
+  auto seen = std::make_shared<PassLog>();
+  PassLog& passLog = *seen;
+  auto& rs = engine->System<RenderSystem>();
+  ASSERT_NE(rs.AddPass(std::make_unique<TintPass>(seen)), nullptr);
+  auto tint = Material::Create(TintKind(), "tint");
+  const Vec3 left(-0.6f, 0.5f, 0), right(0.6f, 0.5f, 0);
+  GameObject* a = s.CreateObject("claimed");
+  a->transform().SetPosition(left);
+  a->AddComponent<MeshFilter>(Primitives::Quad(Vec2(0.5f, 0.5f)));
+  auto* claimed = a->AddComponent<MeshRenderer>(tint);
+  claimed->SetMaterials({tint, tint});
+  GameObject* b = s.CreateObject("half");
+  b->transform().SetPosition(right);
+  b->AddComponent<MeshFilter>(Primitives::Quad(Vec2(0.5f, 0.5f)));
+  b->AddComponent<MeshRenderer>(Material::Create(HalfKind(), "half", Color(1, 0, 1, 1)));
+
+  Image img = Capture("pass");
+  EXPECT_EQ(img.At(camera->WorldToScreenPoint(left)), glm::ivec3(0, 255, 0));
+  const glm::ivec3 half = img.At(camera->WorldToScreenPoint(right));
+  EXPECT_NEAR(half.x, 128, 1);
+  EXPECT_EQ(half.y, 0);
+  EXPECT_NEAR(half.z, 128, 1);
+  EXPECT_EQ(rs.frameStats().drawCalls, 3);  // the slab, the pass's quad, the half quad
+  EXPECT_EQ(passLog.draws, 1);
+  ASSERT_EQ(passLog.items.size(), 1u);
+  EXPECT_EQ(passLog.items[0], std::vector<Renderer*>{claimed});
+  EXPECT_TRUE(passLog.stateAsPromised);
+
+  // Nothing of its kind in view: still called, with no items.
+  a->SetActive(false);
+  Capture("pass_empty");
+  ASSERT_EQ(passLog.items.size(), 2u);
+  EXPECT_TRUE(passLog.items[1].empty());
+
+  // A second pass for the same kind is refused; the first keeps drawing.
+  {
+    LogCapture errors;
+    EXPECT_EQ(rs.AddPass(std::make_unique<TintPass>(seen)), nullptr);
+    EXPECT_TRUE(errors.Contains("claimed by another pass", LogLevel::Error));
+  }
+  EXPECT_EQ(passLog.released, 0);
+  engine.reset();
+  EXPECT_EQ(passLog.released, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderTest, ::testing::Values(false, true),

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/presentation/cream_shaders.h"
 #include "game/presentation/reactions_manager.h"
 #include "game/scenes/cream_ball_template.h"
 #include "game/scenes/cream_layers.h"
@@ -571,7 +572,7 @@ TEST_F(CreamFieldTest, LegMaterialsReplaceOnlyTheirSlots) {
   EXPECT_EQ(skin->sharedMaterials()[0], legMat);
   EXPECT_EQ(skin->sharedMaterials()[1], b);
   EXPECT_EQ(skin->sharedMaterials()[2], nails);
-  auto cream = eng::Material::Create(eng::ShaderKind::Cream, "cream");
+  auto cream = eng::Material::Create(CreamKind(), "cream");
   p.leg->SetRaymarchMaterial(cream);
   EXPECT_EQ(p.renderer->sharedMaterial(), cream);
   EXPECT_EQ(p.manager->leg.get(), p.leg);

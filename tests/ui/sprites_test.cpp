@@ -27,8 +27,6 @@ TEST(SpritesTest, ShapesCoverWhereTheyShouldAndAreShared) {
        {{0.5f, 0.5f, 1}, {0.f, 0.f, 0}, {1.f, 1.f, 0}, {0.f, 0.5f, 1}, {0.5f, 1.f, 1}}},
       {"circle", Sprites::Circle(128), {{0.5f, 0.5f, 1}, {0.05f, 0.05f, 0}, {0.5f, 0.02f, 1}}},
       {"star", Sprites::Star(128), {{0.5f, 0.45f, 1}, {0.5f, 0.9f, 1}, {0.5f, 0.1f, 0}}},
-      {"coin", Sprites::Coin(128), {{0.5f, 0.5f, 1}, {0.02f, 0.02f, 0}}},
-      {"hand", Sprites::Hand(128), {{0.44f, 0.85f, 1}, {0.9f, 0.9f, 0}, {0.5f, 0.3f, 1}}},
       {"burst", Sprites::Burst(256, 12), {{0.5f, 0.5f, 1}, {0.f, 0.f, 0}}},
   };
   for (const Case& c : cases) {
@@ -38,9 +36,6 @@ TEST(SpritesTest, ShapesCoverWhereTheyShouldAndAreShared) {
   }
   EXPECT_EQ(Sprites::Circle(128), Sprites::Circle(128));  // made once, then shared
   EXPECT_NE(Sprites::Circle(64), Sprites::Circle(128));
-  // The coin is gold whatever colour the image multiplies it by.
-  Color face = Sprites::Coin(128)->GetPixel(40, 64);
-  EXPECT_GT(face.r, face.b + 0.5f);
 }
 
 }  // namespace

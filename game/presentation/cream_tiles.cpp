@@ -1,9 +1,9 @@
-#include "platform/render/cream_tiles.h"
+#include "game/presentation/cream_tiles.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace eng {
+namespace game {
 
 CreamTiles::CreamTiles() {
   balls.reserve(kCapacity);
@@ -15,9 +15,9 @@ CreamTiles::CreamTiles() {
   listBalls.reserve(64 * 1024);
 }
 
-void CreamTiles::Build(Vec3 origin, std::span<const Vec4> pos, std::span<const float> size,
-                       int count, float smoothness, const Mat4& vp, int width, int height,
-                       float radiusScale) {
+void CreamTiles::Build(eng::Vec3 origin, std::span<const eng::Vec4> pos,
+                       std::span<const float> size, int count, float smoothness,
+                       const eng::Mat4& vp, int width, int height, float radiusScale) {
   balls.clear();
   list.clear();
   listBalls.clear();
@@ -30,15 +30,15 @@ void CreamTiles::Build(Vec3 origin, std::span<const Vec4> pos, std::span<const f
   int n = std::clamp(count, 0, kCapacity);
   n = std::min(n, static_cast<int>(std::min(pos.size(), size.size())));
   const float k = std::max(0.f, smoothness);
-  Vec3 lo(0.f), hi(0.f);
+  eng::Vec3 lo(0.f), hi(0.f);
   for (int i = 0; i < n; ++i) {
     const float s = size[static_cast<size_t>(i)];
     if (!(s > 0.f) || !std::isfinite(s)) continue;  // gone, or not a size at all
-    Vec3 c = origin + Vec3(pos[static_cast<size_t>(i)]);
+    eng::Vec3 c = origin + eng::Vec3(pos[static_cast<size_t>(i)]);
     if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) continue;
     float r = s * std::max(0.f, radiusScale);
     balls.emplace_back(c, r);
-    Vec3 reach(r + k);
+    eng::Vec3 reach(r + k);
     if (empty) {
       lo = c - reach;
       hi = c + reach;
@@ -49,23 +49,23 @@ void CreamTiles::Build(Vec3 origin, std::span<const Vec4> pos, std::span<const f
     }
   }
   if (empty) {
-    box = Bounds();
+    box = eng::Bounds();
     return;
   }
-  box = Bounds::FromMinMax(lo, hi);
+  box = eng::Bounds::FromMinMax(lo, hi);
 
   // Each ball's reach, as a cube, projected to a rectangle of tiles. A cube corner behind the
   // eye makes the projection unbounded: such a ball goes into every tile.
   ballRect_.clear();
   const float fw = static_cast<float>(width), fh = static_cast<float>(height);
-  for (const Vec4& b : balls) {
+  for (const eng::Vec4& b : balls) {
     float reach = b.w + k;
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     int behind = 0;
     for (int c = 0; c < 8; ++c) {
-      Vec3 p = Vec3(b) +
-               Vec3((c & 1) ? reach : -reach, (c & 2) ? reach : -reach, (c & 4) ? reach : -reach);
-      Vec4 clip = vp * Vec4(p, 1.f);
+      eng::Vec3 p = eng::Vec3(b) + eng::Vec3((c & 1) ? reach : -reach, (c & 2) ? reach : -reach,
+                                             (c & 4) ? reach : -reach);
+      eng::Vec4 clip = vp * eng::Vec4(p, 1.f);
       if (clip.w <= 1e-5f) {
         ++behind;
         continue;
@@ -121,7 +121,7 @@ void CreamTiles::Build(Vec3 origin, std::span<const Vec4> pos, std::span<const f
     maxPerTile = std::max(maxPerTile, c);
   }
   list.assign(static_cast<size_t>(total), 0.f);
-  listBalls.assign(static_cast<size_t>(total), Vec4(0.f));
+  listBalls.assign(static_cast<size_t>(total), eng::Vec4(0.f));
   for (size_t i = 0; i < balls.size(); ++i) {
     const int* r = &ballRect_[i * 4];
     for (int y = r[1]; y <= r[3]; ++y)
@@ -133,4 +133,4 @@ void CreamTiles::Build(Vec3 origin, std::span<const Vec4> pos, std::span<const f
   }
 }
 
-}  // namespace eng
+}  // namespace game

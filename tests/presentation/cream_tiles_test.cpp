@@ -5,10 +5,14 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <limits>
 
-#include "platform/render/cream_tiles.h"
+#include "game/presentation/cream_tiles.h"
 
-namespace eng {
+namespace game {
 namespace {
+
+using eng::Mat4;
+using eng::Vec3;
+using eng::Vec4;
 
 class CreamTilesTest : public ::testing::Test {
  protected:
@@ -166,4 +170,4 @@ TEST_F(CreamTilesTest, BallsAcrossTheEyePlaneGoEverywhereOthersOffScreenNowhere)
 }
 
 }  // namespace
-}  // namespace eng
+}  // namespace game

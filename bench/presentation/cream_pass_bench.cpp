@@ -9,18 +9,22 @@
 #include <memory>
 #include <vector>
 
+#include "game/presentation/cream_pass.h"
+#include "game/presentation/cream_shaders.h"
+#include "game/presentation/cream_tiles.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/render/camera.h"
-#include "platform/render/cream_tiles.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/primitives.h"
 #include "platform/render/render_system.h"
 #include "platform/render/window.h"
 #include "tests/render/xvfb.h"
 
-namespace eng {
+namespace game {
 namespace {
+
+using namespace eng;
 
 constexpr int kFields = 3;
 constexpr int kBalls = 256;
@@ -30,10 +34,11 @@ struct World {
   std::unique_ptr<Engine> engine;
   std::vector<MeshRenderer*> creams;
   std::vector<GameObject*> spheres;
+  CreamPass* pass = nullptr;
   bool ok = false;
 
   World() {
-    std::string why = testing::EnsureDisplay();
+    std::string why = eng::testing::EnsureDisplay();
     if (!why.empty()) {
       std::fprintf(stderr, "no display: %s\n", why.c_str());
       return;
@@ -42,6 +47,7 @@ struct World {
     if (!window) return;
     engine = std::make_unique<Engine>();
     window->Attach(*engine);
+    pass = UseCreamPass(*engine);
     Scene& s = engine->SetScene(std::make_unique<Scene>("bench"));
     Scene::BuildScope scope(s);
     GameObject* cam = s.CreateObject("Main Camera");
@@ -53,7 +59,7 @@ struct World {
 
     auto sphere = Primitives::Sphere(0.5f, 24, 16);
     auto white = Material::Create(ShaderKind::Lit, "white");
-    auto creamMat = Material::Create(ShaderKind::Cream, "cream");
+    auto creamMat = Material::Create(CreamKind(), "cream");
     creamMat->SetFloat("_Smoothness", 0.08f);
     Random rnd(11);
     const int kNum = Shader::PropertyToID("_NumParticles");
@@ -92,10 +98,10 @@ struct World {
     ok = true;
   }
 
-  void Show(bool creamOn, bool spheresOn, GLRenderer::CreamMode mode) {
+  void Show(bool creamOn, bool spheresOn, CreamPass::March mode) {
     for (auto* r : creams) r->gameObject().SetActive(creamOn);
     for (auto* b : spheres) b->SetActive(spheresOn);
-    engine->System<RenderSystem>().SetCreamMode(mode);
+    pass->SetMarch(mode);
     engine->System<RenderSystem>().DrawNow(true);  // warm the caches
   }
 };
@@ -105,7 +111,7 @@ World& GetWorld() {
   return w;
 }
 
-void Run(benchmark::State& state, bool cream, bool spheres, GLRenderer::CreamMode mode) {
+void Run(benchmark::State& state, bool cream, bool spheres, CreamPass::March mode) {
   World& w = GetWorld();
   if (!w.ok) {
     state.SkipWithError("no GL window");
@@ -115,9 +121,9 @@ void Run(benchmark::State& state, bool cream, bool spheres, GLRenderer::CreamMod
   for (auto _ : state) w.engine->System<RenderSystem>().DrawNow(true);
 }
 
-void BM_CreamTiled(benchmark::State& s) { Run(s, true, false, GLRenderer::CreamMode::Tiled); }
-void BM_CreamNaive(benchmark::State& s) { Run(s, true, false, GLRenderer::CreamMode::Naive); }
-void BM_SphereMeshes768(benchmark::State& s) { Run(s, false, true, GLRenderer::CreamMode::Tiled); }
+void BM_CreamTiled(benchmark::State& s) { Run(s, true, false, CreamPass::March::Tiled); }
+void BM_CreamNaive(benchmark::State& s) { Run(s, true, false, CreamPass::March::Naive); }
+void BM_SphereMeshes768(benchmark::State& s) { Run(s, false, true, CreamPass::March::Tiled); }
 
 // The CPU half of the tiled march alone: binning one 256-ball field into 16-pixel tiles.
 void BM_CreamTileBinning(benchmark::State& state) {
@@ -146,4 +152,4 @@ BENCHMARK(BM_SphereMeshes768)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseR
 BENCHMARK(BM_CreamTileBinning)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace eng
+}  // namespace game

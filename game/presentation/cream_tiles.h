@@ -2,7 +2,8 @@
 // "_NumParticles" / "_ParticlesPos" / "_ParticlesSize" protocol) it builds the world-space balls,
 // the box that bounds the merged surface, and per screen tile the list of balls whose influence
 // can reach a ray through that tile, so that the shader tests a handful of balls per step
-// instead of all of them. Plain data, no GL: testable headless.
+// instead of all of them. Plain data, no GL: testable headless. The cream pass (cream_pass.h)
+// uploads what it builds.
 //
 // Ball i (i < count, count clamped to 0..256 and to the arrays' lengths) sits at origin +
 // pos[i].xyz with radius size[i] × radiusScale (0.5 by default: the size is the ball's diameter,
@@ -16,25 +17,25 @@
 #include "platform/core/geometry.h"
 #include "platform/core/math.h"
 
-namespace eng {
+namespace game {
 
 struct CreamTiles {
   static constexpr int kCapacity = 256;
   static constexpr int kTileSize = 16;     // pixels
   static constexpr int kListWidth = 1024;  // texels per row of the list texture
 
-  std::vector<Vec4> balls;      // xyz centre (world), w radius
-  std::vector<float> header;    // per tile (row-major from the bottom-left): first entry, count
-  std::vector<float> list;      // ball indices, tile after tile
-  std::vector<Vec4> listBalls;  // the same entries as the balls themselves (one fetch each)
+  std::vector<eng::Vec4> balls;  // xyz centre (world), w radius
+  std::vector<float> header;     // per tile (row-major from the bottom-left): first entry, count
+  std::vector<float> list;       // ball indices, tile after tile
+  std::vector<eng::Vec4> listBalls;  // the same entries as the balls themselves (one fetch each)
   int tilesX = 0, tilesY = 0;
   int maxPerTile = 0;
-  Bounds box;  // world box around every ball's reach
+  eng::Bounds box;  // world box around every ball's reach
   bool empty = true;
 
   CreamTiles();
-  void Build(Vec3 origin, std::span<const Vec4> pos, std::span<const float> size, int count,
-             float smoothness, const Mat4& viewProjection, int width, int height,
+  void Build(eng::Vec3 origin, std::span<const eng::Vec4> pos, std::span<const float> size,
+             int count, float smoothness, const eng::Mat4& viewProjection, int width, int height,
              float radiusScale = 0.5f);
 
  private:
@@ -42,4 +43,4 @@ struct CreamTiles {
   std::vector<int> cursor_;
 };
 
-}  // namespace eng
+}  // namespace game
