@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "game/presentation/cream_shadow.h"
+#include "game/shaving/cream_shadow.h"
 #include "game/scenes/cream_ball_template.h"
 #include "game/scenes/leg_mesh.h"
 #include "game/scenes/razor_template.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/presentation/reactions_manager.h"
+#include "game/scenes/level_wiring.h"
 #include "game/scenes/cream_layers.h"
 #include "game/scenes/feedback_template.h"
 #include "game/scenes/leg_templates.h"
@@ -38,11 +39,13 @@ class LegPieceTest : public ::testing::Test {
     ConfigureShavingPhysicsLayers();
     ConfigureCreamPhysicsLayers();
     engine.SetScene(std::make_unique<eng::Scene>("leg-piece"));
-    reactions = CreateReactions(scene());
+    reactions = CreateReactions(scene(), nullptr);
   }
   eng::Scene& scene() { return *engine.activeScene(); }
   GameObject* Piece(const eng::Template& t, float z = 0.f) {
-    return scene().Instantiate(t, Vec3(0.f, 0.f, z), eng::Identity());
+    GameObject* piece = scene().Instantiate(t, Vec3(0.f, 0.f, z), eng::Identity());
+    WirePiece(*piece, {nullptr, nullptr, reactions});
+    return piece;
   }
   // A collider tagged `tag`, far from every piece.
   eng::Collider& Other(const char* tag) {
