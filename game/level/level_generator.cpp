@@ -72,9 +72,9 @@ void LevelGenerator::InstantiateNewLeg() {
 void LevelGenerator::InstantiateNewWater() {
   if (count >= maxCount) return;
   if (waterBucket) {
-    eng::GameObject* go = scene().Instantiate(
-        waterBucket, eng::Vec3(lastPos.x, kWaterHeight, lastPos.z - kWaterBack), eng::Identity(),
-        &transform());
+    eng::GameObject* go =
+        scene().Instantiate(waterBucket, eng::Vec3(lastPos.x, kWaterHeight, lastPos.z - kWaterBack),
+                            eng::Identity(), &transform());
     if (go) PieceLaid.Raise(go);
   }
   const float s = eng::Random::Global().Range(kWaterSpacingMin, kWaterSpacingMax);

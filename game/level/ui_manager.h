@@ -30,7 +30,7 @@ class UIManager : public eng::Component {
   eng::Ref<eng::Text> levelText;
   eng::Transform* coinsImage = nullptr;  // the coin icon next to the balance
   eng::Ref<WinPanel> winPanel;
-  eng::Ref<Razor> razor;      // switched on by PlayGame
+  eng::Ref<Razor> razor;     // switched on by PlayGame
   eng::Event<> PlayStarted;  // the tap to play, before the screen shrinks away
 
   static constexpr float kShrinkSeconds = 0.5f;

@@ -5,11 +5,11 @@
 // shrinks balls pushed off the leg, drops switched-off balls, and uploads the live balls to the
 // cream material every frame (count, offsets from its creation position, sizes from each ball's
 // angular drag: 0.05 full size, 0.1 gone). At the end of the leg it judges the shave by the hairs
-// left and raises ShavedWell or ShavedPoorly (the scene wires them to the reactions). Each ball and hair keeps its last surface ray's answer while it
-// and the leg surfaces stay put. The upload buffers are fixed at creation and the property block
-// is made once per activation: the per-frame work allocates nothing.
-// Depends on physics (ray casts, rigid bodies), render (property blocks), tween, routine, Razor,
-// Hair and Leg.
+// left and raises ShavedWell or ShavedPoorly (the scene wires them to the reactions). Each ball and
+// hair keeps its last surface ray's answer while it and the leg surfaces stay put. The upload
+// buffers are fixed at creation and the property block is made once per activation: the per-frame
+// work allocates nothing. Depends on physics (ray casts, rigid bodies), render (property blocks),
+// tween, routine, Razor, Hair and Leg.
 #pragma once
 
 #include <array>

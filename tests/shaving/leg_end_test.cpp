@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "game/presentation/reactions_manager.h"
-#include "game/scenes/level_wiring.h"
 #include "game/scenes/cream_layers.h"
 #include "game/scenes/feedback_template.h"
 #include "game/scenes/leg_templates.h"
+#include "game/scenes/level_wiring.h"
 #include "game/scenes/razor_template.h"
 #include "game/shaving/cream_manager.h"
 #include "game/shaving/hair.h"
@@ -88,11 +88,12 @@ TEST_F(LegPieceTest, AHazardHurtsTheLegOnceWithOneNegativeReactionAndTheMessage)
 }
 
 TEST_F(LegPieceTest, TwoHazardsOfOnePieceHurtTwice) {
-  GameObject* piece = Piece(LegStripsTemplate);
   eng::Scene::BuildScope build(scene());
+  GameObject* piece = scene().Instantiate(LegStripsTemplate, Vec3(0.f), eng::Identity());
   GameObject* second = scene().CreateObject("Obstacle2", &piece->transform());
   second->AddComponent<eng::BoxCollider>()->SetIsTrigger(true);
   second->AddComponent<Obstacle>()->leg = piece->GetComponent<Leg>();
+  WirePiece(*piece, {nullptr, nullptr, reactions});  // every hazard of the piece is heard
   std::vector<Obstacle*> hazards;
   piece->GetComponentsInChildren<Obstacle>(hazards);
   ASSERT_EQ(hazards.size(), 2u);

@@ -7,10 +7,10 @@
 
 #include "game/presentation/fog_controller.h"
 #include "game/presentation/reactions_manager.h"
-#include "game/scenes/level_wiring.h"
 #include "game/scenes/cream_layers.h"
 #include "game/scenes/feedback_template.h"
 #include "game/scenes/leg_templates.h"
+#include "game/scenes/level_wiring.h"
 #include "game/scenes/razor_template.h"
 #include "game/scenes/shaving_scene.h"
 #include "game/shaving/auto_player.h"
