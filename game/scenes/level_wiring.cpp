@@ -22,7 +22,7 @@ namespace game {
 void WirePiece(eng::GameObject& piece, const PieceLinks& links) {
   LevelGenerator* generator = links.generator.get();
   ReactionsManager* reactions = links.reactions.get();
-  // Inactive parts too: a scene search used to find them once they came on.
+  // Inactive parts too: one switched on later must still be heard.
   std::vector<Leg*> legs;
   piece.GetComponentsInChildren<Leg>(legs, true);
   std::vector<BucketTrigger*> buckets;

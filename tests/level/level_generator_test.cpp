@@ -235,7 +235,7 @@ TEST_F(GeneratorTest, EndingWaitsHalfASecondThenMovesTheCameraAndRemovesTheRazor
   const eng::Quat target = eng::Euler(40.f, -27.4f, 0.f);
   EXPECT_LT(std::fabs(glm::dot(cam.rotation(), target)), 0.9999f);  // still turning
   EXPECT_EQ(finalAnimator->speed, 0.f);
-  engine->Step(20);  // 2.44 s since Final()
+  engine->Step(20);  // 2.44 s since StartEnding()
   EXPECT_EQ(finalAnimator->speed, 0.f);
   engine->Step(6);  // 2 s of the turn are over: at 2.5 s the intro plays
   EXPECT_NEAR(std::fabs(glm::dot(cam.rotation(), target)), 1.f, 1e-5f);
