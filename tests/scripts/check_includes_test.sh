@@ -8,7 +8,7 @@ trap 'rm -rf "$work"' EXIT
 
 tree() {  # a fresh tree whose layers include only downward
   rm -rf "$work/t"
-  mkdir -p "$work/t"/game/{tuning,presentation,shaving,level,final,scenes} "$work/t"/{platform/core,water}
+  mkdir -p "$work/t"/game/{tuning,presentation,shaving,level,final,scenes} "$work/t"/{platform/core,water,examples}
   echo '#include "platform/core/x.h"' >"$work/t/water/w.h"
   echo '#include "water/w.h"' >"$work/t/game/presentation/p.h"
   printf '#include "game/presentation/p.h"\n#include <vector>\n' >"$work/t/game/shaving/s.cpp"
@@ -36,4 +36,5 @@ fails game/level/l.cpp 1 '#include "game/extras/thing.h"'
 fails platform/core/x.h 1 '#include "game/level/save_data.h"'
 fails platform/core/x.h 1 '#include "water/rivulo_surface.h"'
 fails water/w.h 2 '#include "game/presentation/p.h"'
+fails examples/e.cpp 1 '#include "game/scenes/registry.h"'
 echo "check-includes: all cases behave"
