@@ -19,6 +19,19 @@
 
 namespace game {
 
+namespace {
+
+// Adds `target->member` to `event` through a handle: a target destroyed before the event is raised
+// is skipped, never called. Keyed by the target, so RemoveAll(target) drops it.
+template <class T, class... Args>
+void Listen(eng::Event<Args...>& event, T* target, void (T::*member)(Args...)) {
+  event.Add(target, [ref = eng::Ref<T>(target), member](Args... args) {
+    if (T* t = ref.get()) (t->*member)(args...);
+  });
+}
+
+}  // namespace
+
 void WirePiece(eng::GameObject& piece, const PieceLinks& links) {
   LevelGenerator* generator = links.generator.get();
   ReactionsManager* reactions = links.reactions.get();
@@ -28,21 +41,22 @@ void WirePiece(eng::GameObject& piece, const PieceLinks& links) {
   std::vector<BucketTrigger*> buckets;
   piece.GetComponentsInChildren<BucketTrigger>(buckets, true);
   if (generator) {
-    for (Leg* leg : legs) leg->Passed.Add(generator, &LevelGenerator::PiecePassed);
-    for (BucketTrigger* b : buckets) b->Passed.Add(generator, &LevelGenerator::PiecePassed);
+    for (Leg* leg : legs) Listen(leg->Passed, generator, &LevelGenerator::PiecePassed);
+    for (BucketTrigger* b : buckets) Listen(b->Passed, generator, &LevelGenerator::PiecePassed);
   }
   std::vector<CreamManager*> fields;
   piece.GetComponentsInChildren<CreamManager>(fields, true);
   for (CreamManager* cm : fields) {
     cm->razor = links.razor;
     if (!reactions) continue;
-    cm->ShavedWell.Add(reactions, &ReactionsManager::PositiveReaction);
-    cm->ShavedPoorly.Add(reactions, &ReactionsManager::NegativeReaction);
+    Listen(cm->ShavedWell, reactions, &ReactionsManager::PositiveReaction);
+    Listen(cm->ShavedPoorly, reactions, &ReactionsManager::NegativeReaction);
   }
   if (!reactions) return;
   std::vector<Obstacle*> hazards;
   piece.GetComponentsInChildren<Obstacle>(hazards, true);
-  for (Obstacle* o : hazards) o->Hit.Add(reactions, &ReactionsManager::NegativeReactionAndMessage);
+  for (Obstacle* o : hazards)
+    Listen(o->Hit, reactions, &ReactionsManager::NegativeReactionAndMessage);
 }
 
 void WireGenerator(LevelGenerator& generator, Razor* razor, ReactionsManager* reactions) {
@@ -56,14 +70,14 @@ void WireGenerator(LevelGenerator& generator, Razor* razor, ReactionsManager* re
 void WireFinalStage(const FinalStage& stage, LevelGenerator* generator, UIManager* ui) {
   LegFinal* f = stage.legFinal;
   if (generator) {
-    if (stage.trigger) stage.trigger->RazorEntered.Add(generator, &LevelGenerator::StartEnding);
+    if (stage.trigger) Listen(stage.trigger->RazorEntered, generator, &LevelGenerator::StartEnding);
     if (f) {
-      generator->FinalPieceDressed.Add(f, &LegFinal::SetMaterials);
-      generator->CameraOnFinalPiece.Add(f, &LegFinal::StartAnimation);
-      f->Won.Add(generator, &LevelGenerator::WinLevel);
+      Listen(generator->FinalPieceDressed, f, &LegFinal::SetMaterials);
+      Listen(generator->CameraOnFinalPiece, f, &LegFinal::StartAnimation);
+      Listen(f->Won, generator, &LevelGenerator::WinLevel);
     }
   }
-  if (f && ui) f->Finished.Add(ui, &UIManager::ShowWinPanel);
+  if (f && ui) Listen(f->Finished, ui, &UIManager::ShowWinPanel);
 }
 
 void WireWinPanel(WinPanel& panel, ReactionsManager* reactions) {
@@ -75,8 +89,8 @@ void WireWinPanel(WinPanel& panel, ReactionsManager* reactions) {
 void WireMainScreen(UIManager& ui, Razor* razor, const std::vector<UILine*>& lines,
                     const std::vector<SoundToggle*>& toggles) {
   ui.razor = razor;
-  for (UILine* line : lines) ui.PlayStarted.Add(line, &UILine::Close);
-  for (SoundToggle* t : toggles) ui.PlayStarted.Add(t, &SoundToggle::Hide);
+  for (UILine* line : lines) Listen(ui.PlayStarted, line, &UILine::Close);
+  for (SoundToggle* t : toggles) Listen(ui.PlayStarted, t, &SoundToggle::Hide);
 }
 
 }  // namespace game

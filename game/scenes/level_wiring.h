@@ -14,7 +14,8 @@
 //
 // Pieces the generator lays at run time are wired as they are laid (LevelGenerator::PieceLaid).
 // Handlers run in the order they are added; each event here has one, except UIManager's
-// PlayStarted, which closes the bars before it hides the sound switches.
+// PlayStarted, which closes the bars before it hides the sound switches. Every handler holds its
+// target by handle: one destroyed before the event is raised is skipped.
 #pragma once
 
 #include <vector>

@@ -2,6 +2,7 @@
 // of one another do, with no scene search in between.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "game/final/leg_final.h"
@@ -9,6 +10,7 @@
 #include "game/level/level_generator.h"
 #include "game/level/ui_manager.h"
 #include "game/presentation/reactions_manager.h"
+#include "game/scenes/level_wiring.h"
 #include "game/scenes/registry.h"
 #include "game/shaving/cream_manager.h"
 #include "game/shaving/leg.h"
@@ -22,6 +24,7 @@
 #include "platform/io/storage.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/render/material_property_block.h"
 #include "tests/io/temp_dir.h"
 
 namespace game {
@@ -103,6 +106,25 @@ TEST_F(LevelWiringTest, TapToPlaySwitchesTheRazorOnAndTheFinalTriggerRunsTheEndi
   EXPECT_FALSE(alive);
   EXPECT_EQ(legFinal->animator->speed, 1.f);
   EXPECT_FALSE(log.Contains("", eng::LogLevel::Error));
+}
+
+// A listener that is gone is skipped: the judgement of a field whose reactions were destroyed
+// reaches nothing (the sanitizer build would catch a call into the freed manager).
+TEST(LevelWiring, AListenerDestroyedBeforeTheEventIsSkipped) {
+  eng::Engine engine;
+  eng::Scene& s = engine.SetScene(std::make_unique<eng::Scene>("wiring"));
+  eng::GameObject* field = s.CreateObject("Field");
+  auto* cm = field->AddComponent<CreamManager>();
+  eng::GameObject* feedback = s.CreateObject("Reactions");
+  auto* reactions = feedback->AddComponent<ReactionsManager>();
+  WirePiece(*field, {nullptr, nullptr, reactions});
+  engine.Step(1);
+  cm->RazorReachedEndOfLeg();  // no hairs stand, none were there: a negative judgement
+  EXPECT_EQ(reactions->negativeCount, 1);
+  s.Destroy(feedback);
+  engine.Step(1);  // freed
+  cm->RazorReachedEndOfLeg();
+  EXPECT_EQ(cm->ShavedPoorly.Count(), 1u);
 }
 
 }  // namespace
