@@ -8,6 +8,7 @@
 #include "game/scenes/cream_ball_template.h"
 #include "game/scenes/cream_layers.h"
 #include "game/scenes/leg_templates.h"
+#include "game/scenes/level_wiring.h"
 #include "game/scenes/razor_template.h"
 #include "game/shaving/cream_generator.h"
 #include "game/shaving/cream_manager.h"
@@ -36,6 +37,7 @@ struct Course {
     float z = 0.f;
     for (const eng::Template& t : legs) {
       eng::GameObject* root = s.Instantiate(t, eng::Vec3(0.f, 0.f, z), eng::Identity());
+      WirePiece(*root, {nullptr, razor, nullptr});  // the fields follow the razor
       fields.push_back(root->GetComponent<Leg>()->GetCreamManager());
       z += 11.f;
     }

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "game/level/level_generator.h"
-#include "game/level/ui_manager.h"
 #include "game/presentation/sound_board.h"
 #include "game/presentation/tutorial.h"
 #include "platform/anim/animator.h"
@@ -48,7 +46,6 @@ void LegFinal::Awake() {
   if (eng::Animator* a = animator.get()) a->speed = 0.f;
   if (eng::SkinnedMeshRenderer* w = wax.get())
     if (auto* stack = w->GetComponent<eng::ModifierStack>()) stack->SetEnabled(true);
-  tutorial = scene().FindObjectOfType<Tutorial>(true);
 }
 
 void LegFinal::SetMaterials(std::shared_ptr<eng::Material> legMaterial,
@@ -220,7 +217,7 @@ void LegFinal::RipAway() {
 }
 
 void LegFinal::Finish() {
-  if (LevelGenerator* g = scene().FindObjectOfType<LevelGenerator>()) g->Confetti();
+  Won.Raise();
   eng::Ref<LegFinal> self = this;
   auto open = [self] {
     if (LegFinal* f = self.get()) f->OpenWinPanel();
@@ -235,7 +232,7 @@ void LegFinal::Finish() {
 
 void LegFinal::OpenWinPanel() {
   if (eng::ParticleSystem* s = shimmer.get()) s->Stop();
-  if (UIManager* ui = scene().FindObjectOfType<UIManager>()) ui->ShowWinPanel();
+  Finished.Raise();
 }
 
 }  // namespace game

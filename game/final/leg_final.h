@@ -4,10 +4,10 @@
 // "FinishedAnimation" event opens the spreading stage: a finger held and moved up or down pushes
 // the spatula along the leg and the wax grows toward both ends; once both ends are covered the
 // spatula slides away and the peel stage opens: one upward swipe tears the strip off, and its
-// timeline calls LevelGenerator::Confetti and UIManager::ShowWinPanel. Tutorial hints show each
-// gesture. Depends on platform/anim (Animator, ModifierStack, WarpBinding), render (skinned
-// meshes, particles, camera), io (input), tween, and the game's Tutorial, LevelGenerator and
-// UIManager (found by scene searches).
+// timeline raises Won (the strip is off) and, once the shimmer has run, Finished (time for the win
+// panel); the scene wires them to the level generator and the main screen. Tutorial hints show
+// each gesture. Depends on platform/anim (Animator, ModifierStack, WarpBinding), render (skinned
+// meshes, particles, camera), io (input), tween and the game's Tutorial.
 //
 // A held pointer counts only after the stage has seen it go down: a finger still resting on the
 // screen when a stage opens does nothing until it is lifted and pressed again (its press point,
@@ -21,6 +21,7 @@
 
 #include "platform/anim/animation_event_receiver.h"
 #include "platform/core/component.h"
+#include "platform/core/event.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 
@@ -56,8 +57,10 @@ class LegFinal : public eng::Component, public eng::AnimationEventReceiver {
   bool peel = false;
   eng::Ref<eng::Animator> animator;  // taken at creation
   eng::Ref<eng::ParticleSystem> shimmer;
-  eng::Ref<Tutorial> tutorial;      // found at creation
+  eng::Ref<Tutorial> tutorial;      // set by the scene builder
   eng::Transform* hairs = nullptr;  // the hairs of the waxed area
+  eng::Event<> Won;                 // the strip has come off
+  eng::Event<> Finished;            // the win's shimmer is over: the win panel may open
 
   // Blend shapes of the wax and the spreading's end.
   static constexpr int kShapeForward = 1;

@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "game/final/leg_final.h"
 #include "game/level/save_data.h"
 #include "game/shaving/leg.h"
 #include "game/shaving/razor.h"
@@ -39,7 +38,6 @@ int LevelGenerator::PieceCount(int currentDay) {
 
 void LevelGenerator::Start() {
   eng::Analytics::LevelStarted(LevelNumber());
-  razor = scene().FindObjectOfType<Razor>(true);
   lastPos = transform().position();
   // Still guarded by the scene's maxCount: the day's count is fixed only afterwards.
   InstantiateNewLeg();
@@ -62,6 +60,7 @@ void LevelGenerator::InstantiateNewLeg() {
     if (!nailsMaterials.empty()) leg->SetNailsMaterial(nailsMaterials[Draw(nailsMaterials.size())]);
     if (!legMaterials.empty()) leg->SetLegMaterial(legMaterials[Draw(legMaterials.size())]);
   }
+  if (go) PieceLaid.Raise(go);
   if (!rayMarchMaterials.empty())
     materialIndex = (materialIndex + 1) % static_cast<int>(rayMarchMaterials.size());
   const float s = eng::Random::Global().Range(kLegSpacingMin, kLegSpacingMax);
@@ -72,9 +71,12 @@ void LevelGenerator::InstantiateNewLeg() {
 
 void LevelGenerator::InstantiateNewWater() {
   if (count >= maxCount) return;
-  if (waterBucket)
-    scene().Instantiate(waterBucket, eng::Vec3(lastPos.x, kWaterHeight, lastPos.z - kWaterBack),
-                        eng::Identity(), &transform());
+  if (waterBucket) {
+    eng::GameObject* go =
+        scene().Instantiate(waterBucket, eng::Vec3(lastPos.x, kWaterHeight, lastPos.z - kWaterBack),
+                            eng::Identity(), &transform());
+    if (go) PieceLaid.Raise(go);
+  }
   const float s = eng::Random::Global().Range(kWaterSpacingMin, kWaterSpacingMax);
   consecutiveLegs = 0;
   count += 1;
@@ -90,8 +92,8 @@ void LevelGenerator::AppendNextPiece() {
     InstantiateNewLeg();
 }
 
-void LevelGenerator::ObjDestroyed(eng::GameObject* prevObj) {
-  if (prevObj) scene().Destroy(prevObj);
+void LevelGenerator::PiecePassed(eng::GameObject* passed) {
+  if (passed) scene().Destroy(passed);
   if (count == maxCount - 1) {
     AppendNextPiece();
     PlaceFinalPiece();
@@ -108,12 +110,10 @@ void LevelGenerator::PlaceFinalPiece() {
   std::shared_ptr<eng::Material> skin, nails;
   if (!legMaterials.empty()) skin = legMaterials[Draw(legMaterials.size())];
   if (!nailsMaterials.empty()) nails = nailsMaterials[Draw(nailsMaterials.size())];
-  const auto& children = piece->transform().children();
-  if (LegFinal* f = children.empty() ? nullptr : children[0]->gameObject().GetComponent<LegFinal>())
-    f->SetMaterials(std::move(skin), std::move(nails));
+  FinalPieceDressed.Raise(std::move(skin), std::move(nails));
 }
 
-void LevelGenerator::Final() {
+void LevelGenerator::StartEnding() {
   eng::Ref<LevelGenerator> self(this);
   // A scale tween to the current scale: a plain wait before the camera moves.
   eng::DOScale(transform(), transform().localScale(), kEndingWait).OnComplete([self] {
@@ -129,14 +129,13 @@ void LevelGenerator::TurnCameraOntoFinalPiece() {
     eng::DOMove(ct, piece->transform().position() + kFinalCameraOffset, kFinalCameraMoveSeconds);
     eng::Ref<LevelGenerator> self(this);
     eng::DORotate(ct, kFinalCameraEuler, kFinalCameraTurnSeconds).OnComplete([self] {
-      LevelGenerator* g = self.get();
-      if (LegFinal* f = g ? g->scene().FindObjectOfType<LegFinal>() : nullptr) f->StartAnimation();
+      if (LevelGenerator* g = self.get()) g->CameraOnFinalPiece.Raise();
     });
   }
-  if (Razor* r = scene().FindObjectOfType<Razor>(true)) r->Destroy();
+  if (Razor* r = razor.get()) r->Destroy();
 }
 
-void LevelGenerator::Confetti() {
+void LevelGenerator::WinLevel() {
   eng::Analytics::LevelFinished(true, 1.0, LevelNumber());
   SaveData::data.CompleteDay();
   if (eng::ParticleSystem* p = confetti.get()) p->Play();

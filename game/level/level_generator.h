@@ -2,16 +2,21 @@
 // frame it reports the level start, lays two leg pieces and fixes the level's piece count from
 // the day; each passed piece is destroyed and the next one appended (a water bucket when the
 // razor's head is more than half full and more than three legs went by since the last bucket,
-// else a leg); after the last piece the final piece is moved behind it and dressed. Final() runs
-// the ending's camera move onto the final piece, Confetti() the win. Pieces are children of the
-// generator's object. Depends on the shaving components (Razor, Leg), SaveData, LegFinal, render
-// (materials, particles, camera), tween and io (analytics).
+// else a leg); after the last piece the final piece is moved behind it and its dress is drawn
+// (FinalPieceDressed). StartEnding() runs the ending's camera move onto the final piece
+// (CameraOnFinalPiece when it is there) and removes the razor; WinLevel() saves and reports the
+// won level and plays the confetti. Pieces are children of the generator's object; each one laid
+// is announced by PieceLaid, so the scene can wire it (its Passed back to PiecePassed). The final
+// stage sits in a layer above this one and hears of the generator only through these events.
+// Depends on the shaving components (Razor, Leg), SaveData, render (materials, particles,
+// camera), tween and io (analytics).
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/event.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
@@ -37,7 +42,7 @@ class LevelGenerator : public eng::Component {
   eng::Template waterBucket;
   eng::Ref<eng::GameObject> final;  // kept for the scene's authors; nothing reads it
   eng::Ref<eng::ParticleSystem> confetti;
-  eng::Ref<Razor> razor;   // found before the first frame
+  eng::Ref<Razor> razor;   // set by the scene builder
   eng::Vec3 lastPos{0.f};  // where the next piece goes
   int materialIndex = 0;
   int consecutiveLegs = 0;  // legs since the last water bucket
@@ -45,6 +50,13 @@ class LevelGenerator : public eng::Component {
   int maxCount = 2;         // the scene's value until the level starts, then from the day
   // The final waxing piece; its child 0 carries LegFinal.
   eng::Ref<eng::GameObject> finalPiece;
+
+  // A leg or a bucket was just laid (awake, not yet started).
+  eng::Event<eng::GameObject*> PieceLaid;
+  // The final piece's skin and nails, drawn when it is placed behind the last piece.
+  eng::Event<std::shared_ptr<eng::Material>, std::shared_ptr<eng::Material>> FinalPieceDressed;
+  // The camera has turned onto the final piece: the final stage may begin.
+  eng::Event<> CameraOnFinalPiece;
 
   // Layout of the course.
   static constexpr float kLegSpacingMin = 10.f;
@@ -68,12 +80,13 @@ class LevelGenerator : public eng::Component {
 
   void InstantiateNewLeg();
   void InstantiateNewWater();
-  // The piece of `prevObj` has been passed (null: nothing to destroy).
-  void ObjDestroyed(eng::GameObject* prevObj);
+  // The piece `passed` has been passed: it goes and the next one is laid (null: nothing to
+  // destroy).
+  void PiecePassed(eng::GameObject* passed);
   // The razor reached the final piece: the ending starts.
-  void Final();
-  // The final stage was won: level-finished event, the day completed, confetti.
-  void Confetti();
+  void StartEnding();
+  // The final stage was won: level-finished event, the day completed (and saved), confetti.
+  void WinLevel();
 
  protected:
   void Start() override;

@@ -12,13 +12,13 @@ namespace game {
 
 PlayerData SaveData::data;
 std::string SaveData::savePath;
-eng::Ref<SaveData> SaveData::instance;
-std::string SaveData::notSaving;
+eng::Ref<SaveData> SaveData::instance_;
+std::string SaveData::notSaving_;
 
 void SaveData::Awake() {
   savePath = eng::Storage::DataDir() + "/player.dat";
-  if (!instance) {
-    instance = this;
+  if (!instance_) {
+    instance_ = this;
     scene().DontDestroyOnLoad(&gameObject());
     Load();
   } else {
@@ -29,11 +29,11 @@ void SaveData::Awake() {
 
 void SaveData::OnDestroy() {
   // The surviving store goes with the engine, when the game quits: what it saved reaches the disk.
-  if (instance.get() == this) Flush();
+  if (instance_.get() == this) Flush();
 }
 
 void SaveData::Update() {
-  if (instance.get() != this) return;
+  if (instance_.get() != this) return;
   if (eng::Input::GetKeyDown(eng::Key::R)) {
     Reset();
     eng::Log::Info("DATA RESET");
@@ -42,14 +42,14 @@ void SaveData::Update() {
 
 void SaveData::Load() {
   Flush();  // a save of ours still on its way would otherwise be read as it was before
-  notSaving.clear();
+  notSaving_.clear();
   const std::string dir = eng::Storage::DataDir();
   // One game at a time writes a data directory; a second one plays without saving, so neither
   // overwrites the other's progress.
   const bool inUse = eng::Storage::LockDirectory(dir) == eng::Storage::LockResult::Held;
   if (inUse) {
-    notSaving = "the progress in " + dir + " is in use by another running game";
-    eng::Log::Warning(notSaving + "; playing without saving");
+    notSaving_ = "the progress in " + dir + " is in use by another running game";
+    eng::Log::Warning(notSaving_ + "; playing without saving");
   } else {
     eng::Storage::RemoveStaleTemporaries(savePath);
   }
@@ -66,7 +66,7 @@ void SaveData::Load() {
   if (status == eng::Storage::ReadStatus::Failed) {
     // The file may be good and only out of reach for now: never move it or write over it.
     data = PlayerData();
-    notSaving = savePath + " could not be read";
+    notSaving_ = savePath + " could not be read";
     eng::Log::Error("progress file " + savePath +
                     " could not be read; it is left where it is, play starts from a new record "
                     "and progress is not saved in this run");
@@ -88,7 +88,7 @@ void SaveData::Load() {
   }
   std::string aside = eng::Storage::MoveAside(savePath);
   if (aside.empty()) {
-    notSaving = savePath + " holds a bad file that could not be moved aside";
+    notSaving_ = savePath + " holds a bad file that could not be moved aside";
     eng::Log::Error("progress file " + savePath + " is not a valid save (" + why +
                     ") and could not be moved aside; it is left untouched and progress is not "
                     "saved in this run");
@@ -104,8 +104,8 @@ void SaveData::Save() {
     eng::Log::Warning("progress not saved: no progress store has been created");
     return;
   }
-  if (!notSaving.empty()) {
-    eng::Log::Error("progress not saved: " + notSaving);
+  if (!notSaving_.empty()) {
+    eng::Log::Error("progress not saved: " + notSaving_);
     return;
   }
   eng::FileWriter::Shared().Write(

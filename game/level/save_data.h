@@ -44,10 +44,10 @@ class SaveData : public eng::Component {
   void OnDestroy() override;
 
  private:
-  static eng::Ref<SaveData> instance;
+  static eng::Ref<SaveData> instance_;
   // Why progress is not written in this run (the file could not be read, a bad file could not be
   // moved aside, another game holds the directory), or empty when it is.
-  static std::string notSaving;
+  static std::string notSaving_;
 };
 
 }  // namespace game

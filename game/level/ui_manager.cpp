@@ -5,12 +5,9 @@
 #include "game/level/save_data.h"
 #include "game/presentation/pulsate.h"
 #include "game/presentation/sound_board.h"
-#include "game/presentation/sound_toggle.h"
-#include "game/presentation/ui_line.h"
 #include "game/presentation/win_panel.h"
 #include "game/shaving/razor.h"
 #include "platform/core/game_object.h"
-#include "platform/core/scene.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -26,8 +23,7 @@ void UIManager::OnEnable() {
 void UIManager::PlayGame() {
   SoundBoard::Play(Cue::Click);
   SoundBoard::Play(Cue::Whoosh, 1.f, 0.8f);
-  for (UILine* line : scene().FindObjectsOfType<UILine>()) line->Close();
-  for (SoundToggle* t : scene().FindObjectsOfType<SoundToggle>()) t->Hide();
+  PlayStarted.Raise();
   eng::Button* btn = tapToPlayBtn.get();
   if (btn) {
     if (Pulsate* p = btn->GetComponent<Pulsate>()) p->Stop();
@@ -37,7 +33,7 @@ void UIManager::PlayGame() {
   if (eng::Text* t = levelText.get()) eng::DOScale(t->transform(), eng::Vec3(0.f), kShrinkSeconds);
   if (coinsImage) eng::DOScale(*coinsImage, eng::Vec3(0.f), kShrinkSeconds);
   if (eng::Text* t = coinsText.get()) eng::DOScale(t->transform(), eng::Vec3(0.f), kShrinkSeconds);
-  if (Razor* r = scene().FindObjectOfType<Razor>(true)) r->SetActive(true);
+  if (Razor* r = razor.get()) r->SetActive(true);
 }
 
 void UIManager::ShowWinPanel() {

@@ -1,12 +1,14 @@
 // UIManager: the main screen of a level: the tap-to-play button (which pulses), the level number,
 // the coin balance with its icon, and the win panel. Each time it becomes active it shows
 // "LEVEL <day>" and the balance from the progress record; PlayGame (the button's click action)
-// closes the decorative bars, stops the pulse, shrinks the screen away and switches the razor on.
-// ShowWinPanel opens the win panel at the end of the level. Depends on SaveData, Razor, the
-// ambient UI effects, the UI and the tweening library.
+// raises PlayStarted (the scene wires the decorative bars and the sound switches to it), stops the
+// pulse, shrinks the screen away and switches the razor on. ShowWinPanel opens the win panel at
+// the end of the level. Depends on SaveData, Razor, the ambient UI effects, the UI and the
+// tweening library.
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/core/event.h"
 #include "platform/core/object.h"
 
 namespace eng {
@@ -17,6 +19,7 @@ class Transform;
 
 namespace game {
 
+class Razor;
 class WinPanel;
 
 class UIManager : public eng::Component {
@@ -27,6 +30,8 @@ class UIManager : public eng::Component {
   eng::Ref<eng::Text> levelText;
   eng::Transform* coinsImage = nullptr;  // the coin icon next to the balance
   eng::Ref<WinPanel> winPanel;
+  eng::Ref<Razor> razor;     // switched on by PlayGame
+  eng::Event<> PlayStarted;  // the tap to play, before the screen shrinks away
 
   static constexpr float kShrinkSeconds = 0.5f;
 

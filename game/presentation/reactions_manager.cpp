@@ -11,8 +11,6 @@
 
 namespace game {
 
-void ReactionsManager::OnEnable() { fogController = scene().FindObjectOfType<FogController>(); }
-
 eng::Transform* ReactionsManager::Pick(const std::vector<eng::Transform*>& from) {
   if (from.empty()) return nullptr;
   return from[static_cast<size_t>(eng::Random::Global().Range(0, static_cast<int>(from.size())))];

@@ -1,7 +1,7 @@
 // ReactionsManager: the pop-up feedback of a level. A positive pop-up when a leg was shaved well,
 // a negative one when it was not or when the razor touched a hazard (then with the warning message
 // too), the count of negative reactions that the win panel turns into stars, and the fog switch
-// that goes with each reaction. Callers find it by a scene search by type at each call.
+// that goes with each reaction. The scene builder wires the pieces' judgements and hazards to it.
 // Depends on platform/tween and FogController.
 #pragma once
 
@@ -22,7 +22,7 @@ class ReactionsManager : public eng::Component {
   std::vector<eng::Transform*> positives;
   std::vector<eng::Transform*> negatives;
   eng::Transform* message = nullptr;
-  eng::Ref<FogController> fogController;  // found in the scene when this becomes active
+  eng::Ref<FogController> fogController;  // set by the scene builder
   // True from the start of a negative reaction until any reaction's pop ends; positive reactions
   // are ignored meanwhile.
   bool negativeOn = false;
@@ -36,9 +36,6 @@ class ReactionsManager : public eng::Component {
   static constexpr float kGrowSeconds = 0.5f;
   static constexpr float kHoldSeconds = 1.f;
   static constexpr float kShrinkSeconds = 0.5f;
-
- protected:
-  void OnEnable() override;
 
  private:
   void Reaction(eng::Transform* reaction);

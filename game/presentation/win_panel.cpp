@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "game/level/save_data.h"
 #include "game/presentation/reactions_manager.h"
 #include "game/presentation/sound_board.h"
 #include "platform/core/engine.h"
@@ -41,14 +40,14 @@ int WinPanel::StarCount(int negativeCount) {
 }
 
 void WinPanel::ShowBalance() {
-  if (eng::Text* t = coinsText.get()) t->text = std::to_string(SaveData::data.coins);
+  if (eng::Text* t = coinsText.get(); t && balance) t->text = std::to_string(balance());
 }
 
 void WinPanel::Show() { ShowBalance(); }
 
 void WinPanel::StartAnimation() {
-  const ReactionsManager* reactions = scene().FindObjectOfType<ReactionsManager>(true);
-  const int count = StarCount(reactions ? reactions->negativeCount : 0);
+  const ReactionsManager* r = reactions.get();
+  const int count = StarCount(r ? r->negativeCount : 0);
   if (eng::Text* t = ratingText.get(); t && static_cast<size_t>(count) <= ratingWords.size())
     t->text = ratingWords[static_cast<size_t>(count - 1)];
   eng::StartRoutine(this, ShowStars(count));
@@ -138,7 +137,7 @@ eng::Routine WinPanel::PopCoinsCoroutine() {
     co_await eng::WaitForSeconds(random.Range(kPairGapMin, kPairGapMax));
   }
   // Credited in one step while the last coins are still flying.
-  SaveData::data.AddCoins(kReward);
+  RewardCollected.Raise(kReward);
   ShowBalance();
   co_await eng::WaitForSeconds(kReloadWait);
   if (eng::Engine* e = eng::Engine::Current()) e->ReloadActiveScene();

@@ -1,10 +1,12 @@
 // WinPanel: the end-of-level panel. Show() puts the coin balance on it; StartAnimation() lights
 // one to three stars by the level's negative reactions (ReactionsManager::negativeCount), then
 // brings in the collect button, which wobbles until pressed. PopCoins (the button's click action)
-// sends 20 coins flying to the coin counter, adds 100 coins to the progress record (saved at
-// once), shows the new balance and reloads the active scene. While the panel is active the S key
-// replays Show and StartAnimation. UIManager::ShowWinPanel opens it. Depends on SaveData,
-// ReactionsManager, platform/routine, platform/tween and platform/ui.
+// sends 20 coins flying to the coin counter, raises RewardCollected with 100 coins (the scene
+// wires it to the progress record, which saves at once), shows the new balance and reloads the
+// active scene. While the panel is active the S key replays Show and StartAnimation.
+// UIManager::ShowWinPanel opens it. The progress record lives in a layer above this one, so the
+// balance is read through `balance` and credited through the event. Depends on ReactionsManager,
+// platform/routine, platform/tween and platform/ui.
 //
 // The rating line under the stars is set to the words for the stars earned when they start.
 //
@@ -12,11 +14,13 @@
 // star graphic; stars, bursts and the button start at zero scale.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/curve.h"
+#include "platform/core/event.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/routine/routine.h"
@@ -28,6 +32,8 @@ class Transform;
 }  // namespace eng
 
 namespace game {
+
+class ReactionsManager;
 
 class WinPanel : public eng::Component {
  public:
@@ -49,6 +55,11 @@ class WinPanel : public eng::Component {
   std::vector<std::string> ratingWords;
   // The collect button's idle loop, killed when collecting.
   eng::Sequence sequence;
+  // Set by the scene builder: the reactions whose count rates the level, the coin balance shown
+  // (none: the text is left alone), and the reward's credit.
+  eng::Ref<ReactionsManager> reactions;
+  std::function<int()> balance;
+  eng::Event<int> RewardCollected;
 
   static constexpr int kCoinPairs = 10;
   static constexpr int kReward = 100;

@@ -132,7 +132,7 @@ FogController* CreateFog(eng::Scene& scene, eng::Camera& camera) {
   return fog;
 }
 
-ReactionsManager* CreateReactions(eng::Scene& scene) {
+ReactionsManager* CreateReactions(eng::Scene& scene, FogController* fog) {
   eng::Scene::BuildScope build(scene);
   eng::GameObject* canvasGo = scene.CreateObject("ReactionsCanvas");
   auto* canvas = canvasGo->AddComponent<eng::Canvas>();
@@ -147,6 +147,7 @@ ReactionsManager* CreateReactions(eng::Scene& scene) {
   const auto pill = eng::Sprites::RoundedRect(256, 96, 44);
   eng::GameObject* go = scene.CreateObject("Reactions");
   auto* reactions = go->AddComponent<ReactionsManager>();
+  reactions->fogController = fog;
   reactions->positives = {
       Popup(scene, c, "Awesome", "AWESOME!", Color(1.f, 1.f, 1.f, 1.f), burst,
             Color(1.f, 0.82f, 0.2f, 0.95f), Vec2(900.f), at),

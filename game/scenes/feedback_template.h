@@ -31,7 +31,8 @@ const std::shared_ptr<eng::Material>& FogRainbowMaterial();
 FogController* CreateFog(eng::Scene& scene, eng::Camera& camera);
 
 // The overlay canvas with three positive and three negative pop-ups and the warning message,
-// all hidden at zero scale, and the ReactionsManager that pops them.
-ReactionsManager* CreateReactions(eng::Scene& scene);
+// all hidden at zero scale, and the ReactionsManager that pops them and switches `fog` (may be
+// null) with each reaction.
+ReactionsManager* CreateReactions(eng::Scene& scene, FogController* fog);
 
 }  // namespace game

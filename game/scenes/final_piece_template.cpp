@@ -4,7 +4,7 @@
 
 #include "game/final/leg_final.h"
 #include "game/final/spatula_exit.h"
-#include "game/level/final.h"
+#include "game/level/final_stage_trigger.h"
 #include "game/scenes/final_piece_mesh.h"
 #include "game/scenes/leg_mesh.h"
 #include "game/scenes/shaving_materials.h"
@@ -185,7 +185,7 @@ GameObject* CreateFinalPiece(eng::Scene& scene, Vec3 position, eng::Transform* p
   trigger->SetIsTrigger(true);
   trigger->SetCenter(kTriggerCentre);
   trigger->SetSize(kTriggerSize);
-  root->AddComponent<Final>();
+  root->AddComponent<FinalStageTrigger>();
 
   GameObject* stage = scene.CreateObject("LegFinal", &root->transform());
   eng::Transform* st = &stage->transform();

@@ -4,12 +4,14 @@
 #include "game/level/level_generator.h"
 #include "game/level/save_data.h"
 #include "game/level/ui_manager.h"
+#include "game/presentation/fog_controller.h"
 #include "game/presentation/reactions_manager.h"
 #include "game/presentation/screenshot_maker.h"
 #include "game/presentation/win_panel.h"
 #include "game/scenes/feedback_template.h"
 #include "game/scenes/final_stage.h"
 #include "game/scenes/level_scene.h"
+#include "game/scenes/level_wiring.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
@@ -31,9 +33,8 @@ void Lighting() {
   light.ambientGround = Color(0.42f, 0.32f, 0.36f, 1.f);
 }
 
-}  // namespace
-
-void BuildFinalScene(eng::Scene& scene) {
+// The final stage alone, with the main screen that opens its win panel.
+FinalStage BuildFinal(eng::Scene& scene, FogController*& fog) {
   Lighting();
   eng::Scene::BuildScope build(scene);
   scene.CreateObject("SaveData")->AddComponent<SaveData>();
@@ -47,7 +48,7 @@ void BuildFinalScene(eng::Scene& scene) {
   camera->fieldOfView = kLevelCameraFov;
   camera->fitAspect = kLevelCameraFitAspect;
   camera->farClipPlane = 200.f;
-  CreateFog(scene, *camera);
+  fog = CreateFog(scene, *camera);
 
   eng::GameObject* canvasGo = scene.CreateObject("MainCanvas");
   auto* canvas = canvasGo->AddComponent<eng::Canvas>();
@@ -55,20 +56,35 @@ void BuildFinalScene(eng::Scene& scene) {
   canvas->matchWidthOrHeight = 0.5f;
   canvas->expand = true;  // the whole layout stays on screen in any shape
   const FinalStage stage = CreateFinalStage(scene, canvasGo->transform(), piece);
-  scene.CreateObject("UIManager")->AddComponent<UIManager>()->winPanel = stage.winPanel;
+  UIManager* ui = scene.CreateObject("UIManager")->AddComponent<UIManager>();
+  ui->winPanel = stage.winPanel;
   scene.CreateObject("ScreenshotMaker")->AddComponent<ScreenshotMaker>();
+  // No generator: the win is neither saved nor reported here.
+  WireFinalStage(stage, nullptr, ui);
+  if (stage.winPanel) WireWinPanel(*stage.winPanel, nullptr);
 
   eng::Ref<LegFinal> legFinal = stage.legFinal;
   eng::DOVirtualDelay(kFinalSceneIntroDelay, [legFinal] {
     if (LegFinal* f = legFinal.get()) f->StartAnimation();
   });
+  return stage;
+}
+
+}  // namespace
+
+void BuildFinalScene(eng::Scene& scene) {
+  FogController* fog = nullptr;
+  BuildFinal(scene, fog);
 }
 
 void BuildFinalRoughScene(eng::Scene& scene) {
-  BuildFinalScene(scene);
+  FogController* fog = nullptr;
+  const FinalStage stage = BuildFinal(scene, fog);
   eng::Scene::BuildScope build(scene);
-  scene.CreateObject("Reactions")->AddComponent<ReactionsManager>()->negativeCount =
-      kFinalRoughNegatives;
+  auto* reactions = scene.CreateObject("Reactions")->AddComponent<ReactionsManager>();
+  reactions->negativeCount = kFinalRoughNegatives;
+  reactions->fogController = fog;
+  if (stage.winPanel) stage.winPanel->reactions = reactions;
 }
 
 }  // namespace game

@@ -1,14 +1,14 @@
 // The final stage in one call, for scenes that end with it: the final piece (see
 // final_piece_template.h) and, under the given canvas, the tutorial hints and the win panel
-// (inactive). Hook them up as the level expects:
+// (inactive); the stage's hints are its tutorial. Hook them up as the level expects:
 //
 //   FinalStage f = CreateFinalStage(scene, mainCanvas->transform(), Vec3(0.f, -2.84f, 0.f));
-//   generator->finalPiece = f.piece;   // the generator moves and dresses it
+//   generator->finalPiece = f.piece;   // the generator moves it
 //   uiManager->winPanel = f.winPanel;  // ShowWinPanel opens it
+//   WireFinalStage(f, generator, uiManager);
+//   WireWinPanel(*f.winPanel, reactions);
 //
-// The tutorial and the win panel are found by scene searches (LegFinal finds the Tutorial when
-// it is created), so build them in the same scene as the piece. The win panel is built after the
-// tutorial and so draws over it.
+// The win panel is built after the tutorial and so draws over it.
 #pragma once
 
 #include "platform/core/math.h"
@@ -21,6 +21,7 @@ class Transform;
 
 namespace game {
 
+class FinalStageTrigger;
 class LegFinal;
 class Tutorial;
 class WinPanel;
@@ -28,6 +29,7 @@ class WinPanel;
 struct FinalStage {
   eng::GameObject* piece = nullptr;  // the root; child 0 carries legFinal
   LegFinal* legFinal = nullptr;
+  FinalStageTrigger* trigger = nullptr;  // on the root
   Tutorial* tutorial = nullptr;
   WinPanel* winPanel = nullptr;
 };

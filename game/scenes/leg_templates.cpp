@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "game/presentation/cream_shadow.h"
 #include "game/scenes/cream_ball_template.h"
 #include "game/scenes/leg_mesh.h"
 #include "game/scenes/razor_template.h"
 #include "game/scenes/shaving_materials.h"
 #include "game/shaving/cream_generator.h"
 #include "game/shaving/cream_manager.h"
+#include "game/shaving/cream_shadow.h"
 #include "game/shaving/leg.h"
 #include "game/shaving/leg_animator_helper.h"
 #include "game/shaving/leg_end.h"

@@ -1,6 +1,7 @@
 #include "game/scenes/level_scene.h"
 
 #include <string>
+#include <vector>
 
 #include "game/level/camera_follow.h"
 #include "game/level/leg_destroyer.h"
@@ -19,6 +20,7 @@
 #include "game/scenes/feedback_template.h"
 #include "game/scenes/final_stage.h"
 #include "game/scenes/leg_templates.h"
+#include "game/scenes/level_wiring.h"
 #include "game/scenes/razor_template.h"
 #include "game/scenes/shaving_materials.h"
 #include "game/scenes/water_bucket_template.h"
@@ -114,7 +116,8 @@ UILine* Bar(eng::Scene& s, eng::Transform* parent, const char* name, Vec2 at, fl
 }
 
 // A round icon button in the top-left corner that switches the sounds or the music.
-void SoundSwitch(eng::Scene& s, eng::Transform* canvas, const char* name, Vec2 at, bool music) {
+SoundToggle* SoundSwitch(eng::Scene& s, eng::Transform* canvas, const char* name, Vec2 at,
+                         bool music) {
   eng::RectTransform* rt = TopAnchored(s, name, canvas, Vec2(0.f, 1.f), at, Vec2(104.f));
   rt->gameObject().AddComponent<eng::Image>(eng::Sprites::Circle(128),
                                             Color(kInk.r, kInk.g, kInk.b, 0.55f));
@@ -126,10 +129,20 @@ void SoundSwitch(eng::Scene& s, eng::Transform* canvas, const char* name, Vec2 a
   toggle->music = music;
   toggle->icon = icon;
   btn->onClick.Add(toggle, &SoundToggle::Toggle);
+  return toggle;
 }
 
-// The start screen and the UIManager that runs it; returns the UIManager and its canvas.
-UIManager* StartScreen(eng::Scene& s, eng::Transform*& canvas) {
+// The start screen: its UIManager, its canvas, and the bars and sound switches a tap to play
+// sends away.
+struct MainScreen {
+  UIManager* ui = nullptr;
+  eng::Transform* canvas = nullptr;
+  std::vector<UILine*> lines;
+  std::vector<SoundToggle*> toggles;
+};
+
+MainScreen StartScreen(eng::Scene& s) {
+  MainScreen screen;
   eng::Transform* c = &MakeCanvas(s, "MainCanvas", 0)->transform();
   const Vec2 top(0.5f, 1.f), topRight(1.f, 1.f), centre(0.5f, 0.5f);
 
@@ -138,8 +151,8 @@ UIManager* StartScreen(eng::Scene& s, eng::Transform*& canvas) {
   // head and grip (anchored at the centre, as the razor stays put relative to it in every
   // framing); only the end of the handle, running on toward the camera, passes under them.
   eng::Text* level = Label(s, "LevelText", c, top, Vec2(0.f, -250.f), "LEVEL 0", 120.f, kInk);
-  Bar(s, c, "LineUpper", Vec2(0.f, -345.f), 120.f, 520.f);
-  Bar(s, c, "LineLower", Vec2(0.f, -375.f), 60.f, 340.f);
+  screen.lines.push_back(Bar(s, c, "LineUpper", Vec2(0.f, -345.f), 120.f, 520.f));
+  screen.lines.push_back(Bar(s, c, "LineLower", Vec2(0.f, -375.f), 60.f, 340.f));
 
   eng::RectTransform* coin =
       TopAnchored(s, "CoinsImage", c, topRight, Vec2(-290.f, -100.f), Vec2(92.f));
@@ -163,8 +176,8 @@ UIManager* StartScreen(eng::Scene& s, eng::Transform*& canvas) {
   pulse->growTime = 0.35f;
   pulse->waitTime = 0.45f;
 
-  SoundSwitch(s, c, "SoundToggle", Vec2(100.f, -100.f), false);
-  SoundSwitch(s, c, "MusicToggle", Vec2(230.f, -100.f), true);
+  screen.toggles.push_back(SoundSwitch(s, c, "SoundToggle", Vec2(100.f, -100.f), false));
+  screen.toggles.push_back(SoundSwitch(s, c, "MusicToggle", Vec2(230.f, -100.f), true));
 
   GameObject* go = s.CreateObject("UIManager");
   auto* ui = go->AddComponent<UIManager>();
@@ -173,7 +186,8 @@ UIManager* StartScreen(eng::Scene& s, eng::Transform*& canvas) {
   ui->levelText = level;
   ui->coinsImage = &coin->transform();
   btn->onClick.Add(ui, &UIManager::PlayGame);
-  canvas = c;
+  screen.ui = ui;
+  screen.canvas = c;
 
   // The white flash the level opens with; it never catches the pointer.
   eng::Transform* fc = &MakeCanvas(s, "FadeCanvas", 100)->transform();
@@ -182,7 +196,7 @@ UIManager* StartScreen(eng::Scene& s, eng::Transform*& canvas) {
   white->SetSizeDelta(Vec2(0.f));
   white->gameObject().AddComponent<eng::Image>(nullptr, Color(1.f))->raycastTarget = false;
   white->gameObject().AddComponent<WhiteScreen>();
-  return ui;
+  return screen;
 }
 
 eng::ParticleSystem* Confetti(eng::Scene& s, eng::Transform& camera) {
@@ -259,8 +273,8 @@ void BuildLevelScene(eng::Scene& scene) {
   destroyer->target = &razor->gameObject();
   destroyer->distance = kLegDestroyerDistance;
 
-  eng::Transform* canvas = nullptr;
-  UIManager* ui = StartScreen(scene, canvas);
+  MainScreen screen = StartScreen(scene);
+  UIManager* ui = screen.ui;
   scene.CreateObject("ScreenshotMaker")->AddComponent<ScreenshotMaker>();
 
   GameObject* genGo = scene.CreateObject("LevelGenerator");
@@ -275,13 +289,19 @@ void BuildLevelScene(eng::Scene& scene) {
   gen->maxCount = kLevelInitialMaxCount;
   // The final piece waits out of sight until the generator moves it behind the last piece; its
   // hints and the win panel go on the main screen's canvas.
-  const FinalStage stage = CreateFinalStage(scene, *canvas, kFinalPieceWaitingAt);
+  const FinalStage stage = CreateFinalStage(scene, *screen.canvas, kFinalPieceWaitingAt);
   gen->finalPiece = stage.piece;
   gen->final = stage.piece;
   ui->winPanel = stage.winPanel;
 
-  CreateFog(scene, *camera);
-  razor->reactionsManager = CreateReactions(scene);
+  FogController* fog = CreateFog(scene, *camera);
+  ReactionsManager* reactions = CreateReactions(scene, fog);
+  razor->reactionsManager = reactions;
+
+  WireMainScreen(*ui, razor, screen.lines, screen.toggles);
+  WireGenerator(*gen, razor, reactions);
+  WireFinalStage(stage, gen, ui);
+  if (stage.winPanel) WireWinPanel(*stage.winPanel, reactions);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "game/scenes/cream_layers.h"
 #include "game/scenes/feedback_template.h"
 #include "game/scenes/leg_templates.h"
+#include "game/scenes/level_wiring.h"
 #include "game/scenes/razor_template.h"
 #include "game/scenes/water_bucket_template.h"
 #include "game/shaving/razor.h"
@@ -68,14 +69,18 @@ void BuildShavingScene(eng::Scene& scene) {
   Razor* razor = RazorAndCamera(scene, camera);
 
   const eng::Template pieces[] = {LegLongTemplate, LegStripsTemplate, LegWideTemplate};
+  std::vector<eng::GameObject*> laid;
   float z = kShavingFirstPieceZ;
   for (const eng::Template& t : pieces) {
-    scene.Instantiate(t, Vec3(0.f, 0.f, z), eng::Identity());
+    laid.push_back(scene.Instantiate(t, Vec3(0.f, 0.f, z), eng::Identity()));
     z += kShavingPieceSpacing;
   }
 
-  CreateFog(scene, *camera);
-  razor->reactionsManager = CreateReactions(scene);
+  FogController* fog = CreateFog(scene, *camera);
+  razor->reactionsManager = CreateReactions(scene, fog);
+  // No generator: the pieces stay when passed.
+  for (eng::GameObject* piece : laid)
+    if (piece) WirePiece(*piece, {nullptr, razor, razor->reactionsManager});
 }
 
 void BuildBucketScene(eng::Scene& scene) {
@@ -86,15 +91,19 @@ void BuildBucketScene(eng::Scene& scene) {
   razor->gameObject().AddComponent<water::RivuloInteractor>();
 
   const float legZ = kShavingFirstPieceZ, nextZ = legZ + kShavingPieceSpacing;
-  scene.Instantiate(LegStripsTemplate, Vec3(0.f, 0.f, legZ), eng::Identity());
-  scene.Instantiate(WaterBucketTemplate,
-                    Vec3(0.f, LevelGenerator::kWaterHeight, nextZ - LevelGenerator::kWaterBack),
-                    eng::Identity());
-  scene.Instantiate(LegLongTemplate, Vec3(0.f, 0.f, nextZ + LevelGenerator::kWaterSpacingMin),
-                    eng::Identity());
+  eng::GameObject* laid[] = {
+      scene.Instantiate(LegStripsTemplate, Vec3(0.f, 0.f, legZ), eng::Identity()),
+      scene.Instantiate(WaterBucketTemplate,
+                        Vec3(0.f, LevelGenerator::kWaterHeight, nextZ - LevelGenerator::kWaterBack),
+                        eng::Identity()),
+      scene.Instantiate(LegLongTemplate, Vec3(0.f, 0.f, nextZ + LevelGenerator::kWaterSpacingMin),
+                        eng::Identity()),
+  };
 
-  CreateFog(scene, *camera);
-  razor->reactionsManager = CreateReactions(scene);
+  FogController* fog = CreateFog(scene, *camera);
+  razor->reactionsManager = CreateReactions(scene, fog);
+  for (eng::GameObject* piece : laid)
+    if (piece) WirePiece(*piece, {nullptr, razor, razor->reactionsManager});
 }
 
 }  // namespace game

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "game/level/water.h"
+#include "game/level/bucket_trigger.h"
 #include "game/presentation/water_splash.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -89,7 +89,7 @@ GameObject* WaterBucketTemplate(eng::Scene& scene) {
   passed->SetIsTrigger(true);
   passed->SetCenter(Vec3(0.f, 0.5f, kBucketPassedZ));
   passed->SetSize(Vec3(4.f, 4.f, 0.5f));
-  root->AddComponent<Water>();
+  root->AddComponent<BucketTrigger>();
   eng::Transform* r = &root->transform();
 
   // The tub: four walls, a floor, a white rim.

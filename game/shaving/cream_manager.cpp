@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <span>
 
-#include "game/presentation/reactions_manager.h"
 #include "game/shaving/hair.h"
 #include "game/shaving/leg.h"
 #include "game/shaving/razor.h"
@@ -55,7 +54,6 @@ void CreamManager::OnDisable() {
 }
 
 void CreamManager::Start() {
-  razor = scene().FindObjectOfType<Razor>();
   if (Razor* r = razor.get()) {
     r->RazorUp.Add(this, &CreamManager::RazorUp);
     r->RazorDown.Add(this, &CreamManager::RazorDown);
@@ -203,12 +201,10 @@ int CreamManager::RemainingHairs() const {
 
 void CreamManager::RazorReachedEndOfLeg() {
   const int remaining = RemainingHairs();
-  ReactionsManager* reactions = scene().FindObjectOfType<ReactionsManager>();
-  if (!reactions) return;
   if (static_cast<float>(hairCount) * kPassShare > static_cast<float>(remaining))
-    reactions->PositiveReaction();
+    ShavedWell.Raise();
   else
-    reactions->NegativeReaction();
+    ShavedPoorly.Raise();
 }
 
 }  // namespace game

@@ -5,11 +5,11 @@
 // shrinks balls pushed off the leg, drops switched-off balls, and uploads the live balls to the
 // cream material every frame (count, offsets from its creation position, sizes from each ball's
 // angular drag: 0.05 full size, 0.1 gone). At the end of the leg it judges the shave by the hairs
-// left and calls for a reaction. Each ball and hair keeps its last surface ray's answer while it
-// and the leg surfaces stay put. The upload buffers are fixed at creation and the property block
-// is made once per activation: the per-frame work allocates nothing.
-// Depends on physics (ray casts, rigid bodies), render (property blocks), tween, routine, Razor,
-// Hair, Leg and ReactionsManager.
+// left and raises ShavedWell or ShavedPoorly (the scene wires them to the reactions). Each ball and
+// hair keeps its last surface ray's answer while it and the leg surfaces stay put. The upload
+// buffers are fixed at creation and the property block is made once per activation: the per-frame
+// work allocates nothing. Depends on physics (ray casts, rigid bodies), render (property blocks),
+// tween, routine, Razor, Hair and Leg.
 #pragma once
 
 #include <array>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/event.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/physics/raycast_memo.h"
@@ -41,7 +42,7 @@ class CreamManager : public eng::Component {
 
   eng::Ref<eng::Renderer> _renderer;  // draws the cream (the mesh renderer on this object)
   eng::Ref<eng::GameObject> cream;    // the generator's object: balls and hairs are its children
-  eng::Ref<Razor> razor;              // found before the first frame
+  eng::Ref<Razor> razor;              // set when the piece is wired into its scene
   std::unique_ptr<eng::MaterialPropertyBlock> _materialPropertyBlock;
   int _numParticles = 0;  // unused by the field
   std::array<eng::Vec4, MaxParticles> _particlesPos{};
@@ -53,6 +54,9 @@ class CreamManager : public eng::Component {
   eng::Ref<Leg> leg;
   eng::Vec3 initialPosition{0.f};  // world position at creation: the upload's origin
   int hairCount = 0;
+  // The shave's judgement at the leg's end.
+  eng::Event<> ShavedWell;
+  eng::Event<> ShavedPoorly;
 
   // Field constants.
   static constexpr float kUntouchedDrag = 0.05f;
@@ -67,7 +71,7 @@ class CreamManager : public eng::Component {
   void SetLeg(Leg* leg_);
   // Every hair of the field pops in (the leg's appear animation event).
   void AppearHairs();
-  // Judges the shave and calls for a positive or a negative reaction (the end trigger, once).
+  // Judges the shave: ShavedWell or ShavedPoorly (the end trigger, once).
   void RazorReachedEndOfLeg();
   // Hairs still standing: existing and not fallen.
   int RemainingHairs() const;

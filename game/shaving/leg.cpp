@@ -2,11 +2,9 @@
 
 #include <utility>
 
-#include "game/level/level_generator.h"
 #include "game/shaving/cream_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
-#include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -57,8 +55,7 @@ void Leg::OnAnimationEvent(std::string_view name) {
 
 void Leg::OnTriggerEnter(eng::Collider& other) {
   if (!other.gameObject().CompareTag("LegDestroyer")) return;
-  if (LevelGenerator* generator = scene().FindObjectOfType<LevelGenerator>())
-    generator->ObjDestroyed(&gameObject());
+  Passed.Raise(&gameObject());
 }
 
 }  // namespace game

@@ -2,8 +2,9 @@
 // skin, 1 left alone, 2 nails) and its animation controller (trigger "Ouch"); dresses the piece
 // with the materials the level generator picks; relays the appear animation's "LegAppeared" event
 // to the cream field's hairs; and, when the collider tagged "LegDestroyer" enters the root's
-// trigger, reports the piece as passed to the scene's level generator. Depends on render (renderers
-// and materials), anim (Animator, animation events), physics contacts and CreamManager.
+// trigger, raises Passed with the piece (the level generator that laid it listens). Depends on
+// render (renderers and materials), anim (Animator, animation events), physics contacts and
+// CreamManager.
 #pragma once
 
 #include <memory>
@@ -11,11 +12,13 @@
 
 #include "platform/anim/animation_event_receiver.h"
 #include "platform/core/component.h"
+#include "platform/core/event.h"
 #include "platform/core/object.h"
 #include "platform/physics/contact_receiver.h"
 
 namespace eng {
 class Animator;
+class GameObject;
 class Material;
 class SkinnedMeshRenderer;
 }  // namespace eng
@@ -29,6 +32,7 @@ class Leg : public eng::Component, public eng::ContactReceiver, public eng::Anim
   eng::Ref<CreamManager> creamManager;
   eng::Ref<eng::SkinnedMeshRenderer> legMesh;
   eng::Ref<eng::Animator> legAnimator;
+  eng::Event<eng::GameObject*> Passed;  // with the piece's root, once the sweeper reaches it
 
   static constexpr int kSkinSlot = 0;
   static constexpr int kNailsSlot = 2;

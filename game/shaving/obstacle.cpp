@@ -1,10 +1,8 @@
 #include "game/shaving/obstacle.h"
 
-#include "game/presentation/reactions_manager.h"
 #include "game/presentation/sound_board.h"
 #include "game/shaving/leg.h"
 #include "platform/core/game_object.h"
-#include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 
 namespace game {
@@ -15,8 +13,7 @@ void Obstacle::OnTriggerEnter(eng::Collider& other) {
   SoundBoard::Play(Cue::Bonk);
   SoundBoard::Play(Cue::Hurt, 1.f, 0.8f);
   if (Leg* l = leg.get()) l->Ouch();
-  if (auto* reactions = scene().FindObjectOfType<ReactionsManager>())
-    reactions->NegativeReactionAndMessage();
+  Hit.Raise();
 }
 
 }  // namespace game

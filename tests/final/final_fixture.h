@@ -18,6 +18,7 @@
 #include "game/presentation/win_panel.h"
 #include "game/scenes/final_piece_template.h"
 #include "game/scenes/final_stage.h"
+#include "game/scenes/level_wiring.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -63,6 +64,8 @@ class FinalFixture : public ::testing::Test {
     ui = s.CreateObject("UIManager")->AddComponent<game::UIManager>();
     ui->winPanel = stage.winPanel;
     f = stage.legFinal;
+    game::WireFinalStage(stage, gen, ui);
+    game::WireWinPanel(*stage.winPanel, nullptr);
   }
   void TearDown() override {
     engine.reset();

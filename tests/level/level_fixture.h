@@ -1,6 +1,7 @@
 // Shared fixture of the level-flow tests: an engine with a hand-built scene holding the progress
 // store (in a temporary data directory), a razor stand-in, a main camera and a level generator
-// with light piece templates (a Leg, or a Water bucket, and nothing else).
+// with light piece templates (a Leg, or a bucket trigger, and nothing else), wired as the level
+// scene wires them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,10 +10,12 @@
 #include <vector>
 
 #include "game/final/leg_final.h"
+#include "game/level/bucket_trigger.h"
 #include "game/level/level_generator.h"
 #include "game/level/save_data.h"
-#include "game/level/water.h"
 #include "game/presentation/cream_shaders.h"
+#include "game/scenes/final_stage.h"
+#include "game/scenes/level_wiring.h"
 #include "game/scenes/razor_template.h"
 #include "game/shaving/leg.h"
 #include "game/shaving/razor.h"
@@ -39,7 +42,7 @@ inline eng::GameObject* FakeLeg(eng::Scene& s) {
 
 inline eng::GameObject* FakeBucket(eng::Scene& s) {
   eng::GameObject* go = s.CreateObject("Bucket");
-  go->AddComponent<game::Water>();
+  go->AddComponent<game::BucketTrigger>();
   return go;
 }
 
@@ -79,6 +82,11 @@ class LevelFixture : public ::testing::Test {
     }
     gen->finalPiece = finalPiece;
     gen->maxCount = 2;
+    game::WireGenerator(*gen, razor, nullptr);
+    game::FinalStage stage;
+    stage.piece = finalPiece;
+    stage.legFinal = legFinal;
+    game::WireFinalStage(stage, gen, nullptr);
   }
   void TearDown() override {
     engine.reset();
@@ -98,7 +106,9 @@ class LevelFixture : public ::testing::Test {
       if (!c->gameObject().destroyed()) out.push_back(&c->gameObject());
     return out;
   }
-  static bool IsBucket(eng::GameObject* go) { return go->GetComponent<game::Water>() != nullptr; }
+  static bool IsBucket(eng::GameObject* go) {
+    return go->GetComponent<game::BucketTrigger>() != nullptr;
+  }
 
   testutil::TempDir dir;
   eng::LogCapture log;

@@ -9,11 +9,11 @@
 #include "game/final/auto_waxer.h"
 #include "game/final/leg_final.h"
 #include "game/level/auto_starter.h"
+#include "game/level/bucket_trigger.h"
 #include "game/level/level_generator.h"
 #include "game/level/player_data_file.h"
 #include "game/level/save_data.h"
 #include "game/level/ui_manager.h"
-#include "game/level/water.h"
 #include "game/scenes/registry.h"
 #include "game/shaving/auto_player.h"
 #include "game/shaving/leg.h"
@@ -137,7 +137,7 @@ TEST_F(LevelSceneRun, ALongerLevelRinsesTheRazorInAWaterBucket) {
   float fillAtBucket = 0.f;
   for (int i = 0; i < 60 * 120 && gen->count < gen->maxCount; ++i) {
     Frames(1);
-    sawBucket = sawBucket || scene().FindObjectOfType<Water>() != nullptr;
+    sawBucket = sawBucket || scene().FindObjectOfType<BucketTrigger>() != nullptr;
     if (razor->watering && fillAtBucket == 0.f) fillAtBucket = razor->fillValue;
     if (razor->watering && fillAtBucket > 0.5f && razor->fillValue < 0.1f) rinsed = true;
     if (const auto* w = scene().FindObjectOfType<water::RivuloSurface>())

@@ -6,7 +6,7 @@
 #include <climits>
 #include <string>
 
-#include "game/level/final.h"
+#include "game/level/final_stage_trigger.h"
 #include "game/level/player_data_file.h"
 #include "level_fixture.h"
 #include "platform/physics/box_collider.h"
@@ -66,7 +66,7 @@ TEST_F(GeneratorTest, TheSceneCountGuardsTheOpeningLegs) {
 
 TEST_F(GeneratorTest, LegsFollowTenToTwelveApartFromTheGeneratorsPosition) {
   StartLevel(12);
-  for (int i = 0; i < 14; ++i) gen->ObjDestroyed(nullptr);  // no bucket: the razor is empty
+  for (int i = 0; i < 14; ++i) gen->PiecePassed(nullptr);  // no bucket: the razor is empty
   const auto pieces = Pieces();
   ASSERT_EQ(pieces.size(), 16u);
   EXPECT_EQ(pieces[0]->transform().position(), eng::Vec3(0.5f, 0.25f, 1.f));
@@ -96,7 +96,7 @@ TEST_F(GeneratorTest, ABucketNeedsAFillAboveHalfAndMoreThanThreeLegs) {
     razor->fillValue = c.fill;
     gen->consecutiveLegs = c.legs;
     const eng::Vec3 before = gen->lastPos;
-    gen->ObjDestroyed(nullptr);
+    gen->PiecePassed(nullptr);
     SCOPED_TRACE("fill " + std::to_string(c.fill) + " legs " + std::to_string(c.legs));
     const auto pieces = Pieces();
     ASSERT_EQ(pieces.size(), 3u);
@@ -120,7 +120,7 @@ TEST_F(GeneratorTest, ABucketNeedsAFillAboveHalfAndMoreThanThreeLegs) {
 TEST_F(GeneratorTest, NoBucketBeforeTheFifthPieceAndFourLegsAfterEachBucket) {
   StartLevel(12);
   razor->fillValue = 1.f;  // always full
-  for (int i = 0; i < 18; ++i) gen->ObjDestroyed(nullptr);
+  for (int i = 0; i < 18; ++i) gen->PiecePassed(nullptr);
   const auto pieces = Pieces();
   ASSERT_EQ(pieces.size(), 20u);
   std::string kinds;
@@ -131,14 +131,14 @@ TEST_F(GeneratorTest, NoBucketBeforeTheFifthPieceAndFourLegsAfterEachBucket) {
 TEST_F(GeneratorTest, CreamMaterialsGoInTurnAndBucketsDoNotAdvanceThem) {
   StartLevel(12);
   EXPECT_EQ(gen->materialIndex, 2);
-  gen->ObjDestroyed(nullptr);
+  gen->PiecePassed(nullptr);
   EXPECT_EQ(gen->materialIndex, 0);  // wrapped after three legs
   gen->consecutiveLegs = 4;
   razor->fillValue = 0.9f;
-  gen->ObjDestroyed(nullptr);  // a bucket
+  gen->PiecePassed(nullptr);  // a bucket
   EXPECT_EQ(gen->materialIndex, 0);
   razor->fillValue = 0.f;
-  gen->ObjDestroyed(nullptr);
+  gen->PiecePassed(nullptr);
   EXPECT_EQ(gen->materialIndex, 1);
 }
 
@@ -150,12 +150,12 @@ TEST_F(GeneratorTest, DayZeroCourseOfFourPiecesThenTheFinalPiece) {
   eng::GameObject* second = pieces[1];
   const eng::Vec3 finalStart = finalPiece->transform().position();
 
-  gen->ObjDestroyed(first);  // appends the third
+  gen->PiecePassed(first);  // appends the third
   EXPECT_TRUE(first->destroyed());
   EXPECT_EQ(gen->count, 3);
   EXPECT_EQ(finalPiece->transform().position(), finalStart);
 
-  gen->ObjDestroyed(second);  // appends the fourth and places the final piece
+  gen->PiecePassed(second);  // appends the fourth and places the final piece
   EXPECT_EQ(gen->count, 4);
   pieces = Pieces();
   ASSERT_EQ(pieces.size(), 2u);
@@ -176,9 +176,9 @@ TEST_F(GeneratorTest, DayZeroCourseOfFourPiecesThenTheFinalPiece) {
             gen->nailsMaterials.end());
 
   // Passing the third and the fourth destroys them and appends nothing.
-  gen->ObjDestroyed(pieces[0]);
-  gen->ObjDestroyed(pieces[1]);
-  gen->ObjDestroyed(nullptr);
+  gen->PiecePassed(pieces[0]);
+  gen->PiecePassed(pieces[1]);
+  gen->PiecePassed(nullptr);
   EXPECT_EQ(gen->count, 4);
   EXPECT_TRUE(Pieces().empty());
   EXPECT_EQ(finalPiece->transform().position(), f);
@@ -189,10 +189,10 @@ TEST_F(GeneratorTest, AfterABucketAsLastPieceTheFinalPieceStandsSevenAndAHalfToE
     SetUp();
     eng::Random::Global().Seed(100 + static_cast<uint64_t>(run));
     StartLevel(3);  // 8 pieces
-    for (int i = 0; i < 5; ++i) gen->ObjDestroyed(nullptr);
+    for (int i = 0; i < 5; ++i) gen->PiecePassed(nullptr);
     ASSERT_EQ(gen->count, 7);
     razor->fillValue = 0.8f;  // five legs so far: the last piece is a bucket
-    gen->ObjDestroyed(nullptr);
+    gen->PiecePassed(nullptr);
     ASSERT_EQ(gen->count, 8);
     eng::GameObject* bucket = Pieces().back();
     ASSERT_TRUE(IsBucket(bucket));
@@ -205,15 +205,15 @@ TEST_F(GeneratorTest, AfterABucketAsLastPieceTheFinalPieceStandsSevenAndAHalfToE
 
 TEST_F(GeneratorTest, PassingAPieceWithNoObjectStillAppends) {
   StartLevel(0);
-  gen->ObjDestroyed(nullptr);
+  gen->PiecePassed(nullptr);
   EXPECT_EQ(gen->count, 3);
   EXPECT_EQ(Pieces().size(), 3u);
 }
 
 TEST_F(GeneratorTest, EndingWaitsHalfASecondThenMovesTheCameraAndRemovesTheRazor) {
   StartLevel(0);
-  gen->ObjDestroyed(nullptr);
-  gen->ObjDestroyed(nullptr);  // the course is complete and the final piece placed
+  gen->PiecePassed(nullptr);
+  gen->PiecePassed(nullptr);  // the course is complete and the final piece placed
   eng::Transform& cam = camGo->transform();
   const eng::Vec3 camStart(0.f, 5.f, -6.f);
   cam.SetPosition(camStart);
@@ -223,7 +223,7 @@ TEST_F(GeneratorTest, EndingWaitsHalfASecondThenMovesTheCameraAndRemovesTheRazor
   EXPECT_EQ(finalAnimator->speed, 0.f);  // the intro holds its first pose
   engine->Step(200);
   EXPECT_EQ(finalAnimator->speed, 0.f);
-  gen->Final();
+  gen->StartEnding();
   engine->Step(24);  // 0.48 s
   EXPECT_EQ(cam.position(), camStart);
   EXPECT_TRUE(body && mesh);
@@ -235,7 +235,7 @@ TEST_F(GeneratorTest, EndingWaitsHalfASecondThenMovesTheCameraAndRemovesTheRazor
   const eng::Quat target = eng::Euler(40.f, -27.4f, 0.f);
   EXPECT_LT(std::fabs(glm::dot(cam.rotation(), target)), 0.9999f);  // still turning
   EXPECT_EQ(finalAnimator->speed, 0.f);
-  engine->Step(20);  // 2.44 s since Final()
+  engine->Step(20);  // 2.44 s since StartEnding()
   EXPECT_EQ(finalAnimator->speed, 0.f);
   engine->Step(6);  // 2 s of the turn are over: at 2.5 s the intro plays
   EXPECT_NEAR(std::fabs(glm::dot(cam.rotation(), target)), 1.f, 1e-5f);
@@ -249,7 +249,7 @@ TEST_F(GeneratorTest, WinSendsTheSameLevelNumberCompletesTheDayAndPlaysConfetti)
   confetti->playOnAwake = false;
   gen->confetti = confetti;
   StartLevel(7);
-  gen->Confetti();
+  gen->WinLevel();
   ASSERT_EQ(analytics.events().size(), 2u);
   const eng::AnalyticsEvent& done = analytics.events()[1];
   EXPECT_EQ(done.name, "level-finished");
@@ -275,7 +275,10 @@ class TriggerTest : public LevelFixture {
 
 TEST_F(TriggerTest, FinalStartsTheEndingOnceForTheRazorOnly) {
   StartLevel(0);
-  auto* trigger = finalPiece->AddComponent<Final>();
+  FinalStage stage;
+  stage.trigger = finalPiece->AddComponent<FinalStageTrigger>();
+  WireFinalStage(stage, gen, nullptr);
+  FinalStageTrigger* trigger = stage.trigger;
   trigger->OnTriggerEnter(Toucher("LegDestroyer"));
   trigger->OnTriggerEnter(Toucher("Untagged"));
   EXPECT_FALSE(trigger->triggered);
@@ -292,10 +295,10 @@ TEST_F(TriggerTest, PassedTriggersOfBucketsAndLegsReportTheirPiece) {
   StartLevel(12);
   gen->consecutiveLegs = 4;
   razor->fillValue = 1.f;
-  gen->ObjDestroyed(nullptr);
+  gen->PiecePassed(nullptr);
   eng::GameObject* bucket = Pieces()[2];
   ASSERT_TRUE(IsBucket(bucket));
-  auto* water = bucket->GetComponent<Water>();
+  auto* water = bucket->GetComponent<BucketTrigger>();
   water->OnTriggerEnter(Toucher("Razor"));
   EXPECT_FALSE(bucket->destroyed());
   EXPECT_EQ(gen->count, 3);

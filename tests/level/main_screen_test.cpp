@@ -10,6 +10,7 @@
 #include "game/presentation/reactions_manager.h"
 #include "game/presentation/ui_line.h"
 #include "game/presentation/win_panel.h"
+#include "game/scenes/level_wiring.h"
 #include "level_fixture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -51,6 +52,7 @@ class MainScreenTest : public level_test::LevelFixture {
     ui->coinsText = coins;
     ui->coinsImage = coin;
     btn->onClick.Add(ui, &UIManager::PlayGame);
+    WireMainScreen(*ui, razor, {lines[0], lines[1]}, {});
   }
   void Show(PlayerData record) {
     SaveData::data = record;
@@ -134,7 +136,9 @@ TEST_F(MainScreenTest, ShowWinPanelOpensThePanelWithTheBalanceAndItsStars) {
     balance = scene().CreateObject("Coins", &panelGo->transform())->AddComponent<eng::Text>();
     panel->coinsText = balance;
     ui->winPanel = panel;
-    scene().CreateObject("Reactions")->AddComponent<ReactionsManager>()->negativeCount = 3;
+    auto* reactions = scene().CreateObject("Reactions")->AddComponent<ReactionsManager>();
+    reactions->negativeCount = 3;
+    WireWinPanel(*panel, reactions);
   }
   Show(PlayerData(4, 260));
   ui->ShowWinPanel();

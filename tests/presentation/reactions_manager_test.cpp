@@ -25,7 +25,8 @@ void ExpectColorNear(Color a, Color b, float tol = 1e-4f) {
 }
 
 // A level's feedback: one reactions manager with two positive and two negative pop-ups and a
-// message (all starting hidden), and a fog controller with its two shared materials.
+// message (all starting hidden), and a fog controller with its two shared materials, handed to
+// the manager as the scene builder does.
 class ReactionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,6 +46,7 @@ class ReactionsTest : public ::testing::Test {
     fog->bgColor = kBg;
     eng::GameObject* go = s.CreateObject("Reactions");
     reactions = go->AddComponent<ReactionsManager>();
+    reactions->fogController = fog;
     for (int i = 0; i < 2; ++i) reactions->positives.push_back(Popup(s, "Positive"));
     for (int i = 0; i < 2; ++i) reactions->negatives.push_back(Popup(s, "Negative"));
     reactions->message = Popup(s, "Message");
@@ -74,10 +76,9 @@ class ReactionsTest : public ::testing::Test {
   ReactionsManager* reactions = nullptr;
 };
 
-TEST_F(ReactionsTest, LevelStartResetsBothFogColoursAndFindsTheFog) {
+TEST_F(ReactionsTest, LevelStartResetsBothFogColours) {
   ExpectColorNear(simpleColor(), kSimple);
   ExpectColorNear(rainbowColor(), kRainbowHidden);
-  EXPECT_EQ(reactions->fogController.get(), fog);
   EXPECT_FALSE(fog->rainbow);
   EXPECT_EQ(reactions->negativeCount, 0);
   EXPECT_FALSE(reactions->negativeOn);

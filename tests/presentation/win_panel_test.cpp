@@ -10,6 +10,7 @@
 #include "game/level/save_data.h"
 #include "game/presentation/reactions_manager.h"
 #include "game/presentation/win_panel.h"
+#include "game/scenes/level_wiring.h"
 #include "game/scenes/win_panel_ui.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -37,10 +38,11 @@ int g_negatives = 0;
 
 void BuildPanelScene(eng::Scene& s) {
   s.CreateObject("SaveData")->AddComponent<game::SaveData>();
-  s.CreateObject("Reactions")->AddComponent<game::ReactionsManager>()->negativeCount = g_negatives;
+  auto* reactions = s.CreateObject("Reactions")->AddComponent<game::ReactionsManager>();
+  reactions->negativeCount = g_negatives;
   eng::GameObject* canvas = s.CreateObject("Canvas");
   canvas->AddComponent<eng::Canvas>()->matchWidthOrHeight = 0.5f;
-  game::CreateWinPanel(s, canvas->transform());
+  game::WireWinPanel(*game::CreateWinPanel(s, canvas->transform()), reactions);
 }
 
 // A level's end: the progress store, the reactions manager with a chosen negative count and the

@@ -7,6 +7,7 @@
 #include "game/level/save_data.h"
 #include "game/presentation/reactions_manager.h"
 #include "game/presentation/win_panel.h"
+#include "game/scenes/level_wiring.h"
 #include "game/scenes/win_panel_ui.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -38,11 +39,12 @@ TEST_P(WinRatingTest, LineUnderTheStarsNamesTheStarsEarned) {
     {
       eng::Scene::BuildScope build(s);
       s.CreateObject("SaveData")->AddComponent<game::SaveData>();
-      s.CreateObject("Reactions")->AddComponent<game::ReactionsManager>()->negativeCount =
-          c.negatives;
+      auto* reactions = s.CreateObject("Reactions")->AddComponent<game::ReactionsManager>();
+      reactions->negativeCount = c.negatives;
       eng::GameObject* canvas = s.CreateObject("Canvas");
       canvas->AddComponent<eng::Canvas>();
       panel = game::CreateWinPanel(s, canvas->transform());
+      game::WireWinPanel(*panel, reactions);
     }
     ASSERT_EQ(game::WinPanel::StarCount(c.negatives), c.stars);
     ASSERT_NE(panel->ratingText.get(), nullptr);

@@ -9,6 +9,7 @@
 #include "game/presentation/reactions_manager.h"
 #include "game/scenes/cream_ball_template.h"
 #include "game/scenes/cream_layers.h"
+#include "game/scenes/level_wiring.h"
 #include "game/scenes/razor_template.h"
 #include "game/scenes/shaving_materials.h"
 #include "game/shaving/cream_generator.h"
@@ -91,10 +92,11 @@ class CreamFieldTest : public ::testing::Test {
     gen->ballPrefab = CreamBallTemplate;
     gen->hairPrefab = HairTemplate;
     p.manager->cream = p.generator;
+    WirePiece(*p.root, {nullptr, razor_, nullptr});  // as a level lays it, with the razor so far
     return p;
   }
 
-  Razor* MakeRazor(Vec3 at = Vec3(0.f, 0.f, -5.f)) { return CreateRazor(scene(), at); }
+  Razor* MakeRazor(Vec3 at = Vec3(0.f, 0.f, -5.f)) { return razor_ = CreateRazor(scene(), at); }
 
   static eng::Rigidbody* Body(const eng::Ref<GameObject>& ball) {
     return ball->GetComponent<eng::Rigidbody>();
@@ -105,6 +107,7 @@ class CreamFieldTest : public ::testing::Test {
   }
 
   eng::Engine engine;
+  Razor* razor_ = nullptr;
 };
 
 TEST_F(CreamFieldTest, CollectsBallsAndHairsOfTheGeneratorInChildOrder) {
@@ -528,6 +531,7 @@ TEST_F(CreamFieldTest, JudgementIsPositiveWhenFewerThanHalfTheHairsStand) {
   for (const JudgeCase& c : cases) {
     GameObject* o = scene().CreateObject("Field");
     auto* m = o->AddComponent<CreamManager>();
+    WirePiece(*o, {nullptr, nullptr, reactions});
     engine.Step();  // its start collects an empty field; the hairs are handed over below
     for (int i = 0; i < c.hairs; ++i) {
       GameObject* ho = scene().CreateObject("Hair");

@@ -9,6 +9,7 @@
 #include "game/scenes/cream_layers.h"
 #include "game/scenes/feedback_template.h"
 #include "game/scenes/leg_templates.h"
+#include "game/scenes/level_wiring.h"
 #include "game/scenes/razor_template.h"
 #include "game/shaving/cream_manager.h"
 #include "game/shaving/hair.h"
@@ -38,11 +39,13 @@ class LegPieceTest : public ::testing::Test {
     ConfigureShavingPhysicsLayers();
     ConfigureCreamPhysicsLayers();
     engine.SetScene(std::make_unique<eng::Scene>("leg-piece"));
-    reactions = CreateReactions(scene());
+    reactions = CreateReactions(scene(), nullptr);
   }
   eng::Scene& scene() { return *engine.activeScene(); }
   GameObject* Piece(const eng::Template& t, float z = 0.f) {
-    return scene().Instantiate(t, Vec3(0.f, 0.f, z), eng::Identity());
+    GameObject* piece = scene().Instantiate(t, Vec3(0.f, 0.f, z), eng::Identity());
+    WirePiece(*piece, {nullptr, nullptr, reactions});
+    return piece;
   }
   // A collider tagged `tag`, far from every piece.
   eng::Collider& Other(const char* tag) {
@@ -85,11 +88,12 @@ TEST_F(LegPieceTest, AHazardHurtsTheLegOnceWithOneNegativeReactionAndTheMessage)
 }
 
 TEST_F(LegPieceTest, TwoHazardsOfOnePieceHurtTwice) {
-  GameObject* piece = Piece(LegStripsTemplate);
   eng::Scene::BuildScope build(scene());
+  GameObject* piece = scene().Instantiate(LegStripsTemplate, Vec3(0.f), eng::Identity());
   GameObject* second = scene().CreateObject("Obstacle2", &piece->transform());
   second->AddComponent<eng::BoxCollider>()->SetIsTrigger(true);
   second->AddComponent<Obstacle>()->leg = piece->GetComponent<Leg>();
+  WirePiece(*piece, {nullptr, nullptr, reactions});  // every hazard of the piece is heard
   std::vector<Obstacle*> hazards;
   piece->GetComponentsInChildren<Obstacle>(hazards);
   ASSERT_EQ(hazards.size(), 2u);

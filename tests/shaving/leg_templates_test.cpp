@@ -8,6 +8,7 @@
 #include "game/scenes/cream_layers.h"
 #include "game/scenes/leg_mesh.h"
 #include "game/scenes/leg_templates.h"
+#include "game/scenes/level_wiring.h"
 #include "game/scenes/razor_template.h"
 #include "game/scenes/shaving_materials.h"
 #include "game/shaving/cream_generator.h"
@@ -48,6 +49,7 @@ class LegTemplatesTest : public ::testing::TestWithParam<int> {
     root = scene().Instantiate(LegTemplates()[static_cast<size_t>(GetParam())], Vec3(0.f, 0.f, 4.f),
                                eng::Identity());
     leg = root->GetComponent<Leg>();
+    WirePiece(*root, {nullptr, razor, nullptr});
   }
   eng::Scene& scene() { return *engine.activeScene(); }
 
@@ -112,6 +114,7 @@ TEST_P(LegTemplatesTest, PressedRazorHurtsOnEveryHazard) {
   std::vector<Obstacle*> hazards;
   root->GetComponentsInChildren(hazards);
   auto* reactions = scene().CreateObject("Reactions")->AddComponent<ReactionsManager>();
+  WirePiece(*root, {nullptr, nullptr, reactions});  // the razor is already wired
   engine.System<eng::InputSystem>().Scripted().SetPointer(true, eng::Vec2(270.f, 480.f));
   razor->SetActive(true);
   const float past = 4.f + kLegEndZ + 1.f;
@@ -189,8 +192,9 @@ TEST(LegPassed, LegDestroyerEnteringTheRootTriggerHandsThePieceToTheGenerator) {
   eng::AnalyticsCapture analytics;
   eng::Engine engine;
   eng::Scene& scene = engine.SetScene(std::make_unique<eng::Scene>("course"));
-  CreateRazor(scene, Vec3(0.f, 0.f, -8.f));
+  Razor* razor = CreateRazor(scene, Vec3(0.f, 0.f, -8.f));
   auto* gen = scene.CreateObject("LevelGenerator")->AddComponent<LevelGenerator>();
+  WireGenerator(*gen, razor, nullptr);
   gen->legPrefabs = {LegLongTemplate};
   gen->rayMarchMaterials = CreamMaterials();
   gen->nailsMaterials = NailMaterials();

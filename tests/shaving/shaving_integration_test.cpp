@@ -10,6 +10,7 @@
 #include "game/scenes/cream_layers.h"
 #include "game/scenes/feedback_template.h"
 #include "game/scenes/leg_templates.h"
+#include "game/scenes/level_wiring.h"
 #include "game/scenes/razor_template.h"
 #include "game/scenes/shaving_scene.h"
 #include "game/shaving/auto_player.h"
@@ -55,9 +56,10 @@ class ShavingPlayTest : public ::testing::Test {
       cam->SetTag("MainCamera");
       auto* camera = cam->AddComponent<eng::Camera>();
       fog = CreateFog(scene(), *camera);
-      reactions = CreateReactions(scene());
+      reactions = CreateReactions(scene(), fog);
     }
     piece = scene().Instantiate(t, Vec3(0.f, 0.f, kPieceZ), eng::Identity());
+    WirePiece(*piece, {nullptr, razor, reactions});
     cream = piece->GetComponent<Leg>()->GetCreamManager();
     engine.Step(40);  // the leg appears and its hairs pop in
     startBalls = static_cast<int>(cream->balls.size());

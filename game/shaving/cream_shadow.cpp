@@ -1,4 +1,4 @@
-#include "game/presentation/cream_shadow.h"
+#include "game/shaving/cream_shadow.h"
 
 #include <algorithm>
 

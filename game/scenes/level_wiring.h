@@ -1,0 +1,67 @@
+// Who tells whom in a level. The components never search the scene for one another: the scene
+// builders connect them here, so each of these lines answers a "who hears of this" question.
+//
+//   leg / bucket Passed               -> LevelGenerator::PiecePassed (the next piece is laid)
+//   cream field ShavedWell / Poorly   -> ReactionsManager positive / negative reaction
+//   hazard Hit                        -> ReactionsManager::NegativeReactionAndMessage
+//   cream field razor                 =  the level's razor (its RazorDown / RazorUp)
+//   FinalStageTrigger RazorEntered    -> LevelGenerator::StartEnding
+//   LevelGenerator FinalPieceDressed  -> LegFinal::SetMaterials
+//   LevelGenerator CameraOnFinalPiece -> LegFinal::StartAnimation
+//   LegFinal Won                      -> LevelGenerator::WinLevel (saved, reported, confetti)
+//   LegFinal Finished                 -> UIManager::ShowWinPanel
+//   WinPanel RewardCollected, balance -> the progress record (SaveData)
+//
+// Pieces the generator lays at run time are wired as they are laid (LevelGenerator::PieceLaid).
+// Handlers run in the order they are added; each event here has one, except UIManager's
+// PlayStarted, which closes the bars before it hides the sound switches. Every handler holds its
+// target by handle: one destroyed before the event is raised is skipped.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/object.h"
+
+namespace eng {
+class GameObject;
+}
+
+namespace game {
+
+struct FinalStage;
+class LevelGenerator;
+class Razor;
+class ReactionsManager;
+class SoundToggle;
+class UILine;
+class UIManager;
+class WinPanel;
+
+// What a leg or bucket piece talks to; any of them may be missing (a scene without a generator
+// lays its pieces itself, and nothing hears they were passed).
+struct PieceLinks {
+  eng::Ref<LevelGenerator> generator;
+  eng::Ref<Razor> razor;
+  eng::Ref<ReactionsManager> reactions;
+};
+
+// Wires every leg, cream field, hazard and bucket trigger in the piece's hierarchy.
+void WirePiece(eng::GameObject& piece, const PieceLinks& links);
+
+// The generator gets the razor, and every piece it lays is wired with these links.
+void WireGenerator(LevelGenerator& generator, Razor* razor, ReactionsManager* reactions);
+
+// The final stage of a level: its trigger starts the generator's ending, the generator dresses
+// and starts it, its win goes to the generator and its end opens the main screen's win panel.
+// Either the generator or the main screen may be missing (a scene of the final stage alone).
+void WireFinalStage(const FinalStage& stage, LevelGenerator* generator, UIManager* ui);
+
+// The win panel reads the balance from the progress record, credits the reward to it and rates
+// the level by `reactions` (may be null: three stars).
+void WireWinPanel(WinPanel& panel, ReactionsManager* reactions);
+
+// The main screen: a tap to play closes `lines`, then hides `toggles`, and switches the razor on.
+void WireMainScreen(UIManager& ui, Razor* razor, const std::vector<UILine*>& lines,
+                    const std::vector<SoundToggle*>& toggles);
+
+}  // namespace game
