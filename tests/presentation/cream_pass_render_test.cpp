@@ -23,7 +23,7 @@
 #include "platform/render/render_system.h"
 #include "platform/render/screen_capture.h"
 #include "platform/render/window.h"
-#include "tests/render/xvfb.h"
+#include "tests/render/gl_frame_test.h"
 
 namespace game {
 namespace {
@@ -31,70 +31,23 @@ namespace {
 using namespace eng;
 
 const Color kBackground(0.1f, 0.15f, 0.35f, 1.f);
+using eng::testing::Image;
 
-struct Image {
-  int w = 0, h = 0;
-  std::vector<uint8_t> rgb;  // top-down
-  // Pixel at (x, y) counted from the bottom-left, as screen points are.
-  glm::ivec3 At(int x, int y) const {
-    int row = h - 1 - y;
-    const uint8_t* p = &rgb[(static_cast<size_t>(row) * w + x) * 3];
-    return {p[0], p[1], p[2]};
-  }
-  glm::ivec3 At(Vec3 screen) const {
-    return At(static_cast<int>(screen.x), static_cast<int>(screen.y));
-  }
-};
-
-bool IsBackground(glm::ivec3 c) {
-  glm::ivec3 bg(glm::round(Vec3(kBackground) * 255.f));
-  glm::ivec3 d = glm::abs(c - bg);
-  return d.x <= 3 && d.y <= 3 && d.z <= 3;
-}
+bool IsBackground(glm::ivec3 c) { return eng::testing::IsNear(c, kBackground); }
 bool IsCream(glm::ivec3 c) {
   int lo = std::min({c.x, c.y, c.z}), hi = std::max({c.x, c.y, c.z});
   return lo > 120 && hi - lo < 60;
 }
 
-// Run with a GL 3.3 core context and with a GL ES 3.0 one: the shaders must serve both.
-class CreamPassTest : public ::testing::TestWithParam<bool> {
+class CreamPassTest : public eng::testing::GlFrameTest {
  protected:
-  void SetUp() override {
-    std::string why = eng::testing::EnsureDisplay();
-    if (!why.empty()) GTEST_SKIP() << "no X display could be made: " << why;
-    WindowOptions o{540, 960, "render test", true, false, false};
-    o.gles = GetParam();
-    std::string reasons;
-    {
-      LogCapture quiet;
-      window = Window::Open(o);
-      for (const LogLine& l : quiet.lines()) reasons += l.text + "; ";
-    }
-    if (!window)
-      GTEST_SKIP() << "no " << (o.gles ? "GL ES 3.0" : "GL 3.3")
-                   << " window on DISPLAY: " << reasons;
-    log = std::make_unique<LogCapture>(false);
-    // The context is the kind asked for.
-    EXPECT_EQ(GLRenderer::ContextVersion().rfind("OpenGL ES", 0) == 0, o.gles)
-        << GLRenderer::ContextVersion();
-    engine = std::make_unique<Engine>();
-    window->Attach(*engine);
+  const char* CapturePrefix() const override { return "cream_pass"; }
+  void Attach() override {
     pass = UseCreamPass(*engine);
     ASSERT_NE(pass, nullptr);
-    engine->SetScene(std::make_unique<Scene>("render"));
-    BuildScene();
-  }
-  void TearDown() override {
-    engine.reset();  // GL objects go while the context exists
-    window.reset();
-    // No shader failed to compile or link, and nothing else went wrong.
-    if (log) {
-      for (const LogLine& l : log->lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
-    }
-    log.reset();
   }
 
-  void BuildScene() {
+  void BuildScene() override {
     Scene& s = *engine->activeScene();
     Scene::BuildScope scope(s);
     GameObject* cam = s.CreateObject("Main Camera");
@@ -143,28 +96,6 @@ class CreamPassTest : public ::testing::TestWithParam<bool> {
     cream->SetPropertyBlock(block);
   }
 
-  Image Capture(const std::string& name) {
-    std::string path =
-        (std::filesystem::temp_directory_path() / ("cream_pass_" + std::to_string(getpid()) + "_" +
-                                                   name + (GetParam() ? "_es" : "") + ".png"))
-            .string();
-    EXPECT_TRUE(ScreenCapture::CaptureToFile(path));
-    engine->Frame(1.f / 60.f);
-    Image img;
-    int n = 0;
-    uint8_t* data = stbi_load(path.c_str(), &img.w, &img.h, &n, 3);
-    EXPECT_NE(data, nullptr) << path;
-    if (data) {
-      img.rgb.assign(data, data + static_cast<size_t>(img.w) * img.h * 3);
-      stbi_image_free(data);
-    }
-    if (!std::getenv("ENG_KEEP_RENDER_PNG")) std::filesystem::remove(path);
-    return img;
-  }
-
-  std::unique_ptr<LogCapture> log;
-  std::unique_ptr<Window> window;
-  std::unique_ptr<Engine> engine;
   Camera* camera = nullptr;
   CreamPass* pass = nullptr;
   MeshRenderer* cream = nullptr;
