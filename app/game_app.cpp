@@ -9,8 +9,11 @@
 #include "game/final/auto_waxer.h"
 #include "game/level/auto_starter.h"
 #include "game/presentation/sound_board.h"
+#include "game/scenes/lighting.h"
 #include "game/scenes/registry.h"
 #include "game/shaving/auto_player.h"
+#include "game/tuning/tuning.h"
+#include "game/tuning/tuning_files.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -77,6 +80,18 @@ std::optional<int> GameApp::Start(const Options& options) {
     }
     if (options_.frames < 0) options_.frames = replay_->frames();
   }
+  if (!options_.writeTuning.empty()) {
+    std::string error;
+    if (!game::TuningFiles::WriteAll(options_.writeTuning, game::DefaultTuning(), error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 2;
+    }
+    std::printf("wrote the built-in tuning into %s\n", options_.writeTuning.c_str());
+    return 0;
+  }
+  // Before any scene is built: the builders read the tuning. A refused folder is logged and the
+  // built-in values apply; the game still starts.
+  if (!options_.tuningDir.empty()) tuning_.Start(options_.tuningDir);
   seed_ = options_.seed ? *options_.seed : SystemSeed();
   eng::Log::Info("seed " + std::to_string(seed_));
   eng::Random::Global().Seed(seed_);
@@ -179,6 +194,17 @@ bool GameApp::Frame() {
   }
   engine_->Frame(dt);
   ++frame_;
+  // The developer key reloads at once; otherwise the files are watched. Values read while playing
+  // change from the next frame, the light at once, the rest with the next scene build.
+  const auto* input = engine_->FindSystem<eng::InputSystem>();
+  const bool reloadKey =
+      input && input->events().pressed(eng::InputEvents::KeyChannel(eng::Key::F5));
+  const int loads = tuning_.loads();
+  if (reloadKey)
+    tuning_.Reload();
+  else
+    tuning_.Poll(dt);
+  if (tuning_.loads() != loads) game::ApplyLighting();
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "game/tuning/tuning_watch.h"
 
 namespace eng {
 class AnalyticsCapture;
@@ -58,6 +59,7 @@ class GameApp {
   std::unique_ptr<FrameStats> frameStats_;
   std::unique_ptr<eng::AnalyticsCapture> levelStarts_;  // with --until-level
   std::string untilLevel_;
+  game::TuningWatch tuning_;
   int frame_ = 0;
   uint64_t seed_ = 0;
   bool pausedFromOutside_ = false;

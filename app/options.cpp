@@ -105,6 +105,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
   cli.add_option("--until-level", out.untilLevel,
                  "Exit when level N starts (every level before it won and collected)")
       ->check(WholeNumberIn(0, std::numeric_limits<int>::max()));
+  cli.add_option("--tuning-dir", out.tuningDir,
+                 "Folder of the tuning files (default: the source tree's game/tuning); they are "
+                 "reloaded on F5 and when they change");
+  cli.add_option("--write-tuning", out.writeTuning,
+                 "Write the built-in tuning values as files into this folder, then exit");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

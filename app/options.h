@@ -8,6 +8,14 @@
 
 namespace app {
 
+// Where a build finds its tuning files unless told: the source tree's game/tuning for a desktop
+// build, the preloaded /tuning in the browser.
+#ifdef SHAVERUN_TUNING_DIR
+inline constexpr const char* kDefaultTuningDir = SHAVERUN_TUNING_DIR;
+#else
+inline constexpr const char* kDefaultTuningDir = "";
+#endif
+
 struct Options {
   bool headless = false;
   int frames = -1;  // < 0: run until the window closes
@@ -26,6 +34,9 @@ struct Options {
   double pauseSeconds = 5.0;  // --pause-seconds: for this much wall time
   std::string frameStats;     // --frame-stats: per-frame CPU times and allocations; empty: none
   int untilLevel = -1;        // >= 0: exit when the level of this number starts (long soak runs)
+  // --tuning-dir: the tuning files, watched while playing; empty: the built-in values only.
+  std::string tuningDir = kDefaultTuningDir;
+  std::string writeTuning;  // --write-tuning DIR: write the built-in values there, then exit
 };
 
 // Reads "WxH" (each 1..16384); false when the text is not that.

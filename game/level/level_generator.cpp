@@ -7,6 +7,7 @@
 #include "game/level/save_data.h"
 #include "game/shaving/leg.h"
 #include "game/shaving/razor.h"
+#include "game/tuning/tuning.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -63,7 +64,8 @@ void LevelGenerator::InstantiateNewLeg() {
   if (go) PieceLaid.Raise(go);
   if (!rayMarchMaterials.empty())
     materialIndex = (materialIndex + 1) % static_cast<int>(rayMarchMaterials.size());
-  const float s = eng::Random::Global().Range(kLegSpacingMin, kLegSpacingMax);
+  const float s =
+      eng::Random::Global().Range(Tuning().course.legSpacingMin, Tuning().course.legSpacingMax);
   consecutiveLegs += 1;
   count += 1;
   lastPos.z += s;
@@ -71,13 +73,14 @@ void LevelGenerator::InstantiateNewLeg() {
 
 void LevelGenerator::InstantiateNewWater() {
   if (count >= maxCount) return;
+  const TuningValues::Course& course = Tuning().course;
   if (waterBucket) {
-    eng::GameObject* go =
-        scene().Instantiate(waterBucket, eng::Vec3(lastPos.x, kWaterHeight, lastPos.z - kWaterBack),
-                            eng::Identity(), &transform());
+    eng::GameObject* go = scene().Instantiate(
+        waterBucket, eng::Vec3(lastPos.x, course.waterHeight, lastPos.z - course.waterBack),
+        eng::Identity(), &transform());
     if (go) PieceLaid.Raise(go);
   }
-  const float s = eng::Random::Global().Range(kWaterSpacingMin, kWaterSpacingMax);
+  const float s = eng::Random::Global().Range(course.waterSpacingMin, course.waterSpacingMax);
   consecutiveLegs = 0;
   count += 1;
   lastPos.z += s;
@@ -86,7 +89,8 @@ void LevelGenerator::InstantiateNewWater() {
 void LevelGenerator::AppendNextPiece() {
   // The fill counts as it is now, when the piece two ahead is chosen.
   const Razor* r = razor.get();
-  if (r && r->fillValue > kBucketFillAbove && consecutiveLegs > kLegsBeforeBucketAbove)
+  if (r && r->fillValue > Tuning().course.bucketFillAbove &&
+      consecutiveLegs > Tuning().course.legsBeforeBucketAbove)
     InstantiateNewWater();
   else
     InstantiateNewLeg();
@@ -105,7 +109,7 @@ void LevelGenerator::PiecePassed(eng::GameObject* passed) {
 void LevelGenerator::PlaceFinalPiece() {
   eng::GameObject* piece = finalPiece.get();
   if (!piece) return;
-  piece->transform().SetPosition(eng::Vec3(lastPos.x, kFinalHeight, lastPos.z));
+  piece->transform().SetPosition(eng::Vec3(lastPos.x, Tuning().course.finalHeight, lastPos.z));
   // Skin first, then nails: the order of the draws is part of a seeded run.
   std::shared_ptr<eng::Material> skin, nails;
   if (!legMaterials.empty()) skin = legMaterials[Draw(legMaterials.size())];
@@ -116,9 +120,10 @@ void LevelGenerator::PlaceFinalPiece() {
 void LevelGenerator::StartEnding() {
   eng::Ref<LevelGenerator> self(this);
   // A scale tween to the current scale: a plain wait before the camera moves.
-  eng::DOScale(transform(), transform().localScale(), kEndingWait).OnComplete([self] {
-    if (LevelGenerator* g = self.get()) g->TurnCameraOntoFinalPiece();
-  });
+  eng::DOScale(transform(), transform().localScale(), Tuning().course.endingWait)
+      .OnComplete([self] {
+        if (LevelGenerator* g = self.get()) g->TurnCameraOntoFinalPiece();
+      });
 }
 
 void LevelGenerator::TurnCameraOntoFinalPiece() {
@@ -126,9 +131,10 @@ void LevelGenerator::TurnCameraOntoFinalPiece() {
   eng::GameObject* piece = finalPiece.get();
   if (cam && piece) {
     eng::Transform& ct = cam->transform();
-    eng::DOMove(ct, piece->transform().position() + kFinalCameraOffset, kFinalCameraMoveSeconds);
+    const TuningValues::Camera& tune = Tuning().camera;
+    eng::DOMove(ct, piece->transform().position() + tune.finalOffset, tune.finalMoveSeconds);
     eng::Ref<LevelGenerator> self(this);
-    eng::DORotate(ct, kFinalCameraEuler, kFinalCameraTurnSeconds).OnComplete([self] {
+    eng::DORotate(ct, tune.finalEuler, tune.finalTurnSeconds).OnComplete([self] {
       if (LevelGenerator* g = self.get()) g->CameraOnFinalPiece.Raise();
     });
   }

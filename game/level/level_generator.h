@@ -58,22 +58,8 @@ class LevelGenerator : public eng::Component {
   // The camera has turned onto the final piece: the final stage may begin.
   eng::Event<> CameraOnFinalPiece;
 
-  // Layout of the course.
-  static constexpr float kLegSpacingMin = 10.f;
-  static constexpr float kLegSpacingMax = 12.f;
-  static constexpr float kWaterSpacingMin = 5.f;
-  static constexpr float kWaterSpacingMax = 6.f;
-  static constexpr float kWaterHeight = 0.3f;    // absolute
-  static constexpr float kWaterBack = 2.5f;      // the bucket stands this far before lastPos
-  static constexpr float kFinalHeight = -2.84f;  // absolute
-  static constexpr float kBucketFillAbove = 0.5f;
-  static constexpr int kLegsBeforeBucketAbove = 3;
-  // The ending: a wait, then the camera's move and turn onto the final piece.
-  static constexpr float kEndingWait = 0.5f;
-  static constexpr eng::Vec3 kFinalCameraOffset{1.33f, 4.44f, 7.51f};
-  static constexpr float kFinalCameraMoveSeconds = 1.5f;
-  static constexpr eng::Vec3 kFinalCameraEuler{40.f, -27.4f, 0.f};
-  static constexpr float kFinalCameraTurnSeconds = 2.f;
+  // The course's layout and the ending (a wait, then the camera's move and turn onto the final
+  // piece) are the "course.*" and "camera.final*" tuning values, read as each piece is placed.
 
   // min(4 + 4 * (day / 3), 20); negative days (never stored) count as day 0.
   static int PieceCount(int currentDay);

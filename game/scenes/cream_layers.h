@@ -7,9 +7,9 @@
 //   12        hairs: they meet only the razor, so nothing else moves them before it touches them.
 #pragma once
 
-namespace game {
+#include "game/tuning/layers.h"
 
-inline constexpr int kHairLayer = 12;
+namespace game {
 
 void ConfigureCreamPhysicsLayers();
 

@@ -7,6 +7,7 @@
 #include "game/presentation/fog_controller.h"
 #include "game/presentation/reactions_manager.h"
 #include "game/presentation/view_fit.h"
+#include "game/tuning/tuning.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
@@ -28,9 +29,6 @@ using eng::Color;
 using eng::Vec2;
 using eng::Vec3;
 
-// Far enough that every leg in view stands in front of the fog.
-constexpr float kFogDistance = 90.f;
-
 // A backdrop across the whole view, behind every leg: opaque at the bottom of the picture and
 // fading out toward `top` (a fraction of the view's height), over the background colour.
 void FogPlane(eng::Scene& s, eng::Camera& camera, const char* name,
@@ -38,7 +36,7 @@ void FogPlane(eng::Scene& s, eng::Camera& camera, const char* name,
   eng::GameObject* go = s.CreateObject(name, &camera.transform());
   auto* fit = go->AddComponent<ViewFit>();
   fit->camera = &camera;
-  fit->distance = kFogDistance;
+  fit->distance = Tuning().look.fogDistance;  // every leg in view stands in front of it
   fit->top = top;
   fit->Fit();
   go->AddComponent<eng::MeshFilter>(eng::Primitives::Quad());
@@ -46,11 +44,8 @@ void FogPlane(eng::Scene& s, eng::Camera& camera, const char* name,
 }
 
 // Behind everything, near the far plane: the sky as a gradient with soft shapes, from the sky
-// colour at the top of the view to a warmer tone at the bottom.
-constexpr float kBackdropDistance = 160.f;
-// Just past the near plane: darkens the picture's corners a little.
-constexpr float kVignetteDistance = 0.32f;
-
+// colour at the top of the view to a warmer tone at the bottom. Just past the near plane: the
+// vignette, which darkens the picture's corners a little.
 void CameraQuad(eng::Scene& s, eng::Camera& camera, const char* name,
                 const std::shared_ptr<eng::Material>& mat, float distance) {
   eng::GameObject* go = s.CreateObject(name, &camera.transform());
@@ -64,7 +59,7 @@ void CameraQuad(eng::Scene& s, eng::Camera& camera, const char* name,
 
 const std::shared_ptr<eng::Material>& BackdropMaterial() {
   static const auto m = [] {
-    auto b = eng::Material::Create(eng::ShaderKind::Backdrop, "Backdrop", kSkyColor);
+    auto b = eng::Material::Create(eng::ShaderKind::Backdrop, "Backdrop", Tuning().look.skyColor);
     b->SetColor("_FogColor", Color(1.f, 0.8f, 0.78f, 1.f));
     return b;
   }();
@@ -104,7 +99,8 @@ eng::Transform* Popup(eng::Scene& s, eng::Transform* canvas, const char* name,
 }  // namespace
 
 const std::shared_ptr<eng::Material>& FogSimpleMaterial() {
-  static const auto m = eng::Material::Create(eng::ShaderKind::Fog, "FogSimple", kFogSimpleColor);
+  static const auto m =
+      eng::Material::Create(eng::ShaderKind::Fog, "FogSimple", Tuning().look.fogSimpleColor);
   return m;
 }
 
@@ -116,19 +112,22 @@ const std::shared_ptr<eng::Material>& FogRainbowMaterial() {
 
 FogController* CreateFog(eng::Scene& scene, eng::Camera& camera) {
   eng::Scene::BuildScope build(scene);
-  camera.backgroundColor = kSkyColor;
+  const TuningValues::Look& look = Tuning().look;
+  camera.backgroundColor = look.skyColor;
+  // The shared backdrop follows a reloaded sky colour from the next scene on.
+  BackdropMaterial()->SetColor(look.skyColor);
   CameraQuad(scene, camera, "Backdrop", BackdropMaterial(),
-             std::min(kBackdropDistance, camera.farClipPlane * 0.9f));
+             std::min(look.backdropDistance, camera.farClipPlane * 0.9f));
   CameraQuad(scene, camera, "Vignette", VignetteMaterial(),
-             std::max(kVignetteDistance, camera.nearClipPlane * 1.05f));
+             std::max(look.vignetteDistance, camera.nearClipPlane * 1.05f));
   FogPlane(scene, camera, "FogSimple", FogSimpleMaterial(), 0.8f);
   FogPlane(scene, camera, "FogRainbow", FogRainbowMaterial(), 0.65f);
   eng::GameObject* go = scene.CreateObject("Fog");
   auto* fog = go->AddComponent<FogController>();
   fog->fogSimple = FogSimpleMaterial();
   fog->fogRainbow = FogRainbowMaterial();
-  fog->simpleColor = kFogSimpleColor;
-  fog->bgColor = kSkyColor;
+  fog->simpleColor = look.fogSimpleColor;
+  fog->bgColor = look.skyColor;
   return fog;
 }
 

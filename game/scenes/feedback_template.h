@@ -19,9 +19,7 @@ namespace game {
 class FogController;
 class ReactionsManager;
 
-// Background and fog colours of the level.
-inline constexpr eng::Color kSkyColor{0.99f, 0.85f, 0.89f, 1.f};
-inline constexpr eng::Color kFogSimpleColor{0.83f, 0.74f, 0.95f, 1.f};
+// The background and fog colours and the bands' distances are the "look.*" tuning values.
 
 // The shared fog assets (made once per process, like the materials of an asset library).
 const std::shared_ptr<eng::Material>& FogSimpleMaterial();

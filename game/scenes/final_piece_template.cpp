@@ -8,6 +8,7 @@
 #include "game/scenes/final_piece_mesh.h"
 #include "game/scenes/leg_mesh.h"
 #include "game/scenes/shaving_materials.h"
+#include "game/tuning/tuning.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/bend_deformer.h"
 #include "platform/anim/modifier_stack.h"
@@ -31,10 +32,6 @@ using eng::Color;
 using eng::GameObject;
 using eng::Vec3;
 
-// The stage's scene values.
-constexpr float kSpatulaSpeed = 4.f;
-constexpr float kSpatulaRotationSpeed = 6.f;
-constexpr float kPixelsToDistance = 0.012f;
 // The razor passes about 0.3 above the course; the root stands 2.84 below it.
 constexpr Vec3 kTriggerCentre{0.f, 3.3f, 0.5f};
 constexpr Vec3 kTriggerSize{4.f, 2.4f, 1.f};
@@ -233,9 +230,10 @@ GameObject* CreateFinalPiece(eng::Scene& scene, Vec3 position, eng::Transform* p
   f->bendWarp = &bendObj->transform();
   f->wax = wax;
   f->maxMovementLength = w.length;
-  f->speed = kSpatulaSpeed;
-  f->rotationSpeed = kSpatulaRotationSpeed;
-  f->pixelsToDistanceRatio = kPixelsToDistance;
+  const TuningValues::Final& tune = Tuning().final;
+  f->speed = tune.spatulaSpeed;
+  f->rotationSpeed = tune.spatulaRotationSpeed;
+  f->pixelsToDistanceRatio = tune.pixelsToDistance;
   f->legMesh = leg;
   f->shimmer = shimmer;
   f->hairs = &hairs->transform();

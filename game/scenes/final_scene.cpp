@@ -12,9 +12,10 @@
 #include "game/scenes/final_stage.h"
 #include "game/scenes/level_scene.h"
 #include "game/scenes/level_wiring.h"
+#include "game/scenes/lighting.h"
+#include "game/tuning/tuning.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
-#include "platform/render/render_settings.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/canvas.h"
 
@@ -22,31 +23,23 @@ namespace game {
 
 namespace {
 
-using eng::Color;
 using eng::Vec3;
-
-void Lighting() {
-  auto& light = eng::RenderSettings::Get();
-  light.lightDirection = glm::normalize(Vec3(0.3f, -0.85f, 0.42f));
-  light.lightColor = Color(1.f, 0.96f, 0.92f, 1.f);
-  light.ambientSky = Color(0.66f, 0.6f, 0.72f, 1.f);
-  light.ambientGround = Color(0.42f, 0.32f, 0.36f, 1.f);
-}
 
 // The final stage alone, with the main screen that opens its win panel.
 FinalStage BuildFinal(eng::Scene& scene, FogController*& fog) {
-  Lighting();
+  ApplyLighting();
+  const TuningValues& tune = Tuning();
   eng::Scene::BuildScope build(scene);
   scene.CreateObject("SaveData")->AddComponent<SaveData>();
 
-  const Vec3 piece(0.f, LevelGenerator::kFinalHeight, 0.f);
+  const Vec3 piece(0.f, tune.course.finalHeight, 0.f);
   eng::GameObject* camGo = scene.CreateObject("Main Camera");
   camGo->SetTag("MainCamera");
-  camGo->transform().SetPosition(piece + LevelGenerator::kFinalCameraOffset);
-  camGo->transform().SetRotation(eng::Euler(LevelGenerator::kFinalCameraEuler));
+  camGo->transform().SetPosition(piece + tune.camera.finalOffset);
+  camGo->transform().SetRotation(eng::Euler(tune.camera.finalEuler));
   auto* camera = camGo->AddComponent<eng::Camera>();
-  camera->fieldOfView = kLevelCameraFov;
-  camera->fitAspect = kLevelCameraFitAspect;
+  camera->fieldOfView = tune.camera.levelFov;
+  camera->fitAspect = tune.camera.levelFitAspect;
   camera->farClipPlane = 200.f;
   fog = CreateFog(scene, *camera);
 

@@ -13,6 +13,8 @@
 #include "game/shaving/leg_animator_helper.h"
 #include "game/shaving/leg_end.h"
 #include "game/shaving/obstacle.h"
+#include "game/tuning/layers.h"
+#include "game/tuning/tuning.h"
 #include "platform/anim/animator.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/mesh_collider.h"
@@ -182,13 +184,18 @@ GameObject* BuildLeg(eng::Scene& scene, const LegDesign& d) {
 }  // namespace
 
 const std::vector<LegFieldValues>& LegFields() {
-  // Widths stay within the leg (about ±0.8 at the shin) and lengths end before the ankle; every
-  // field stays well under the cream material's 256 balls.
-  static const std::vector<LegFieldValues> fields = {
-      {"LegLong", 5, 18, 1, 0.f, 0.18f, 0.5f, 0.5f},
-      {"LegStrips", 5, 12, 2, 0.5f, 0.17f, 0.55f, 0.3f},
-      {"LegWide", 6, 12, 1, 0.f, 0.16f, 0.6f, 0.6f},
-  };
+  // The "legs.*" tuning values, read again at every call (a piece reads them when it is built).
+  // The defaults keep widths within the leg (about ±0.8 at the shin), end lengths before the
+  // ankle and stay well under the cream material's 256 balls.
+  static std::vector<LegFieldValues> fields(3);
+  static constexpr const char* kNames[] = {"LegLong", "LegStrips", "LegWide"};
+  const TuningValues::Legs& legs = Tuning().legs;
+  const LegFieldTuning* tuned[] = {&legs.longField, &legs.stripsField, &legs.wideField};
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const LegFieldTuning& t = *tuned[i];
+    fields[i] = {kNames[i],    t.xSize,    t.zSize,           t.strips,
+                 t.separation, t.diameter, t.hairProbability, t.startZ};
+  }
   return fields;
 }
 
@@ -197,10 +204,12 @@ GameObject* LegLongTemplate(eng::Scene& scene) { return BuildLeg(scene, {0, true
 GameObject* LegStripsTemplate(eng::Scene& scene) {
   // The gap between the strips runs from at most z = 2.34 to at least 4.04 whatever the draws;
   // the hazard sits in its middle.
-  return BuildLeg(scene, {1, false, {{3.2f}}});
+  return BuildLeg(scene, {1, false, {{Tuning().legs.stripsHazardZ}}});
 }
 
-GameObject* LegWideTemplate(eng::Scene& scene) { return BuildLeg(scene, {2, true, {{5.1f}}}); }
+GameObject* LegWideTemplate(eng::Scene& scene) {
+  return BuildLeg(scene, {2, true, {{Tuning().legs.wideHazardZ}}});
+}
 
 const std::vector<eng::Template>& LegTemplates() {
   static const std::vector<eng::Template> t = {LegLongTemplate, LegStripsTemplate, LegWideTemplate};

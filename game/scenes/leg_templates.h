@@ -28,7 +28,7 @@ struct LegFieldValues {
   float startZ;  // first row, in the piece's frame
 };
 
-// The scene values of the three fields, in template order.
+// The scene values of the three fields, in template order, as the tuning has them now.
 const std::vector<LegFieldValues>& LegFields();
 
 eng::GameObject* LegLongTemplate(eng::Scene& scene);

@@ -21,10 +21,13 @@
 #include "game/scenes/final_stage.h"
 #include "game/scenes/leg_templates.h"
 #include "game/scenes/level_wiring.h"
+#include "game/scenes/lighting.h"
 #include "game/scenes/razor_template.h"
 #include "game/scenes/shaving_materials.h"
 #include "game/scenes/water_bucket_template.h"
 #include "game/shaving/razor.h"
+#include "game/tuning/layers.h"
+#include "game/tuning/tuning.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/physics/box_collider.h"
@@ -51,16 +54,8 @@ using eng::GameObject;
 using eng::Vec2;
 using eng::Vec3;
 
-constexpr Color kInk{0.42f, 0.13f, 0.4f, 1.f};
-constexpr Color kButtonPink{0.96f, 0.36f, 0.62f, 1.f};
-
-void Lighting() {
-  auto& light = eng::RenderSettings::Get();
-  light.lightDirection = glm::normalize(Vec3(0.3f, -0.85f, 0.42f));
-  light.lightColor = Color(1.f, 0.96f, 0.92f, 1.f);
-  light.ambientSky = Color(0.66f, 0.6f, 0.72f, 1.f);
-  light.ambientGround = Color(0.42f, 0.32f, 0.36f, 1.f);
-}
+// The "ui.*" tuning colours.
+const Color& Ink() { return Tuning().ui.inkColor; }
 
 eng::Canvas* MakeCanvas(eng::Scene& s, const char* name, int order) {
   GameObject* go = s.CreateObject(name);
@@ -120,7 +115,7 @@ SoundToggle* SoundSwitch(eng::Scene& s, eng::Transform* canvas, const char* name
                          bool music) {
   eng::RectTransform* rt = TopAnchored(s, name, canvas, Vec2(0.f, 1.f), at, Vec2(104.f));
   rt->gameObject().AddComponent<eng::Image>(eng::Sprites::Circle(128),
-                                            Color(kInk.r, kInk.g, kInk.b, 0.55f));
+                                            Color(Ink().r, Ink().g, Ink().b, 0.55f));
   auto* btn = rt->gameObject().AddComponent<eng::Button>();
   eng::RectTransform* iconRt = eng::CreateUiObject(s, "Icon", &rt->transform(), Vec2(72.f));
   auto* icon = iconRt->gameObject().AddComponent<eng::Image>(nullptr, Color(1.f));
@@ -150,31 +145,32 @@ MainScreen StartScreen(eng::Scene& s) {
   // its shape: the top row at the top edge, the button and its hint below the waiting razor's
   // head and grip (anchored at the centre, as the razor stays put relative to it in every
   // framing); only the end of the handle, running on toward the camera, passes under them.
-  eng::Text* level = Label(s, "LevelText", c, top, Vec2(0.f, -250.f), "LEVEL 0", 120.f, kInk);
+  eng::Text* level = Label(s, "LevelText", c, top, Vec2(0.f, -250.f), "LEVEL 0", 120.f, Ink());
   screen.lines.push_back(Bar(s, c, "LineUpper", Vec2(0.f, -345.f), 120.f, 520.f));
   screen.lines.push_back(Bar(s, c, "LineLower", Vec2(0.f, -375.f), 60.f, 340.f));
 
   eng::RectTransform* coin =
       TopAnchored(s, "CoinsImage", c, topRight, Vec2(-290.f, -100.f), Vec2(92.f));
   coin->gameObject().AddComponent<eng::Image>(GameSprites::Coin(128))->raycastTarget = false;
-  eng::Text* coins = Label(s, "CoinsText", c, topRight, Vec2(-155.f, -100.f), "0", 72.f, kInk,
+  eng::Text* coins = Label(s, "CoinsText", c, topRight, Vec2(-155.f, -100.f), "0", 72.f, Ink(),
                            eng::TextAnchor::MiddleLeft);
   coins->rectTransform().SetSizeDelta(Vec2(170.f, 100.f));  // starts just right of the coin
 
   eng::RectTransform* btnRt =
       TopAnchored(s, "TapToPlay", c, centre, Vec2(0.f, -680.f), Vec2(640.f, 180.f));
-  btnRt->gameObject().AddComponent<eng::Image>(eng::Sprites::RoundedRect(256, 72, 36), kButtonPink);
+  btnRt->gameObject().AddComponent<eng::Image>(eng::Sprites::RoundedRect(256, 72, 36),
+                                               Tuning().ui.buttonColor);
   auto* btn = btnRt->gameObject().AddComponent<eng::Button>();
   Label(s, "Label", &btnRt->transform(), centre, Vec2(0.f, 4.f), "TAP TO PLAY", 84.f,
         Color(1.f, 1.f, 1.f, 1.f));
   // The one-line how-to, just under the button, clear of the razor above it; it pulses and goes
   // with the button.
   OutlinedLabel(s, "Hint", &btnRt->transform(), Vec2(0.5f, 0.f), Vec2(0.f, -70.f),
-                "HOLD TO SHAVE, LIFT OVER BUMPS", 50.f, kInk);
+                "HOLD TO SHAVE, LIFT OVER BUMPS", 50.f, Ink());
   auto* pulse = btnRt->gameObject().AddComponent<Pulsate>();
-  pulse->percentageGrow = 1.08f;
-  pulse->growTime = 0.35f;
-  pulse->waitTime = 0.45f;
+  pulse->percentageGrow = Tuning().ui.pulseGrow;
+  pulse->growTime = Tuning().ui.pulseGrowSeconds;
+  pulse->waitTime = Tuning().ui.pulseWaitSeconds;
 
   screen.toggles.push_back(SoundSwitch(s, c, "SoundToggle", Vec2(100.f, -100.f), false));
   screen.toggles.push_back(SoundSwitch(s, c, "MusicToggle", Vec2(230.f, -100.f), true));
@@ -238,47 +234,48 @@ void BuildLevelScene(eng::Scene& scene) {
   ConfigureCreamPhysicsLayers();
   for (int layer = 0; layer < eng::Physics::kLayerCount; ++layer)
     eng::Physics::IgnoreLayerCollision(kLegDestroyerLayer, layer, layer != 0);
-  Lighting();
+  ApplyLighting();
+  const TuningValues& tune = Tuning();
   eng::Scene::BuildScope build(scene);
 
   // First, so that the progress record is loaded before anything else reads it.
   scene.CreateObject("SaveData")->AddComponent<SaveData>();
 
-  Razor* razor = CreateRazor(scene, Vec3(0.f, 0.f, kLevelRazorStartZ));
+  Razor* razor = CreateRazor(scene, Vec3(0.f, 0.f, tune.course.levelRazorStartZ));
   // The razor's body stirs the water of the buckets.
   razor->gameObject().AddComponent<water::RivuloInteractor>();
 
   GameObject* camGo = scene.CreateObject("Main Camera");
   camGo->SetTag("MainCamera");
-  camGo->transform().SetPosition(razor->transform().position() + kLevelCameraOffset);
-  camGo->transform().SetRotation(eng::Euler(kLevelCameraPitch, 0.f, 0.f));
+  camGo->transform().SetPosition(razor->transform().position() + tune.camera.levelOffset);
+  camGo->transform().SetRotation(eng::Euler(tune.camera.levelPitch, 0.f, 0.f));
   auto* camera = camGo->AddComponent<eng::Camera>();
-  camera->fieldOfView = kLevelCameraFov;
-  camera->fitAspect = kLevelCameraFitAspect;
+  camera->fieldOfView = tune.camera.levelFov;
+  camera->fitAspect = tune.camera.levelFitAspect;
   camera->farClipPlane = 200.f;
   auto* follow = camGo->AddComponent<CameraFollow>();
   follow->toFollow = &razor->gameObject();
-  follow->speed = kLevelCameraSpeed;
+  follow->speed = tune.camera.levelFollowSpeed;
 
   GameObject* sweeper = scene.CreateObject("LegDestroyer");
   sweeper->SetTag("LegDestroyer");
   sweeper->SetLayer(kLegDestroyerLayer);
   sweeper->transform().SetPosition(
-      Vec3(0.f, 0.5f, razor->transform().position().z - kLegDestroyerDistance));
+      Vec3(0.f, 0.5f, razor->transform().position().z - tune.course.legDestroyerDistance));
   sweeper->AddComponent<eng::Rigidbody>()->SetIsKinematic(true);
   auto* sweep = sweeper->AddComponent<eng::BoxCollider>();
   sweep->SetIsTrigger(true);
   sweep->SetSize(Vec3(2.f, 2.f, 0.4f));
   auto* destroyer = sweeper->AddComponent<LegDestroyer>();
   destroyer->target = &razor->gameObject();
-  destroyer->distance = kLegDestroyerDistance;
+  destroyer->distance = tune.course.legDestroyerDistance;
 
   MainScreen screen = StartScreen(scene);
   UIManager* ui = screen.ui;
   scene.CreateObject("ScreenshotMaker")->AddComponent<ScreenshotMaker>();
 
   GameObject* genGo = scene.CreateObject("LevelGenerator");
-  genGo->transform().SetPosition(Vec3(0.f, 0.f, kLevelCourseStartZ));
+  genGo->transform().SetPosition(Vec3(0.f, 0.f, tune.course.levelCourseStartZ));
   auto* gen = genGo->AddComponent<LevelGenerator>();
   gen->legPrefabs = LegTemplates();
   gen->rayMarchMaterials = CreamMaterials();
@@ -286,7 +283,7 @@ void BuildLevelScene(eng::Scene& scene) {
   gen->legMaterials = SkinMaterials();
   gen->waterBucket = WaterBucketTemplate;
   gen->confetti = Confetti(scene, camGo->transform());
-  gen->maxCount = kLevelInitialMaxCount;
+  gen->maxCount = tune.course.initialMaxCount;
   // The final piece waits out of sight until the generator moves it behind the last piece; its
   // hints and the win panel go on the main screen's canvas.
   const FinalStage stage = CreateFinalStage(scene, *screen.canvas, kFinalPieceWaitingAt);

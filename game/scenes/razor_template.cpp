@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/shaving/razor.h"
+#include "game/tuning/tuning.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
@@ -28,18 +29,6 @@ namespace {
 using eng::Color;
 using eng::GameObject;
 using eng::Vec3;
-
-// Tunables of the razor. The body closes 20% of its gap to a target 0.4 ahead every 0.02 s step,
-// about 4 units a second: a leg piece passes in under three seconds.
-constexpr float kSpeed = 10.f;
-constexpr float kRotationSpeed = 1.2f;
-constexpr float kFillSpeed = 1.6f;
-
-// The head: what pushes the cream (solid) and what notices volumes (trigger). The trigger is
-// narrower than any cream field so that it meets the fence's near box and never the side boxes,
-// and flat, so that a lifted head clears the hazards quickly.
-constexpr Vec3 kHeadBoxSize{1.1f, 0.3f, 0.4f};
-constexpr Vec3 kTriggerSize{0.6f, 0.2f, 1.f};
 
 struct Palette {
   std::shared_ptr<eng::Material> handle, grip, head, blade, strip, foam, hair, sparkle;
@@ -152,10 +141,14 @@ Razor* CreateRazor(eng::Scene& scene, Vec3 position) {
   body->transform().SetPosition(Vec3(position.x, Razor::kLiftedHeight, position.z));
   auto* rb = body->AddComponent<eng::Rigidbody>();
   rb->SetIsKinematic(true);
+  // The head: what pushes the cream (solid) and what notices volumes (trigger). The trigger is
+  // narrower than any cream field so that it meets the fence's near box and never the side boxes,
+  // and flat, so that a lifted head clears the hazards quickly.
+  const TuningValues::Razor& tune = Tuning().razor;
   auto* head = body->AddComponent<eng::BoxCollider>();
-  head->SetSize(kHeadBoxSize);
+  head->SetSize(tune.headBoxSize);
   auto* trigger = body->AddComponent<eng::BoxCollider>();
-  trigger->SetSize(kTriggerSize);
+  trigger->SetSize(tune.triggerSize);
   trigger->SetIsTrigger(true);
 
   // Visual mesh, modelled with +Z up and the handle toward +Y; at rest it is pitched -90 degrees,
@@ -228,7 +221,7 @@ Razor* CreateRazor(eng::Scene& scene, Vec3 position) {
   auto* shimmer = shimmerObj->AddComponent<eng::ParticleSystem>();
   shimmer->playOnAwake = false;
   shimmer->looping = true;
-  shimmer->rateOverTime = 45.f;
+  shimmer->rateOverTime = tune.shimmerRate;
   shimmer->startLifetimeMin = 0.35f;
   shimmer->startLifetimeMax = 0.7f;
   shimmer->startSpeedMin = 0.4f;
@@ -244,9 +237,9 @@ Razor* CreateRazor(eng::Scene& scene, Vec3 position) {
   shimmer->sizeOverLifetime = eng::AnimationCurve::Linear(0.f, 1.f, 1.f, 0.f);
 
   auto* razor = body->AddComponent<Razor>();
-  razor->speed = kSpeed;
-  razor->rotationSpeed = kRotationSpeed;
-  razor->fillSpeed = kFillSpeed;
+  // Its speeds come from the tuning. At the default speed the body closes 20% of its gap to a
+  // target 0.4 ahead every 0.02 s step, about 4 units a second: a leg piece passes in under three
+  // seconds.
   razor->mesh = mesh;
   razor->foam = foam;
   razor->hairs = hairs;

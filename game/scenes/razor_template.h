@@ -5,6 +5,7 @@
 // shaving play relies on.
 #pragma once
 
+#include "game/tuning/layers.h"
 #include "platform/core/math.h"
 
 namespace eng {
@@ -15,12 +16,6 @@ class Scene;
 namespace game {
 
 class Razor;
-
-// Physics layers of the shaving play.
-inline constexpr int kRazorLayer = 8;
-inline constexpr int kBallLayerA = 9;
-inline constexpr int kBallLayerB = 10;
-inline constexpr int kLegSurfaceLayer = 11;
 
 // The razor's part of the collision matrix: its body meets everything but the leg surface, which
 // only its ray looks at. Process-wide; idempotent.

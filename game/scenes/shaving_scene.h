@@ -9,11 +9,8 @@ namespace game {
 
 inline constexpr const char* kShavingScene = "shaving";
 
-// Where the razor starts and where the first piece stands; the pieces follow 11 apart.
-inline constexpr float kShavingRazorStartZ = -2.5f;
-inline constexpr float kShavingFirstPieceZ = 1.f;
-inline constexpr float kShavingPieceSpacing = 11.f;
-
+// Where the razor starts, where the first piece stands and how far apart the pieces follow: the
+// "course.shaving*" tuning values.
 void BuildShavingScene(eng::Scene& scene);
 
 // The "bucket" scene: the same razor and camera over one leg, a water bucket and another leg,

@@ -4,6 +4,7 @@
 
 #include "game/level/bucket_trigger.h"
 #include "game/presentation/water_splash.h"
+#include "game/tuning/tuning.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/physics/box_collider.h"
@@ -25,7 +26,6 @@ using eng::GameObject;
 using eng::Vec3;
 
 constexpr float kWall = 0.2f;
-constexpr float kWallTop = 0.2f;  // just under a lifted razor's head
 constexpr float kWallBottom = -1.7f;
 constexpr int kSamplesPerUnit = 10;
 
@@ -93,7 +93,9 @@ GameObject* WaterBucketTemplate(eng::Scene& scene) {
   eng::Transform* r = &root->transform();
 
   // The tub: four walls, a floor, a white rim.
-  const float h = kWallTop - kWallBottom, yc = (kWallTop + kWallBottom) * 0.5f;
+  const TuningValues::Water& tune = Tuning().water;
+  const float wallTop = tune.wallTop;  // just under a lifted razor's head
+  const float h = wallTop - kWallBottom, yc = (wallTop + kWallBottom) * 0.5f;
   const float outerW = kBucketInnerWidth + 2.f * kWall, outerL = kBucketInnerLength + 2.f * kWall;
   Block(scene, "WallLeft", r, Vec3(-halfW - kWall * 0.5f, yc, zc), Vec3(kWall, h, outerL),
         look.shell);
@@ -103,7 +105,7 @@ GameObject* WaterBucketTemplate(eng::Scene& scene) {
   Block(scene, "WallFar", r, Vec3(0.f, yc, z1 + kWall * 0.5f), Vec3(outerW, h, kWall), look.shell);
   Block(scene, "Floor", r, Vec3(0.f, kWallBottom + 0.6f, zc),
         Vec3(kBucketInnerWidth, 0.1f, kBucketInnerLength), look.inside);
-  const float rimY = kWallTop + 0.04f, rim = kWall + 0.08f;
+  const float rimY = wallTop + 0.04f, rim = kWall + 0.08f;
   Block(scene, "RimLeft", r, Vec3(-halfW - kWall * 0.5f, rimY, zc),
         Vec3(rim, 0.08f, outerL + 0.08f), look.rim);
   Block(scene, "RimRight", r, Vec3(halfW + kWall * 0.5f, rimY, zc),
@@ -133,7 +135,7 @@ GameObject* WaterBucketTemplate(eng::Scene& scene) {
   water->SetDepth(kBucketInnerLength);
   // Samples about 0.1 apart at propagation speed 6 need sub-steps under 0.017 s to stay stable:
   // two per 0.02 s fixed step, with the waves' speed and damping as they were.
-  water->substeps = 2;
+  water->substeps = tune.substeps;
 
   // Foam flying up where the razor breaks the surface, going in and coming out.
   GameObject* splashObj = scene.CreateObject("Splash", r);
@@ -145,10 +147,10 @@ GameObject* WaterBucketTemplate(eng::Scene& scene) {
   splash->shape = eng::ParticleShape::Cone;
   splash->shapeRadius = 0.45f;
   splash->shapeAngle = 40.f;
-  splash->startSpeedMin = 1.5f;
-  splash->startSpeedMax = 3.5f;
-  splash->startLifetimeMin = 0.45f;
-  splash->startLifetimeMax = 0.9f;
+  splash->startSpeedMin = tune.splashSpeedMin;
+  splash->startSpeedMax = tune.splashSpeedMax;
+  splash->startLifetimeMin = tune.splashLifetimeMin;
+  splash->startLifetimeMax = tune.splashLifetimeMax;
   splash->startSizeMin = 0.06f;
   splash->startSizeMax = 0.16f;
   splash->startColorA = Color(1.f, 1.f, 1.f, 0.95f);

@@ -6,6 +6,7 @@
 
 #include "game/presentation/game_sprites.h"
 #include "game/presentation/win_panel.h"
+#include "game/tuning/tuning.h"
 #include "platform/core/game_object.h"
 #include "platform/render/texture.h"
 #include "platform/ui/button.h"
@@ -22,11 +23,8 @@ using eng::Color;
 using eng::Vec2;
 using eng::Vec3;
 
-constexpr Color kInk{0.42f, 0.13f, 0.4f, 1.f};
-constexpr Color kGold{1.f, 0.8f, 0.16f, 1.f};
-constexpr Color kSocket{0.72f, 0.62f, 0.8f, 0.9f};
-constexpr Color kRibbon{0.96f, 0.36f, 0.62f, 1.f};
-constexpr Color kCollectGreen{0.3f, 0.8f, 0.45f, 1.f};
+// The "ui.*" tuning colours.
+const TuningValues::Ui& Ui() { return Tuning().ui; }
 constexpr float kCoinSize = 92.f;
 
 eng::Image* Picture(eng::Scene& s, const char* name, eng::Transform* parent,
@@ -77,13 +75,13 @@ std::shared_ptr<eng::Texture2D> HollowStar(int size) {
 eng::Transform* StarSlot(eng::Scene& s, eng::Transform* parent, Vec2 at, float size, float tilt) {
   static const auto hollow = HollowStar(256);
   const auto star = eng::Sprites::Star(256);
-  eng::Image* socket = Picture(s, "StarSlot", parent, hollow, kSocket, Vec2(size), at);
+  eng::Image* socket = Picture(s, "StarSlot", parent, hollow, Ui().socketColor, Vec2(size), at);
   socket->transform().SetLocalEulerAngles(Vec3(0.f, 0.f, tilt));
   eng::Transform* slot = &socket->transform();
   eng::Image* burst = Picture(s, "Burst", slot, eng::Sprites::Burst(256, 12),
                               Color(1.f, 0.93f, 0.55f, 1.f), Vec2(size * 1.3f));
   burst->transform().SetLocalScale(Vec3(0.f));
-  eng::Image* gold = Picture(s, "Star", slot, star, kGold, Vec2(size * 0.96f));
+  eng::Image* gold = Picture(s, "Star", slot, star, Ui().goldColor, Vec2(size * 0.96f));
   gold->transform().SetLocalScale(Vec3(0.f));
   return slot;
 }
@@ -120,8 +118,8 @@ WinPanel* CreateWinPanel(eng::Scene& scene, eng::Transform& canvas) {
   eng::Image* card = Picture(scene, "Card", r, eng::Sprites::RoundedRect(256, 256, 44),
                              Color(1.f, 0.97f, 0.99f, 1.f), Vec2(920.f, 1060.f), Vec2(0.f, 40.f));
   eng::Transform* c = &card->transform();
-  eng::Image* ribbon = Picture(scene, "Ribbon", c, eng::Sprites::RoundedRect(256, 64, 32), kRibbon,
-                               Vec2(820.f, 170.f), Vec2(0.f, 530.f));
+  eng::Image* ribbon = Picture(scene, "Ribbon", c, eng::Sprites::RoundedRect(256, 64, 32),
+                               Ui().ribbonColor, Vec2(820.f, 170.f), Vec2(0.f, 530.f));
   Title(scene, &ribbon->transform(), "WELL DONE!", 96.f, Vec2(0.f, 4.f));
 
   panel->stars = {
@@ -133,16 +131,17 @@ WinPanel* CreateWinPanel(eng::Scene& scene, eng::Transform& canvas) {
   panel->betweenStarsTime = 0.35f;
   panel->starCurve = StarCurve();
 
-  panel->ratingText = Label(scene, "SmoothText", c, "SILKY SMOOTH", 70.f, kInk, Vec2(0.f, 10.f));
+  panel->ratingText =
+      Label(scene, "SmoothText", c, "SILKY SMOOTH", 70.f, Ui().inkColor, Vec2(0.f, 10.f));
   panel->ratingWords = {"A LITTLE PRICKLY", "NICE AND SMOOTH", "SILKY SMOOTH"};
   eng::Image* reward = Picture(scene, "RewardCoin", c, GameSprites::Coin(128), Color(1.f),
                                Vec2(120.f), Vec2(-95.f, -135.f));
-  eng::Text* plus =
-      Label(scene, "RewardText", c, "+100", 96.f, kInk, Vec2(100.f, -135.f), Vec2(260.f, 130.f));
+  eng::Text* plus = Label(scene, "RewardText", c, "+100", 96.f, Ui().inkColor, Vec2(100.f, -135.f),
+                          Vec2(260.f, 130.f));
   plus->alignment = eng::TextAnchor::MiddleLeft;
 
   eng::Image* btn = Picture(scene, "Collect", c, eng::Sprites::RoundedRect(256, 72, 36),
-                            kCollectGreen, Vec2(620.f, 180.f), Vec2(0.f, -370.f), true);
+                            Ui().collectColor, Vec2(620.f, 180.f), Vec2(0.f, -370.f), true);
   Label(scene, "Label", &btn->transform(), "COLLECT", 84.f, Color(1.f), Vec2(0.f, 4.f));
   auto* button = btn->gameObject().AddComponent<eng::Button>();
   button->onClick.Add(panel, &WinPanel::PopCoins);
@@ -157,7 +156,8 @@ WinPanel* CreateWinPanel(eng::Scene& scene, eng::Transform& canvas) {
                              Vec2(kCoinSize), Vec2(-290.f, -100.f));
   coin->rectTransform().SetAnchors(topRight, topRight);
   coin->rectTransform().SetAnchoredPosition(Vec2(-290.f, -100.f));
-  eng::Text* coins = Label(scene, "CoinsText", r, "0", 72.f, kInk, Vec2(0.f), Vec2(170.f, 100.f));
+  eng::Text* coins =
+      Label(scene, "CoinsText", r, "0", 72.f, Ui().inkColor, Vec2(0.f), Vec2(170.f, 100.f));
   coins->rectTransform().SetAnchors(topRight, topRight);
   coins->rectTransform().SetAnchoredPosition(Vec2(-155.f, -100.f));
   coins->alignment = eng::TextAnchor::MiddleLeft;

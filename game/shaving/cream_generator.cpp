@@ -6,6 +6,7 @@
 #include "game/shaving/cream_manager.h"
 #include "game/shaving/hair.h"
 #include "game/shaving/leg.h"
+#include "game/tuning/layers.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -53,7 +54,7 @@ void CreamGenerator::Awake() {
       ball = sc.Instantiate(ballPrefab, spot.position, eng::Identity(), &self);
       if (!ball) continue;
       ball->transform().SetLocalScale(eng::Vec3(spot.size));
-      if (spot.layer10) ball->SetLayer(kBallLayer10);
+      if (spot.layer10) ball->SetLayer(kBallLayerB);
       ball->SetActive(true);
     }
     if (spot.hair && hairPrefab) {

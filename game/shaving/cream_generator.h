@@ -22,8 +22,6 @@ class CreamGenerator : public eng::Component {
   eng::Template hairPrefab;  // carries a Hair
   float hairProbability = 0.f;
 
-  static constexpr int kBallLayer10 = 10;
-
  protected:
   void Awake() override;
 };

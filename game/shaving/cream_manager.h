@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/tuning/layers.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/math.h"
@@ -65,7 +66,7 @@ class CreamManager : public eng::Component {
   static constexpr float kPushedOffDisableSeconds = 0.5f;
   static constexpr float kRayUp = 2.f;
   static constexpr float kRayLength = 10.f;
-  static constexpr int kSurfaceLayerMask = 1 << 11;
+  static constexpr int kSurfaceLayerMask = 1 << kLegSurfaceLayer;
   static constexpr float kPassShare = 0.5f;  // positive when fewer than this share of hairs stand
 
   void SetLeg(Leg* leg_);

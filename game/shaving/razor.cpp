@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/presentation/sound_board.h"
+#include "game/tuning/tuning.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -73,7 +74,7 @@ void Razor::Update() {
     meshAnimator->SetTrigger("Down");
     // The press delay: a scale tween to the current scale changes nothing but takes 0.2 s.
     eng::Ref<Razor> self(this);
-    eng::DOScale(animated, animated.localScale(), kPressDelay).OnComplete([self] {
+    eng::DOScale(animated, animated.localScale(), Tuning().razor.pressDelay).OnComplete([self] {
       if (Razor* r = self.get()) r->animationFinished = true;
     });
   }
@@ -86,7 +87,7 @@ void Razor::Update() {
   if (eng::Input::GetMouseButton(0) && animationFinished) {
     eng::RaycastHit hit;
     if (eng::Physics::Raycast(p + eng::Vec3(0.f, kRayUp, 0.f), eng::Vec3(0.f, -1.f, 0.f), hit,
-                              kRayLength, 1 << kSurfaceLayer)) {
+                              kRayLength, 1 << kLegSurfaceLayer)) {
       y = hit.point.y + kMeshAboveSurface;
       const float a = -std::asin(std::clamp(hit.normal.y, -1.f, 1.f)) * eng::kRad2Deg;
       targetMeshRotation = eng::Euler(a + kPressPitch, 0.f, 0.f);

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/tuning/layers.h"
+#include "game/tuning/tuning.h"
 #include "platform/core/component.h"
 #include "platform/core/curve.h"
 #include "platform/core/event.h"
@@ -39,9 +41,11 @@ class ReactionsManager;
 
 class Razor : public eng::Component, public eng::ContactReceiver {
  public:
-  // Scene values.
-  float speed = 10.f;         // smoothing rate of the body's and the mesh's movement, per second
-  float rotationSpeed = 5.f;  // smoothing rate of the rotations; rate of rotationValue in water
+  // Scene values; the speeds start as the tuning has them when the razor is made. `speed`: the
+  // smoothing rate of the body's and the mesh's movement, per second; `rotationSpeed`: of the
+  // rotations, and the rate of rotationValue in water.
+  float speed = Tuning().razor.speed;
+  float rotationSpeed = Tuning().razor.rotationSpeed;
   eng::Ref<eng::GameObject> mesh;  // the visual mesh, a separate object
   eng::Event<> RazorUp;
   eng::Event<> RazorDown;
@@ -52,7 +56,7 @@ class Razor : public eng::Component, public eng::ContactReceiver {
   bool watering = false;
   float fillValue = 0.f;      // foam in the head, 0..1
   float rotationValue = 0.f;  // position on waterRotation, 0..15
-  float fillSpeed = 1.f;
+  float fillSpeed = Tuning().razor.fillSpeed;
   eng::Ref<eng::SkinnedMeshRenderer> foam;
   eng::Ref<eng::GameObject> hairs;    // the collected-hairs visual
   eng::AnimationCurve waterRotation;  // yaw in degrees over rotationValue
@@ -72,12 +76,10 @@ class Razor : public eng::Component, public eng::ContactReceiver {
   static constexpr float kPressedBodyHeight = 0.f;
   static constexpr float kRayUp = 2.f;
   static constexpr float kRayLength = 10.f;
-  static constexpr int kSurfaceLayer = 11;
   static constexpr float kMeshAboveSurface = 0.1f;
   static constexpr float kMeshNoSurface = 0.28f;
   static constexpr float kRestPitch = -90.f;
   static constexpr float kPressPitch = -20.f;
-  static constexpr float kPressDelay = 0.2f;
   static constexpr float kUntouchedDrag = 0.05f;
   static constexpr float kVanishedDrag = 0.1f;
   static constexpr float kBallOffSeconds = 3.f;

@@ -14,7 +14,7 @@
 
 namespace eng {
 
-enum class Key : uint8_t { R, S, Left, Right, Up, Down, Space, Escape, Enter, M, Count };
+enum class Key : uint8_t { R, S, Left, Right, Up, Down, Space, Escape, Enter, M, F5, Count };
 inline constexpr int kKeyCount = static_cast<int>(Key::Count);
 // Pointer buttons 0 (primary: left mouse button or a finger), 1 (right), 2 (middle).
 inline constexpr int kPointerButtonCount = 3;

@@ -40,6 +40,8 @@ int KeyIndex(int glfwKey) {
       return static_cast<int>(Key::Enter);
     case GLFW_KEY_M:
       return static_cast<int>(Key::M);
+    case GLFW_KEY_F5:
+      return static_cast<int>(Key::F5);
     default:
       return -1;
   }

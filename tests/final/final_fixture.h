@@ -19,6 +19,7 @@
 #include "game/scenes/final_piece_template.h"
 #include "game/scenes/final_stage.h"
 #include "game/scenes/level_wiring.h"
+#include "game/tuning/tuning.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -50,11 +51,11 @@ class FinalFixture : public ::testing::Test {
     eng::Scene& s = scene();
     eng::Scene::BuildScope build(s);
     s.CreateObject("SaveData")->AddComponent<game::SaveData>();
-    const eng::Vec3 piece(0.f, game::LevelGenerator::kFinalHeight, 40.f);
+    const eng::Vec3 piece(0.f, game::Tuning().course.finalHeight, 40.f);
     eng::GameObject* cam = s.CreateObject("Main Camera");
     cam->SetTag("MainCamera");
-    cam->transform().SetPosition(piece + game::LevelGenerator::kFinalCameraOffset);
-    cam->transform().SetRotation(eng::Euler(game::LevelGenerator::kFinalCameraEuler));
+    cam->transform().SetPosition(piece + game::Tuning().camera.finalOffset);
+    cam->transform().SetRotation(eng::Euler(game::Tuning().camera.finalEuler));
     cam->AddComponent<eng::Camera>()->fieldOfView = 52.f;
     gen = s.CreateObject("LevelGenerator")->AddComponent<game::LevelGenerator>();
     gen->maxCount = 0;  // no course: only the win is reported

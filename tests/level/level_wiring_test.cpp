@@ -15,6 +15,7 @@
 #include "game/shaving/cream_manager.h"
 #include "game/shaving/leg.h"
 #include "game/shaving/razor.h"
+#include "game/tuning/tuning.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -100,9 +101,9 @@ TEST_F(LevelWiringTest, TapToPlaySwitchesTheRazorOnAndTheFinalTriggerRunsTheEndi
   const eng::Ref<Razor> alive(razor);
   trigger->OnTriggerEnter(*razor->GetComponent<eng::Collider>());
   // The wait, the camera's turn onto the piece, then the stage's intro plays.
-  engine.Step(static_cast<int>(
-                  (LevelGenerator::kEndingWait + LevelGenerator::kFinalCameraTurnSeconds) / 0.02f) +
-              3);
+  engine.Step(
+      static_cast<int>((Tuning().course.endingWait + Tuning().camera.finalTurnSeconds) / 0.02f) +
+      3);
   EXPECT_FALSE(alive);
   EXPECT_EQ(legFinal->animator->speed, 1.f);
   EXPECT_FALSE(log.Contains("", eng::LogLevel::Error));

@@ -19,6 +19,7 @@
 #include "game/shaving/leg.h"
 #include "game/shaving/obstacle.h"
 #include "game/shaving/razor.h"
+#include "game/tuning/tuning.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
@@ -170,7 +171,8 @@ TEST(ShavingSceneTest, TheScriptedPlayerShavesEveryLegAndLiftsOverEveryHazard) {
   ASSERT_FALSE(hazards.empty());
   int presses = 0;
   razor->RazorDown.Add(&presses, [&presses] { ++presses; });
-  const float endZ = kShavingFirstPieceZ + 2.f * kShavingPieceSpacing + kLegEndZ + 1.f;
+  const float endZ = Tuning().course.shavingFirstPieceZ +
+                     2.f * Tuning().course.shavingPieceSpacing + kLegEndZ + 1.f;
   float maxFill = 0.f;
   for (int i = 0; i < 4000 && razor->transform().position().z < endZ; ++i) {
     engine.Step();

@@ -137,6 +137,10 @@ test("autoplay wins level 0, the page is drawn, and the progress survives a relo
     assert.equal(s.lastEvent.completed, true);
     assert.ok(log.some((l) => l.includes('"event":"level-finished"')),
               "the analytics line is on the console");
+    assert.ok(log.some((l) => l.includes("tuning: loaded /tuning")),
+              "the preloaded tuning files are read");
+    assert.ok(!log.some((l) => l.includes("tuning:") && l.includes("refused")),
+              "the preloaded tuning files are good");
 
     // The canvas fills the viewport at the device pixel ratio, and shows a picture.
     const size = await canvasSize(page);

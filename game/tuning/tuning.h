@@ -1,0 +1,97 @@
+// The game's tunable values as data: one process-wide set, read by the scene builders and by the
+// few components that read a value while playing. The built-in table (tuning_table.cpp) gives every
+// value its key, default, allowed range, help and whether it applies at once or on the next scene
+// build; the shipped files under game/tuning/ hold the same values for a designer to edit
+// (tuning_files.h reads, checks and writes them). Depends on platform/core (vectors and colours).
+#pragma once
+
+#include <span>
+
+#include "platform/core/math.h"
+
+namespace game {
+
+struct LegFieldTuning {
+  int xSize, zSize, strips;
+  float separation, diameter, hairProbability;
+  float startZ;  // first row, in the piece's frame
+};
+
+// Every field is set from the built-in table; nothing here has a default of its own.
+struct TuningValues {
+  struct Razor {
+    float speed, rotationSpeed, fillSpeed, pressDelay;
+    eng::Vec3 headBoxSize, triggerSize;
+    float shimmerRate;
+  } razor;
+  struct Camera {
+    eng::Vec3 levelOffset;
+    float levelPitch, levelFov, levelFitAspect, levelFollowSpeed;
+    eng::Vec3 shavingOffset;
+    float shavingPitch, shavingFov, shavingFollowSpeed;
+    eng::Vec3 finalOffset, finalEuler;
+    float finalMoveSeconds, finalTurnSeconds;
+  } camera;
+  struct Course {
+    float levelRazorStartZ, levelCourseStartZ;
+    float legSpacingMin, legSpacingMax, waterSpacingMin, waterSpacingMax;
+    float waterHeight, waterBack, finalHeight;
+    float bucketFillAbove;
+    int legsBeforeBucketAbove;
+    float endingWait;
+    int initialMaxCount;
+    float legDestroyerDistance;
+    float shavingRazorStartZ, shavingFirstPieceZ, shavingPieceSpacing;
+  } course;
+  struct Legs {
+    LegFieldTuning longField, stripsField, wideField;  // in template order
+    float stripsHazardZ, wideHazardZ;
+  } legs;
+  struct Look {
+    eng::Vec3 lightDirection;  // normalised when applied
+    eng::Color lightColor, ambientSky, ambientGround;
+    eng::Color skyColor, fogSimpleColor;
+    float fogDistance, backdropDistance, vignetteDistance;
+  } look;
+  struct Final {
+    float spatulaSpeed, spatulaRotationSpeed, pixelsToDistance;
+  } final;
+  struct Water {
+    int substeps;
+    float wallTop;
+    float splashSpeedMin, splashSpeedMax, splashLifetimeMin, splashLifetimeMax;
+  } water;
+  struct Ui {
+    eng::Color inkColor, buttonColor, ribbonColor, goldColor, socketColor, collectColor;
+    float pulseGrow, pulseGrowSeconds, pulseWaitSeconds;
+  } ui;
+};
+
+// The values in use: the built-in defaults until a tuning folder is loaded (TuningWatch).
+const TuningValues& Tuning();
+// For the loader and for tests that set a value directly.
+TuningValues& MutableTuning();
+
+enum class TuningKind { Int, Float, Vec3, Direction, Color };
+// When a changed value shows: when used (read while playing: the next press, piece or frame; the
+// light is re-applied at once), or on the next scene build.
+enum class TuningApplies { AtOnce, NextScene };
+
+struct TuningEntry {
+  const char* key;  // "<file>.<name>": the part before the first dot names the file
+  TuningKind kind;
+  TuningApplies applies;
+  double def[4];    // the components of the default (one for Int and Float)
+  double min, max;  // per component
+  const char* help;
+  void* (*field)(TuningValues&);  // where the value goes
+
+  int components() const;
+};
+
+// The built-in table, in file order.
+std::span<const TuningEntry> TuningTable();
+// The built-in defaults.
+const TuningValues& DefaultTuning();
+
+}  // namespace game

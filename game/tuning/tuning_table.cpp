@@ -1,0 +1,265 @@
+// The built-in tuning table: every tunable's key, default, range, help and where it goes. The
+// shipped files under game/tuning/ must say the same (a test compares them byte for byte).
+#include <type_traits>
+
+#include "game/tuning/tuning.h"
+
+namespace game {
+
+namespace {
+
+using K = TuningKind;
+constexpr TuningApplies kNow = TuningApplies::AtOnce;
+constexpr TuningApplies kBuild = TuningApplies::NextScene;
+
+// Each entry's field is a captureless lambda; the static_assert keeps the kind and the member's
+// type in step.
+#define TUNE_FIELD(member, type)                             \
+  [](TuningValues& t) -> void* {                             \
+    static_assert(std::is_same_v<decltype(t.member), type>); \
+    return &t.member;                                        \
+  }
+#define TUNE_INT(key, member, when, def, lo, hi, help) \
+  TuningEntry { key, K::Int, when, {def, 0, 0, 0}, lo, hi, help, TUNE_FIELD(member, int) }
+#define TUNE_FLOAT(key, member, when, def, lo, hi, help) \
+  TuningEntry { key, K::Float, when, {def, 0, 0, 0}, lo, hi, help, TUNE_FIELD(member, float) }
+#define TUNE_VEC3(key, member, when, x, y, z, lo, hi, help) \
+  TuningEntry { key, K::Vec3, when, {x, y, z, 0}, lo, hi, help, TUNE_FIELD(member, eng::Vec3) }
+#define TUNE_DIRECTION(key, member, when, x, y, z, help) \
+  TuningEntry { key, K::Direction, when, {x, y, z, 0}, -1, 1, help, TUNE_FIELD(member, eng::Vec3) }
+#define TUNE_COLOR(key, member, when, r, g, b, a, help) \
+  TuningEntry { key, K::Color, when, {r, g, b, a}, 0, 1, help, TUNE_FIELD(member, eng::Color) }
+
+#define TUNE_LEG_FIELD(prefix, member, xs, zs, st, sep, dia, hp, sz)                              \
+  TUNE_INT(prefix ".xSize", legs.member.xSize, kNow, xs, 1, 24, "balls per row, across the leg"), \
+      TUNE_INT(prefix ".zSize", legs.member.zSize, kNow, zs, 1, 60, "rows, along the leg"),       \
+      TUNE_INT(prefix ".strips", legs.member.strips, kNow, st, 1, 2,                              \
+               "1: one strip; 2: two strips with a wide gap"),                                    \
+      TUNE_FLOAT(prefix ".separation", legs.member.separation, kNow, sep, 0, 1,                   \
+                 "where a two-strip field's gap falls, as a share of its rows"),                  \
+      TUNE_FLOAT(prefix ".diameter", legs.member.diameter, kNow, dia, 0.05, 0.5,                  \
+                 "cream ball diameter and row pitch"),                                            \
+      TUNE_FLOAT(prefix ".hairProbability", legs.member.hairProbability, kNow, hp, 0, 1,          \
+                 "chance that a ball hides a hair"),                                              \
+      TUNE_FLOAT(prefix ".startZ", legs.member.startZ, kNow, sz, -1, 7,                           \
+                 "first row, along the piece from its start")
+
+constexpr TuningEntry kTable[] = {
+    // razor.json
+    TUNE_FLOAT("razor.speed", razor.speed, kBuild, 10.f, 0.5, 60,
+               "smoothing rate of the body's and the mesh's movement, per second"),
+    TUNE_FLOAT("razor.rotationSpeed", razor.rotationSpeed, kBuild, 1.2f, 0.1, 30,
+               "smoothing rate of the mesh's rotations; rate of the swing in water"),
+    TUNE_FLOAT("razor.fillSpeed", razor.fillSpeed, kBuild, 1.6f, 0.1, 20,
+               "how fast the head fills with foam while shaving, per second"),
+    TUNE_FLOAT("razor.pressDelay", razor.pressDelay, kNow, 0.2f, 0, 2,
+               "seconds from a press to the razor touching the leg"),
+    TUNE_VEC3("razor.headBoxSize", razor.headBoxSize, kBuild, 1.1f, 0.3f, 0.4f, 0.01, 5,
+              "solid box of the head that pushes the cream"),
+    TUNE_VEC3("razor.triggerSize", razor.triggerSize, kBuild, 0.6f, 0.2f, 1.f, 0.01, 5,
+              "trigger of the head that meets the cream, water and hazard volumes"),
+    TUNE_FLOAT("razor.shimmerRate", razor.shimmerRate, kBuild, 45.f, 0, 500,
+               "sparkles a second while the razor shaves"),
+
+    // camera.json
+    TUNE_VEC3("camera.levelOffset", camera.levelOffset, kBuild, 0.f, 4.6f, -4.2f, -50, 50,
+              "level: the camera's place from the razor"),
+    TUNE_FLOAT("camera.levelPitch", camera.levelPitch, kBuild, 38.f, -90, 90,
+               "level: degrees the camera looks down"),
+    TUNE_FLOAT("camera.levelFov", camera.levelFov, kBuild, 52.f, 10, 120,
+               "level and final scene: vertical field of view in degrees"),
+    TUNE_FLOAT("camera.levelFitAspect", camera.levelFitAspect, kBuild, 9.f / 16.f, 0.2, 3,
+               "screen shape (width / height) the course is framed for; narrower widens the view"),
+    TUNE_FLOAT("camera.levelFollowSpeed", camera.levelFollowSpeed, kBuild, 6.f, 0.1, 60,
+               "level: rate at which the camera follows the razor, per second"),
+    TUNE_VEC3("camera.shavingOffset", camera.shavingOffset, kBuild, 0.f, 3.3f, -3.5f, -50, 50,
+              "shaving and bucket scenes: the camera's place from the razor"),
+    TUNE_FLOAT("camera.shavingPitch", camera.shavingPitch, kBuild, 30.f, -90, 90,
+               "shaving and bucket scenes: degrees the camera looks down"),
+    TUNE_FLOAT("camera.shavingFov", camera.shavingFov, kBuild, 55.f, 10, 120,
+               "shaving and bucket scenes: vertical field of view in degrees"),
+    TUNE_FLOAT("camera.shavingFollowSpeed", camera.shavingFollowSpeed, kBuild, 6.f, 0.1, 60,
+               "shaving and bucket scenes: rate at which the camera follows the razor"),
+    TUNE_VEC3("camera.finalOffset", camera.finalOffset, kNow, 1.33f, 4.44f, 7.51f, -50, 50,
+              "the camera's place from the final piece once the course is done"),
+    TUNE_VEC3("camera.finalEuler", camera.finalEuler, kNow, 40.f, -27.4f, 0.f, -360, 360,
+              "the camera's rotation over the final piece, Euler degrees"),
+    TUNE_FLOAT("camera.finalMoveSeconds", camera.finalMoveSeconds, kNow, 1.5f, 0, 10,
+               "seconds the camera takes to move onto the final piece"),
+    TUNE_FLOAT("camera.finalTurnSeconds", camera.finalTurnSeconds, kNow, 2.f, 0, 10,
+               "seconds the camera takes to turn onto the final piece"),
+
+    // course.json
+    TUNE_FLOAT("course.levelRazorStartZ", course.levelRazorStartZ, kBuild, -2.5f, -50, 50,
+               "level: where the razor waits"),
+    TUNE_FLOAT("course.levelCourseStartZ", course.levelCourseStartZ, kBuild, 1.f, -50, 50,
+               "level: where the first piece stands"),
+    TUNE_FLOAT("course.legSpacingMin", course.legSpacingMin, kNow, 10.f, 1, 50,
+               "least distance from a leg piece to the next piece"),
+    TUNE_FLOAT("course.legSpacingMax", course.legSpacingMax, kNow, 12.f, 1, 50,
+               "greatest distance from a leg piece to the next piece"),
+    TUNE_FLOAT("course.waterSpacingMin", course.waterSpacingMin, kNow, 5.f, 1, 50,
+               "least distance from a water bucket to the next piece"),
+    TUNE_FLOAT("course.waterSpacingMax", course.waterSpacingMax, kNow, 6.f, 1, 50,
+               "greatest distance from a water bucket to the next piece"),
+    TUNE_FLOAT("course.waterHeight", course.waterHeight, kNow, 0.3f, -5, 5,
+               "height of a water bucket"),
+    TUNE_FLOAT("course.waterBack", course.waterBack, kNow, 2.5f, -10, 10,
+               "a water bucket stands this far before its place on the course"),
+    TUNE_FLOAT("course.finalHeight", course.finalHeight, kNow, -2.84f, -10, 10,
+               "height of the final piece"),
+    TUNE_FLOAT("course.bucketFillAbove", course.bucketFillAbove, kNow, 0.5f, 0, 1,
+               "a bucket comes next once the head holds more foam than this (0..1)"),
+    TUNE_INT("course.legsBeforeBucketAbove", course.legsBeforeBucketAbove, kNow, 3, 0, 20,
+             "and more legs than this came since the last bucket"),
+    TUNE_FLOAT("course.endingWait", course.endingWait, kNow, 0.5f, 0, 10,
+               "seconds from the course's end to the camera's move onto the final piece"),
+    TUNE_INT("course.initialMaxCount", course.initialMaxCount, kBuild, 2, 1, 20,
+             "level: pieces laid before the level start sets the day's count"),
+    TUNE_FLOAT("course.legDestroyerDistance", course.legDestroyerDistance, kBuild, 3.f, 0.5, 50,
+               "level: the sweeper that removes passed pieces trails the razor by this much"),
+    TUNE_FLOAT("course.shavingRazorStartZ", course.shavingRazorStartZ, kBuild, -2.5f, -50, 50,
+               "shaving and bucket scenes: where the razor starts"),
+    TUNE_FLOAT("course.shavingFirstPieceZ", course.shavingFirstPieceZ, kBuild, 1.f, -50, 50,
+               "shaving and bucket scenes: where the first piece stands"),
+    TUNE_FLOAT("course.shavingPieceSpacing", course.shavingPieceSpacing, kBuild, 11.f, 1, 50,
+               "shaving and bucket scenes: distance between the pieces"),
+
+    // legs.json
+    TUNE_LEG_FIELD("legs.long", longField, 5, 18, 1, 0.f, 0.18f, 0.5f, 0.5f),
+    TUNE_LEG_FIELD("legs.strips", stripsField, 5, 12, 2, 0.5f, 0.17f, 0.55f, 0.3f),
+    TUNE_LEG_FIELD("legs.wide", wideField, 6, 12, 1, 0.f, 0.16f, 0.6f, 0.6f),
+    TUNE_FLOAT("legs.stripsHazardZ", legs.stripsHazardZ, kNow, 3.2f, -1, 9,
+               "the strips piece's hazard, along the piece (its gap runs from 2.34 to 4.04)"),
+    TUNE_FLOAT("legs.wideHazardZ", legs.wideHazardZ, kNow, 5.1f, -1, 9,
+               "the wide piece's hazard, along the piece"),
+
+    // look.json
+    TUNE_DIRECTION("look.lightDirection", look.lightDirection, kNow, 0.3f, -0.85f, 0.42f,
+                   "direction the sun light shines in (normalised)"),
+    TUNE_COLOR("look.lightColor", look.lightColor, kNow, 1.f, 0.96f, 0.92f, 1.f,
+               "colour of the sun light"),
+    TUNE_COLOR("look.ambientSky", look.ambientSky, kNow, 0.66f, 0.6f, 0.72f, 1.f,
+               "ambient light from above"),
+    TUNE_COLOR("look.ambientGround", look.ambientGround, kNow, 0.42f, 0.32f, 0.36f, 1.f,
+               "ambient light from below"),
+    TUNE_COLOR("look.skyColor", look.skyColor, kBuild, 0.99f, 0.85f, 0.89f, 1.f,
+               "background and top of the sky backdrop"),
+    TUNE_COLOR("look.fogSimpleColor", look.fogSimpleColor, kBuild, 0.83f, 0.74f, 0.95f, 1.f,
+               "colour of the plain fog band"),
+    TUNE_FLOAT("look.fogDistance", look.fogDistance, kBuild, 90.f, 1, 500,
+               "distance of the fog bands from the camera"),
+    TUNE_FLOAT("look.backdropDistance", look.backdropDistance, kBuild, 160.f, 1, 1000,
+               "distance of the sky backdrop from the camera (inside the far plane)"),
+    TUNE_FLOAT("look.vignetteDistance", look.vignetteDistance, kBuild, 0.32f, 0.05, 10,
+               "distance of the vignette from the camera (beyond the near plane)"),
+
+    // final.json
+    TUNE_FLOAT("final.spatulaSpeed", final.spatulaSpeed, kBuild, 4.f, 0.1, 60,
+               "rate at which the spatula follows the finger, per second"),
+    TUNE_FLOAT("final.spatulaRotationSpeed", final.spatulaRotationSpeed, kBuild, 6.f, 0.1, 60,
+               "rate at which the spatula turns, per second"),
+    TUNE_FLOAT("final.pixelsToDistance", final.pixelsToDistance, kBuild, 0.012f, 0.0001, 1,
+               "wax spread per pixel the finger moves"),
+
+    // water.json
+    TUNE_INT("water.substeps", water.substeps, kBuild, 2, 1, 8,
+             "wave solver steps per fixed step (samples 0.1 apart at wave speed 6 need 2)"),
+    TUNE_FLOAT("water.wallTop", water.wallTop, kBuild, 0.2f, -1, 0.6,
+               "top of the bucket's walls, just under a lifted razor's head"),
+    TUNE_FLOAT("water.splashSpeedMin", water.splashSpeedMin, kBuild, 1.5f, 0, 20,
+               "least speed of the foam flying up where the razor breaks the surface"),
+    TUNE_FLOAT("water.splashSpeedMax", water.splashSpeedMax, kBuild, 3.5f, 0, 20,
+               "greatest speed of the splash's foam"),
+    TUNE_FLOAT("water.splashLifetimeMin", water.splashLifetimeMin, kBuild, 0.45f, 0.01, 10,
+               "least seconds a splash's fleck lives"),
+    TUNE_FLOAT("water.splashLifetimeMax", water.splashLifetimeMax, kBuild, 0.9f, 0.01, 10,
+               "most seconds a splash's fleck lives"),
+
+    // ui.json
+    TUNE_COLOR("ui.inkColor", ui.inkColor, kBuild, 0.42f, 0.13f, 0.4f, 1.f,
+               "text and icons on the start screen and the win panel"),
+    TUNE_COLOR("ui.buttonColor", ui.buttonColor, kBuild, 0.96f, 0.36f, 0.62f, 1.f,
+               "the tap-to-play button"),
+    TUNE_COLOR("ui.ribbonColor", ui.ribbonColor, kBuild, 0.96f, 0.36f, 0.62f, 1.f,
+               "the win panel's ribbon"),
+    TUNE_COLOR("ui.goldColor", ui.goldColor, kBuild, 1.f, 0.8f, 0.16f, 1.f,
+               "a won star on the win panel"),
+    TUNE_COLOR("ui.socketColor", ui.socketColor, kBuild, 0.72f, 0.62f, 0.8f, 0.9f,
+               "an empty star slot on the win panel"),
+    TUNE_COLOR("ui.collectColor", ui.collectColor, kBuild, 0.3f, 0.8f, 0.45f, 1.f,
+               "the win panel's collect button"),
+    TUNE_FLOAT("ui.pulseGrow", ui.pulseGrow, kBuild, 1.08f, 1, 2,
+               "the tap-to-play button grows to this scale as it pulses"),
+    TUNE_FLOAT("ui.pulseGrowSeconds", ui.pulseGrowSeconds, kBuild, 0.35f, 0.01, 5,
+               "seconds of each grow and shrink of the pulse"),
+    TUNE_FLOAT("ui.pulseWaitSeconds", ui.pulseWaitSeconds, kBuild, 0.45f, 0, 5,
+               "seconds between the pulses"),
+};
+
+#undef TUNE_LEG_FIELD
+#undef TUNE_COLOR
+#undef TUNE_DIRECTION
+#undef TUNE_VEC3
+#undef TUNE_FLOAT
+#undef TUNE_INT
+#undef TUNE_FIELD
+
+TuningValues BuildDefaults() {
+  TuningValues t{};
+  for (const TuningEntry& e : kTable) {
+    void* at = e.field(t);
+    switch (e.kind) {
+      case TuningKind::Int:
+        *static_cast<int*>(at) = static_cast<int>(e.def[0]);
+        break;
+      case TuningKind::Float:
+        *static_cast<float*>(at) = static_cast<float>(e.def[0]);
+        break;
+      case TuningKind::Vec3:
+      case TuningKind::Direction:
+        *static_cast<eng::Vec3*>(at) =
+            eng::Vec3(static_cast<float>(e.def[0]), static_cast<float>(e.def[1]),
+                      static_cast<float>(e.def[2]));
+        break;
+      case TuningKind::Color:
+        *static_cast<eng::Color*>(at) =
+            eng::Color(static_cast<float>(e.def[0]), static_cast<float>(e.def[1]),
+                       static_cast<float>(e.def[2]), static_cast<float>(e.def[3]));
+        break;
+    }
+  }
+  return t;
+}
+
+}  // namespace
+
+int TuningEntry::components() const {
+  switch (kind) {
+    case TuningKind::Int:
+    case TuningKind::Float:
+      return 1;
+    case TuningKind::Vec3:
+    case TuningKind::Direction:
+      return 3;
+    case TuningKind::Color:
+      return 4;
+  }
+  return 1;
+}
+
+std::span<const TuningEntry> TuningTable() { return kTable; }
+
+const TuningValues& DefaultTuning() {
+  static const TuningValues defaults = BuildDefaults();
+  return defaults;
+}
+
+TuningValues& MutableTuning() {
+  static TuningValues current = DefaultTuning();
+  return current;
+}
+
+const TuningValues& Tuning() { return MutableTuning(); }
+
+}  // namespace game
