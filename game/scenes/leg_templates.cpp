@@ -31,7 +31,7 @@ using eng::Vec3;
 
 namespace {
 
-constexpr float kShadowY = -1.1f;
+constexpr float kShadowY = -1.12f;
 
 struct HazardSpot {
   float z;
@@ -135,7 +135,7 @@ GameObject* BuildLeg(eng::Scene& scene, const LegDesign& d) {
   }
 
   // The soft shadow the leg lays on what it rests on, just under its lowest point (about
-  // y = -1.08 at the thigh and the calf). Under the Model, so it rises with the leg.
+  // y = -1.11 under the calf). Under the Model, so it rises with the leg.
   static const auto shadowMesh = MakeLegShadowMesh();
   GameObject* shade = scene.CreateObject("Shadow", &model->transform());
   shade->transform().SetLocalPosition(Vec3(0.f, kShadowY, 0.f));
