@@ -79,6 +79,8 @@ void Text::Populate(UiGeometry& out) const {
                          : r.y + block.y;
   const float step = (f->ascent() + f->descent() + f->lineGap()) * scale * lineSpacing;
   const Mat4 toScreen = transform().localToWorldMatrix();
+  // Scaled to nothing (a label shrunk away): no glyph would cover a pixel, outline or not.
+  if (toScreen[0][0] * toScreen[1][1] - toScreen[0][1] * toScreen[1][0] == 0.f) return;
   const auto glyphs = [&](Vec2 offset, Color colour) {
     ForEachLine(text, [&](std::string_view line, int index) {
       const float w = LineWidth(*f, line, scale);
