@@ -1,5 +1,6 @@
 // One frame of the UI's own work, headless: layout of every canvas element and the overlay's
-// triangles (what the GL pass uploads), for a screen of about the game's size.
+// triangles (what the GL pass uploads), for a screen of about the game's size; and the same with
+// outlined labels.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -16,7 +17,7 @@
 namespace eng {
 namespace {
 
-void BM_UiLayoutAndGeometry(benchmark::State& state) {
+void UiFrames(benchmark::State& state, float outline) {
   const int panels = static_cast<int>(state.range(0));
   Engine engine;
   Scene& s = engine.SetScene(std::make_unique<Scene>("bench"));
@@ -27,7 +28,8 @@ void BM_UiLayoutAndGeometry(benchmark::State& state) {
     p->gameObject().AddComponent<Image>(Sprites::RoundedRect(150, 60, 20));
     p->gameObject().AddComponent<Button>();
     RectTransform* label = CreateUiObject(s, "label", &p->transform(), Vec2(300, 120));
-    label->gameObject().AddComponent<Text>("LEVEL " + std::to_string(i), 60.f);
+    auto* text = label->gameObject().AddComponent<Text>("LEVEL " + std::to_string(i), 60.f);
+    text->outlineWidth = outline;
   }
   UiSystem& ui = engine.System<UiSystem>();
   size_t vertices = 0;
@@ -38,7 +40,12 @@ void BM_UiLayoutAndGeometry(benchmark::State& state) {
   }
   state.counters["vertices"] = static_cast<double>(vertices);
 }
+void BM_UiLayoutAndGeometry(benchmark::State& state) { UiFrames(state, 0.f); }
 BENCHMARK(BM_UiLayoutAndGeometry)->Arg(10)->Arg(100);
+
+// The same with every label outlined as wide as the start screen's level number (16 copies).
+void BM_UiOutlinedTextGeometry(benchmark::State& state) { UiFrames(state, 8.f); }
+BENCHMARK(BM_UiOutlinedTextGeometry)->Arg(10)->Arg(100);
 
 }  // namespace
 }  // namespace eng

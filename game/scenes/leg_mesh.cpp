@@ -1,6 +1,7 @@
 #include "game/scenes/leg_mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -280,6 +281,54 @@ std::shared_ptr<eng::Mesh> MakeLegMesh() {
   mesh->SetSubMeshCount(3);
   for (int s = 0; s < 3; ++s) mesh->SetTriangles(b.sub[s], s);
   mesh->RecalculateNormals();
+  mesh->RecalculateBounds();
+  return mesh;
+}
+
+std::shared_ptr<eng::Mesh> MakeLegShadowMesh(float spread) {
+  // The footprint: the shin's outline to the ankle, then the heel's width; from the shorts' cuff
+  // to the back of the heel.
+  const auto halfWidth = [](float z) { return z < kLegAnkleZ ? LegHalfWidth(z) : 0.62f; };
+  constexpr float kFrom = kLegStartZ - 0.05f, kTo = 8.4f;
+  // Fully dark a little inside the outline (hidden under the leg anyway), fading out past it,
+  // and rounded off over `kEnd` beyond either end.
+  constexpr float kCore = 0.75f, kEnd = 0.9f, kEndInset = 0.3f;
+  spread = std::max(spread, kCore + 0.05f);
+  // Columns out from the middle, as fractions of the half-width: through the core, then evenly
+  // over the fade, dense enough that the rounded ends stay round once uv.y is interpolated.
+  constexpr int kFadeColumns = 5;
+  std::array<float, 3 + kFadeColumns> columns{0.f, 0.4f, kCore};
+  for (int c = 1; c <= kFadeColumns; ++c)
+    columns[static_cast<size_t>(2 + c)] =
+        kCore + (spread - kCore) * static_cast<float>(c) / kFadeColumns;
+  constexpr int kSide = 2 + kFadeColumns, kCols = 2 * kSide + 1;
+  constexpr int kRows = 44;
+  const float z0 = kFrom + kEndInset - kEnd, z1 = kTo - kEndInset + kEnd;
+  std::vector<Vec3> v;
+  std::vector<Vec2> uv;
+  std::vector<uint32_t> tris;
+  for (int i = 0; i <= kRows; ++i) {
+    const float z = z0 + (z1 - z0) * static_cast<float>(i) / kRows;
+    const float w = halfWidth(std::clamp(z, kFrom, kTo));
+    const float along = std::max({kFrom + kEndInset - z, z - (kTo - kEndInset), 0.f}) / kEnd;
+    for (int j = 0; j < kCols; ++j) {
+      const float f = columns[static_cast<size_t>(std::abs(j - kSide))];
+      const float across = std::clamp((f - kCore) / (spread - kCore), 0.f, 1.f);
+      v.emplace_back((j < kSide ? -f : f) * w, 0.f, z);
+      uv.emplace_back(static_cast<float>(j) / static_cast<float>(kCols - 1),
+                      std::min(1.f, std::sqrt(across * across + along * along)));
+    }
+  }
+  for (int i = 0; i < kRows; ++i)
+    for (int j = 0; j + 1 < kCols; ++j) {
+      const auto a = static_cast<uint32_t>(i * kCols + j), b = a + static_cast<uint32_t>(kCols);
+      tris.insert(tris.end(), {a, b, a + 1, a + 1, b, b + 1});
+    }
+  auto mesh = std::make_shared<eng::Mesh>("LegShadow");
+  mesh->SetVertices(v);
+  mesh->SetNormals(std::vector<Vec3>(v.size(), Vec3(0.f, 1.f, 0.f)));
+  mesh->SetUVs(uv);
+  mesh->SetTriangles(tris);
   mesh->RecalculateBounds();
   return mesh;
 }

@@ -25,6 +25,12 @@ float LegTopY(float z);
 float LegHalfWidth(float z);
 
 std::shared_ptr<eng::Mesh> MakeLegMesh();
+// The soft shadow under a leg lying at rest: a flat mesh in the x-z plane (y = 0) over the leg's
+// footprint, thigh to heel, and a little beyond it. uv.y carries the distance from the shadow's
+// core: 0 under the middle of the leg, rising to 1 at `spread` times the leg's half-width to the
+// sides and a little past either end, for a blended material whose opacity falls with uv.y (the
+// Fog kind). One mesh, so one draw per leg.
+std::shared_ptr<eng::Mesh> MakeLegShadowMesh(float spread = 1.6f);
 // A tapered strand standing on the origin along +Y, 1.8 units tall; hairs scale it down (to
 // about 0.27 at their full scale, so their tips stand out of the cream).
 std::shared_ptr<eng::Mesh> MakeHairMesh();

@@ -31,6 +31,8 @@ using eng::Vec3;
 
 namespace {
 
+constexpr float kShadowY = -1.12f;
+
 struct HazardSpot {
   float z;
 };
@@ -131,6 +133,14 @@ GameObject* BuildLeg(eng::Scene& scene, const LegDesign& d) {
     leg->legAnimator = model->AddComponent<eng::Animator>(ChildController());
     model->AddComponent<LegAnimatorHelper>();
   }
+
+  // The soft shadow the leg lays on what it rests on, just under its lowest point (about
+  // y = -1.11 under the calf). Under the Model, so it rises with the leg.
+  static const auto shadowMesh = MakeLegShadowMesh();
+  GameObject* shade = scene.CreateObject("Shadow", &model->transform());
+  shade->transform().SetLocalPosition(Vec3(0.f, kShadowY, 0.f));
+  shade->AddComponent<eng::MeshFilter>(shadowMesh);
+  shade->AddComponent<eng::MeshRenderer>(LegShadowMaterial());
 
   GameObject* surface = scene.CreateObject("Surface", &root->transform());
   surface->SetLayer(kLegSurfaceLayer);

@@ -1,6 +1,7 @@
 // The leg pieces as scene data. Each template builds a piece whose root (at the piece's position)
 // carries Leg and a trigger across the far end for the "LegDestroyer" collider; below it: "Model"
-// (the leg's skinned mesh, slots skin / shorts / nails, and the appear and "Ouch" animations),
+// (the leg's skinned mesh, slots skin / shorts / nails, and the appear and "Ouch" animations;
+// its child "Shadow" is the soft shadow under the leg),
 // "Surface" (the leg's triangles as a collider on layer 11), "CreamManager" (the cream renderer
 // and the field's upkeep), "CreamGenerator" (lays out the balls, hairs and fence when the piece is
 // created), "LegEnd" (the end trigger at the ankle) and hazards ("Obstacle" triggers with a red

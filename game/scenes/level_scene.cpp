@@ -85,17 +85,14 @@ eng::Text* Label(eng::Scene& s, const char* name, eng::Transform* parent, Vec2 a
   return t;
 }
 
-// A label ringed by soft white copies of itself, drawn first: every letter stays readable over
-// the skin, the razor and the background alike.
+// A label ringed by a soft white outline: every letter stays readable over the skin, the razor,
+// the shorts and the background alike.
 eng::Text* OutlinedLabel(eng::Scene& s, const char* name, eng::Transform* parent, Vec2 anchor,
                          Vec2 at, const std::string& text, float size, Color color) {
-  const float r = size * 0.07f;
-  const Vec2 ring[8] = {{r, 0.f}, {-r, 0.f}, {0.f, r}, {0.f, -r},
-                        {r, r},   {-r, r},   {r, -r},  {-r, -r}};
-  for (const Vec2& d : ring)
-    Label(s, "Outline", parent, anchor, at + d * (d.x != 0.f && d.y != 0.f ? 0.72f : 1.f), text,
-          size, Color(1.f, 0.97f, 0.99f, 0.9f));
-  return Label(s, name, parent, anchor, at, text, size, color);
+  eng::Text* t = Label(s, name, parent, anchor, at, text, size, color);
+  t->outlineWidth = size * 0.07f;
+  t->outlineColor = Color(1.f, 0.97f, 0.99f, 0.9f);
+  return t;
 }
 
 UILine* Bar(eng::Scene& s, eng::Transform* parent, const char* name, Vec2 at, float minW,
@@ -145,7 +142,9 @@ MainScreen StartScreen(eng::Scene& s) {
   // its shape: the top row at the top edge, the button and its hint below the waiting razor's
   // head and grip (anchored at the centre, as the razor stays put relative to it in every
   // framing); only the end of the handle, running on toward the camera, passes under them.
-  eng::Text* level = Label(s, "LevelText", c, top, Vec2(0.f, -250.f), "LEVEL 0", 120.f, Ink());
+  // Outlined: it stands over the far leg's shorts and skin, whatever its number's width.
+  eng::Text* level =
+      OutlinedLabel(s, "LevelText", c, top, Vec2(0.f, -250.f), "LEVEL 0", 120.f, Ink());
   screen.lines.push_back(Bar(s, c, "LineUpper", Vec2(0.f, -345.f), 120.f, 520.f));
   screen.lines.push_back(Bar(s, c, "LineLower", Vec2(0.f, -375.f), 60.f, 340.f));
 

@@ -75,6 +75,15 @@ const std::shared_ptr<eng::Material>& HairMaterial() {
   return m;
 }
 
+const std::shared_ptr<eng::Material>& LegShadowMaterial() {
+  static const auto m = [] {
+    auto s = eng::Material::Create(eng::ShaderKind::Fog, "LegShadow");
+    s->SetColor("_FogColor", eng::Color(0.3f, 0.13f, 0.28f, 0.45f));
+    return s;
+  }();
+  return m;
+}
+
 const std::shared_ptr<eng::Material>& HazardMaterial() {
   static const auto m = Lit("Hazard", eng::Color(0.9f, 0.15f, 0.1f, 1.f), 0.5f);
   return m;

@@ -1,7 +1,9 @@
 // Text: a UTF-8 label drawn with a Font (the default system font unless one is given). Lines
 // break at '\n' only; text that does not fit runs past its rectangle. `fontSize` is the height
 // from the font's ascent to its descent, in layout units; `alignment` places the block of lines
-// inside the element's rectangle.
+// inside the element's rectangle. An outline (`outlineWidth` above 0) rings every glyph with
+// copies of itself in `outlineColor`, drawn under the letters, so the text reads over any
+// background; it follows the string, the transform and the text's own fading.
 #pragma once
 
 #include <memory>
@@ -37,6 +39,8 @@ class Text : public Graphic {
   TextAnchor alignment = TextAnchor::MiddleCenter;
   float lineSpacing = 1.f;     // multiple of the font's line height
   std::shared_ptr<Font> font;  // null: Font::Default()
+  float outlineWidth = 0.f;    // layout units; 0 draws none
+  Color outlineColor{1.f, 1.f, 1.f, 1.f};
 
   // The font used: `font`, else the default one; null when no font exists.
   const Font* resolvedFont() const;

@@ -7,6 +7,7 @@
 #include "platform/anim/modifier_stack.h"
 #include "platform/anim/warp_binding.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "tests/final/final_fixture.h"
 #include "tests/support/alloc_counter.h"
@@ -90,6 +91,32 @@ TEST_F(IntroTest, SetMaterialsOnALegWithTooFewSlotsGrowsTheListInsteadOfWritingP
   ASSERT_EQ(slots.size(), 3u);
   EXPECT_EQ(slots[0], skin);
   EXPECT_EQ(slots[2], nails);
+}
+
+TEST_F(IntroTest, TheLegsShadowLiesOnTheTowelAndKeepsToTheBench) {
+  OpenSpreading();
+  eng::Transform* shade = f->transform().Find("Shadow");
+  eng::Transform* bench = f->transform().Find("Bench");
+  ASSERT_NE(shade, nullptr);
+  ASSERT_NE(bench, nullptr);
+  ASSERT_NE(bench->Find("Towel"), nullptr);
+  const eng::Bounds s = shade->gameObject().GetComponent<eng::MeshRenderer>()->bounds();
+  const eng::Bounds towel =
+      bench->Find("Towel")->gameObject().GetComponent<eng::MeshRenderer>()->bounds();
+  const eng::Bounds b = bench->gameObject().GetComponent<eng::MeshRenderer>()->bounds();
+  const eng::Bounds leg = f->legMesh->bounds();
+  // Just over the towel's top: neither hidden in it nor floating over it.
+  EXPECT_GT(s.min().y, towel.max().y);
+  EXPECT_LT(s.max().y, towel.max().y + 0.02f);
+  // Round the leg to the sides and past its ends, but never past the bench's edges.
+  EXPECT_LT(s.min().x, leg.min().x);
+  EXPECT_GT(s.max().x, leg.max().x);
+  EXPECT_GE(s.min().x, b.min().x);
+  EXPECT_LE(s.max().x, b.max().x);
+  EXPECT_LT(s.min().z, leg.min().z);
+  EXPECT_GT(s.max().z, leg.max().z);
+  EXPECT_GE(s.min().z, b.min().z);
+  EXPECT_LE(s.max().z, b.max().z);
 }
 
 // ---- spreading ------------------------------------------------------------------------------

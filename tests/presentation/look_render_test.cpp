@@ -2,6 +2,7 @@
 // water shows the waves a body makes in it, and the skin tones draw as different colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -155,6 +156,55 @@ TEST_F(LookRenderTest, TwoSkinTonesDrawDifferentColours) {
       EXPECT_GT(Differing(pictures[i], pictures[j]), kW * kH / 20)
           << skins[i]->name << " draws like " << skins[j]->name;
   }
+}
+
+TEST_F(LookRenderTest, TheLegsShadowDarkensRoundItInOneDrawAndFadesOut) {
+  // From behind the thigh, so the ground past its end is in view too.
+  eng::Camera* camera = LookDownAt(Vec3(0.f, 0.f, 1.f), 9.f);
+  camera->backgroundColor = eng::Color(0.95f, 0.88f, 0.92f, 1.f);
+  eng::MeshRenderer* shadow = nullptr;
+  {
+    eng::Scene::BuildScope scope(*scene);
+    eng::GameObject* leg = scene->CreateObject("Leg");
+    leg->AddComponent<eng::MeshFilter>(MakeLegMesh());
+    leg->AddComponent<eng::MeshRenderer>(SkinMaterials()[0]);
+    eng::GameObject* go = scene->CreateObject("Shadow", &leg->transform());
+    go->transform().SetLocalPosition(Vec3(0.f, -1.12f, 0.f));
+    go->AddComponent<eng::MeshFilter>(MakeLegShadowMesh());
+    shadow = go->AddComponent<eng::MeshRenderer>(LegShadowMaterial());
+  }
+  auto& rs = engine->System<eng::RenderSystem>();
+  shadow->SetEnabled(false);
+  const std::vector<uint8_t> bare = Frame();
+  const int bareDraws = rs.frameStats().drawCalls;
+  shadow->SetEnabled(true);
+  const std::vector<uint8_t> shaded = Frame();
+  EXPECT_EQ(rs.frameStats().drawCalls, bareDraws + 1);
+  // Summed RGB at a world point, in each picture.
+  const auto at = [&](const std::vector<uint8_t>& rgb, Vec3 world) {
+    const Vec3 p = camera->WorldToScreenPoint(world);
+    const int x = static_cast<int>(p.x), y = kH - 1 - static_cast<int>(p.y);
+    EXPECT_TRUE(x >= 0 && x < kW && y >= 0 && y < kH) << world.x << ", " << world.z;
+    const size_t i = (static_cast<size_t>(std::clamp(y, 0, kH - 1)) * kW +
+                      static_cast<size_t>(std::clamp(x, 0, kW - 1))) *
+                     3;
+    return rgb[i] + rgb[i + 1] + rgb[i + 2];
+  };
+  for (float z : {1.f, 3.f, 5.f}) {
+    SCOPED_TRACE(z);
+    const float w = LegHalfWidth(z);
+    // The skin is untouched: the shadow lies under the leg.
+    const Vec3 top(0.f, LegTopY(z), z);
+    EXPECT_EQ(at(bare, top), at(shaded, top));
+    // Just beside the leg the backdrop darkens; well away from it, not at all.
+    const Vec3 beside(1.2f * w, -1.12f, z), away(1.8f * w, -1.12f, z);
+    EXPECT_LT(at(shaded, beside), at(bare, beside) - 30);
+    EXPECT_EQ(at(shaded, away), at(bare, away));
+  }
+  // Past the thigh's end too, fading to next to nothing over half a unit more: no hard edge.
+  const Vec3 past(0.f, -1.12f, kLegStartZ - 0.3f), further(0.f, -1.12f, kLegStartZ - 0.6f);
+  EXPECT_LT(at(shaded, past), at(bare, past) - 30);
+  EXPECT_GE(at(shaded, further), at(bare, further) - 6);
 }
 
 }  // namespace

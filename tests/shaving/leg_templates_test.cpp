@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "game/level/level_generator.h"
@@ -29,6 +32,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/skinned_mesh_renderer.h"
 
 namespace game {
@@ -183,7 +187,79 @@ TEST_P(LegTemplatesTest, AppearEventPopsTheHairsInAndOuchPlays) {
   EXPECT_TRUE(leg->legAnimator->IsInState("Idle"));
 }
 
+TEST_P(LegTemplatesTest, ShadowLiesUnderTheLegAndReachesPastItsOutline) {
+  engine.Step(60);  // the appear animation has set the leg down
+  eng::Transform* model = root->transform().Find("Model");
+  ASSERT_NE(model, nullptr);
+  eng::Transform* shade = model->Find("Shadow");
+  ASSERT_NE(shade, nullptr);
+  auto* renderer = shade->gameObject().GetComponent<eng::MeshRenderer>();
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_EQ(renderer->sharedMaterial(), LegShadowMaterial());
+  // Below every point of the leg, so it never darkens the skin from in front, and wider and
+  // longer than the leg, so it shows round it.
+  const eng::Bounds s = renderer->bounds(), l = leg->legMesh->bounds();
+  EXPECT_LT(s.max().y, l.min().y);
+  EXPECT_GT(s.max().y, l.min().y - 0.1f) << "the leg floats over its shadow";
+  EXPECT_LT(s.min().x, l.min().x - 0.3f);
+  EXPECT_GT(s.max().x, l.max().x + 0.3f);
+  EXPECT_LT(s.min().z, l.min().z);
+  EXPECT_GT(s.max().z, l.max().z);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryLeg, LegTemplatesTest, ::testing::Values(0, 1, 2));
+
+// The rim of the shadow fades out entirely (no hard edge anywhere round it) and the shadow is
+// fully dark under the middle of the leg, for the spreads the pieces use and one too small.
+TEST(LegShadowMesh, FadesOutAtItsRimAndIsDarkUnderTheLeg) {
+  for (float spread : {1.6f, 1.35f, 0.5f}) {
+    SCOPED_TRACE(spread);
+    const auto mesh = MakeLegShadowMesh(spread);
+    const auto& v = mesh->vertices();
+    const auto& uv = mesh->uv();
+    const auto& tris = mesh->triangles(0);
+    ASSERT_EQ(uv.size(), v.size());
+    ASSERT_FALSE(tris.empty());
+    // The rim: the edges only one triangle uses.
+    std::map<std::pair<uint32_t, uint32_t>, int> edges;
+    for (size_t i = 0; i + 2 < tris.size(); i += 3)
+      for (size_t k = 0; k < 3; ++k) {
+        const uint32_t a = tris[i + k], b = tris[i + (k + 1) % 3];
+        ++edges[{std::min(a, b), std::max(a, b)}];
+      }
+    int rim = 0;
+    for (const auto& [e, uses] : edges)
+      if (uses == 1) {
+        ++rim;
+        EXPECT_GT(uv[e.first].y, 0.9999f) << v[e.first].x << ", " << v[e.first].z;
+        EXPECT_GT(uv[e.second].y, 0.9999f) << v[e.second].x << ", " << v[e.second].z;
+      }
+    EXPECT_GT(rim, 40);
+    int under = 0;
+    float reach = 0.f, z0 = 1e9f, z1 = -1e9f;
+    for (size_t i = 0; i < v.size(); ++i) {
+      EXPECT_EQ(v[i].y, 0.f);
+      EXPECT_GE(uv[i].y, 0.f);
+      EXPECT_LE(uv[i].y, 1.f);
+      z0 = std::min(z0, v[i].z);
+      z1 = std::max(z1, v[i].z);
+      if (v[i].z < kLegStartZ + 0.5f || v[i].z > kLegAnkleZ) continue;
+      const float across = std::abs(v[i].x) / LegHalfWidth(v[i].z);
+      reach = std::max(reach, across);
+      if (across < 0.5f) {
+        ++under;
+        EXPECT_EQ(uv[i].y, 0.f) << v[i].x << ", " << v[i].z;
+      }
+    }
+    EXPECT_GT(under, 40);
+    // Past the shorts and the heel (about z = 8.4), and as far to the sides as asked.
+    EXPECT_LT(z0, kLegStartZ - 0.3f);
+    EXPECT_GT(z1, 8.6f);
+    if (spread > 1.f) {
+      EXPECT_NEAR(reach, spread, 1e-3f);
+    }
+  }
+}
 
 TEST(LegPassed, LegDestroyerEnteringTheRootTriggerHandsThePieceToTheGenerator) {
   eng::Physics::ResetLayerCollisionMatrix();

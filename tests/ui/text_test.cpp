@@ -154,5 +154,79 @@ TEST_F(TextTest, LinesStackDownwardAndUnknownCharactersShowAsQuestionMarks) {
               1e-3f);
 }
 
+// The outline: copies of the letters all round them in the outline's colour, drawn before them
+// so the letters lie on top; eight copies on a thin outline, sixteen on a wide one, where eight
+// would show corners. It follows the string as it changes width.
+TEST_F(TextTest, OutlineRingsTheLettersUnderThemAndFollowsTheString) {
+  struct Case {
+    float width;
+    size_t copies;
+  };
+  for (Case c : {Case{3.f, 8}, Case{12.f, 16}}) {
+    SCOPED_TRACE(c.width);
+    SetUp();
+    Text* t = MakeText("LEVEL 0", TextAnchor::MiddleCenter);
+    t->color = Color(0.4f, 0.1f, 0.4f, 1.f);
+    t->outlineColor = Color(1.f, 1.f, 1.f, 0.9f);
+    engine.Step();
+    for (const char* s : {"LEVEL 0", "LEVEL 12"}) {
+      SCOPED_TRACE(s);
+      t->text = s;
+      UiGeometry plain, ringed;
+      t->outlineWidth = 0.f;
+      t->Populate(plain);
+      t->outlineWidth = c.width;
+      t->Populate(ringed);
+      const auto& letters = plain.vertices();
+      const auto& all = ringed.vertices();
+      ASSERT_EQ(all.size(), letters.size() * (c.copies + 1));
+      const size_t ring = all.size() - letters.size();
+      for (size_t i = 0; i < letters.size(); ++i) {
+        EXPECT_EQ(all[ring + i].position, letters[i].position);
+        EXPECT_EQ(all[ring + i].color, t->color);
+      }
+      Vec2 lo, hi, rlo(1e9f), rhi(-1e9f);
+      Bounds(plain, lo, hi);
+      for (size_t i = 0; i < ring; ++i) {
+        EXPECT_EQ(all[i].color, t->outlineColor);
+        rlo = glm::min(rlo, all[i].position);
+        rhi = glm::max(rhi, all[i].position);
+      }
+      // As wide as asked on every side (layout units at half scale here).
+      const float px = c.width * 0.5f;
+      EXPECT_NEAR(lo.x - rlo.x, px, 0.05f);
+      EXPECT_NEAR(rhi.x - hi.x, px, 0.05f);
+      EXPECT_NEAR(lo.y - rlo.y, px, 0.05f);
+      EXPECT_NEAR(rhi.y - hi.y, px, 0.05f);
+    }
+  }
+}
+
+TEST_F(TextTest, OutlineFadesAndTintsWithTheTextAndIsLeftOutWhenInvisible) {
+  Text* t = MakeText("0", TextAnchor::MiddleCenter);
+  t->color = Color(1.f, 0.f, 0.f, 0.5f);
+  t->outlineWidth = 6.f;
+  t->outlineColor = Color(1.f, 1.f, 1.f, 0.8f);
+  engine.Step();
+  UiGeometry g;
+  t->Populate(g);
+  ASSERT_EQ(g.vertices().size(), 17u * 6u);
+  EXPECT_EQ(g.vertices().front().color, Color(1.f, 1.f, 1.f, 0.4f));
+  t->tint = Color(0.5f, 0.5f, 0.5f, 1.f);  // a pressed button's look darkens both
+  g.Clear();
+  t->Populate(g);
+  EXPECT_EQ(g.vertices().front().color, Color(0.5f, 0.5f, 0.5f, 0.4f));
+  EXPECT_EQ(g.vertices().back().color, Color(0.5f, 0.f, 0.f, 0.5f));
+  t->outlineColor.a = 0.f;  // a clear outline adds nothing
+  g.Clear();
+  t->Populate(g);
+  EXPECT_EQ(g.vertices().size(), 6u);
+  t->outlineColor.a = 1.f;  // nor does any outline round invisible letters
+  t->color.a = 0.f;
+  g.Clear();
+  t->Populate(g);
+  EXPECT_TRUE(g.vertices().empty());
+}
+
 }  // namespace
 }  // namespace eng
