@@ -40,8 +40,6 @@ constexpr float kBendAngle = 150.f;
 constexpr float kBendLength = 0.45f;
 constexpr int kHairCount = 44;
 constexpr Vec3 kHairScale{0.038f, 0.08f, 0.038f};
-// The leg's shadow keeps to the towel (2.9 wide under a thigh 2.3 wide).
-constexpr float kShadowSpread = 1.35f;
 
 const WaxShape& Wax() {
   static const WaxShape w{kFinalWaxCentreZ, kFinalWaxLength, 0.2f, 0.55f, 0.032f};
@@ -195,9 +193,9 @@ GameObject* CreateFinalPiece(eng::Scene& scene, Vec3 position, eng::Transform* p
 
   // The leg's soft shadow on the towel, just over its top (the bench's top at -0.86, the towel
   // 0.05 over it).
-  static const auto shadowMesh = MakeLegShadowMesh(kShadowSpread);
+  static const auto shadowMesh = MakeLegShadowMesh(Tuning().legs.finalShadowSpread);
   GameObject* shade = scene.CreateObject("Shadow", st);
-  shade->transform().SetLocalPosition(Vec3(0.f, -0.8f, 0.f));
+  shade->transform().SetLocalPosition(Vec3(0.f, Tuning().legs.finalShadowY, 0.f));
   shade->AddComponent<eng::MeshFilter>(shadowMesh);
   shade->AddComponent<eng::MeshRenderer>(LegShadowMaterial());
 

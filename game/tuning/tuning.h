@@ -46,12 +46,16 @@ struct TuningValues {
   struct Legs {
     LegFieldTuning longField, stripsField, wideField;  // in template order
     float stripsHazardZ, wideHazardZ;
+    float shadowY, shadowSpread, finalShadowY, finalShadowSpread;
   } legs;
   struct Look {
     eng::Vec3 lightDirection;  // normalised when applied
     eng::Color lightColor, ambientSky, ambientGround;
     eng::Color skyColor, fogSimpleColor;
     float fogDistance, backdropDistance, vignetteDistance;
+    // The shared materials, palettes in the order the pieces pick from them.
+    eng::Color cream[4], skin[6], nails[6];
+    eng::Color skinSubsurface, shorts, hair, hazard, legShadow;
   } look;
   struct Final {
     float spatulaSpeed, spatulaRotationSpeed, pixelsToDistance;
@@ -60,6 +64,11 @@ struct TuningValues {
     int substeps;
     float wallTop;
     float splashSpeedMin, splashSpeedMax, splashLifetimeMin, splashLifetimeMax;
+    float wallThickness, wallBottom;
+    eng::Color shellColor, rimColor, insideColor, bandColor, waterColor;
+    float splashRadius, splashAngle, splashSizeMin, splashSizeMax;
+    eng::Color splashColorA, splashColorB;
+    float splashGravity, splashDrag;
   } water;
   struct Ui {
     eng::Color inkColor, buttonColor, ribbonColor, goldColor, socketColor, collectColor;
@@ -74,8 +83,9 @@ TuningValues& MutableTuning();
 
 enum class TuningKind { Int, Float, Vec3, Direction, Color };
 // When a changed value shows: when used (read while playing: the next press, piece or frame; the
-// light is re-applied at once), or on the next scene build.
-enum class TuningApplies { AtOnce, NextScene };
+// light is re-applied at once), on the next scene build, or on the next start (materials and meshes
+// that every scene shares are made once per process).
+enum class TuningApplies { AtOnce, NextScene, NextStart };
 
 struct TuningEntry {
   const char* key;  // "<file>.<name>": the part before the first dot names the file

@@ -11,12 +11,13 @@ namespace {
 using K = TuningKind;
 constexpr TuningApplies kNow = TuningApplies::AtOnce;
 constexpr TuningApplies kBuild = TuningApplies::NextScene;
+constexpr TuningApplies kStart = TuningApplies::NextStart;
 
 // Each entry's field is a captureless lambda; the static_assert keeps the kind and the member's
 // type in step.
 #define TUNE_FIELD(member, type)                             \
   [](TuningValues& t) -> void* {                             \
-    static_assert(std::is_same_v<decltype(t.member), type>); \
+    static_assert(std::is_same_v<std::remove_cvref_t<decltype(t.member)>, type>); \
     return &t.member;                                        \
   }
 #define TUNE_INT(key, member, when, def, lo, hi, help) \
@@ -133,6 +134,14 @@ constexpr TuningEntry kTable[] = {
                "the strips piece's hazard, along the piece (its gap runs from 2.34 to 4.04)"),
     TUNE_FLOAT("legs.wideHazardZ", legs.wideHazardZ, kNow, 5.1f, -1, 9,
                "the wide piece's hazard, along the piece"),
+    TUNE_FLOAT("legs.shadowY", legs.shadowY, kBuild, -1.12f, -3, 1,
+               "height of a leg piece's shadow, under the leg's middle"),
+    TUNE_FLOAT("legs.shadowSpread", legs.shadowSpread, kStart, 1.6f, 0.8, 4,
+               "how far a leg piece's shadow fades out, as a share of the leg's half-width"),
+    TUNE_FLOAT("legs.finalShadowY", legs.finalShadowY, kBuild, -0.8f, -3, 1,
+               "height of the final leg's shadow, under its stand"),
+    TUNE_FLOAT("legs.finalShadowSpread", legs.finalShadowSpread, kStart, 1.35f, 0.8, 4,
+               "how far the final leg's shadow fades out, as a share of its half-width (keep it on the towel)"),
 
     // look.json
     TUNE_DIRECTION("look.lightDirection", look.lightDirection, kNow, 0.3f, -0.85f, 0.42f,
@@ -153,6 +162,48 @@ constexpr TuningEntry kTable[] = {
                "distance of the sky backdrop from the camera (inside the far plane)"),
     TUNE_FLOAT("look.vignetteDistance", look.vignetteDistance, kBuild, 0.32f, 0.05, 10,
                "distance of the vignette from the camera (beyond the near plane)"),
+    TUNE_COLOR("look.creamWhite", look.cream[0], kStart, 0.97f, 0.97f, 1.f, 1.f,
+               "shaving cream, palette colour 1 of 4"),
+    TUNE_COLOR("look.creamMint", look.cream[1], kStart, 0.86f, 1.f, 0.94f, 1.f,
+               "shaving cream, palette colour 2 of 4"),
+    TUNE_COLOR("look.creamPink", look.cream[2], kStart, 1.f, 0.9f, 0.95f, 1.f,
+               "shaving cream, palette colour 3 of 4"),
+    TUNE_COLOR("look.creamSky", look.cream[3], kStart, 0.88f, 0.94f, 1.f, 1.f,
+               "shaving cream, palette colour 4 of 4"),
+    TUNE_COLOR("look.skinTan", look.skin[0], kStart, 0.9f, 0.62f, 0.46f, 1.f,
+               "skin, palette colour 1 of 6"),
+    TUNE_COLOR("look.skinLight", look.skin[1], kStart, 0.98f, 0.78f, 0.66f, 1.f,
+               "skin, palette colour 2 of 6"),
+    TUNE_COLOR("look.skinBrown", look.skin[2], kStart, 0.66f, 0.44f, 0.31f, 1.f,
+               "skin, palette colour 3 of 6"),
+    TUNE_COLOR("look.skinDeep", look.skin[3], kStart, 0.45f, 0.29f, 0.2f, 1.f,
+               "skin, palette colour 4 of 6"),
+    TUNE_COLOR("look.skinOlive", look.skin[4], kStart, 0.8f, 0.6f, 0.42f, 1.f,
+               "skin, palette colour 5 of 6"),
+    TUNE_COLOR("look.skinRosy", look.skin[5], kStart, 0.96f, 0.7f, 0.62f, 1.f,
+               "skin, palette colour 6 of 6"),
+    TUNE_COLOR("look.nailsRed", look.nails[0], kStart, 0.85f, 0.08f, 0.15f, 1.f,
+               "nail polish, palette colour 1 of 6"),
+    TUNE_COLOR("look.nailsPink", look.nails[1], kStart, 1.f, 0.45f, 0.7f, 1.f,
+               "nail polish, palette colour 2 of 6"),
+    TUNE_COLOR("look.nailsViolet", look.nails[2], kStart, 0.55f, 0.25f, 0.85f, 1.f,
+               "nail polish, palette colour 3 of 6"),
+    TUNE_COLOR("look.nailsTeal", look.nails[3], kStart, 0.1f, 0.7f, 0.7f, 1.f,
+               "nail polish, palette colour 4 of 6"),
+    TUNE_COLOR("look.nailsCoral", look.nails[4], kStart, 1.f, 0.42f, 0.3f, 1.f,
+               "nail polish, palette colour 5 of 6"),
+    TUNE_COLOR("look.nailsGold", look.nails[5], kStart, 0.95f, 0.72f, 0.2f, 1.f,
+               "nail polish, palette colour 6 of 6"),
+    TUNE_COLOR("look.skinSubsurface", look.skinSubsurface, kStart, 1.f, 0.32f, 0.22f, 1.f,
+               "warm tint of the light wrapping past the skin's terminator"),
+    TUNE_COLOR("look.shorts", look.shorts, kStart, 0.2f, 0.32f, 0.62f, 1.f,
+               "the shorts"),
+    TUNE_COLOR("look.hair", look.hair, kStart, 0.16f, 0.1f, 0.06f, 1.f,
+               "the hairs"),
+    TUNE_COLOR("look.hazard", look.hazard, kStart, 0.9f, 0.15f, 0.1f, 1.f,
+               "the hazards on the legs"),
+    TUNE_COLOR("look.legShadow", look.legShadow, kStart, 0.3f, 0.13f, 0.28f, 0.45f,
+               "the legs' shadows (alpha: how dark)"),
 
     // final.json
     TUNE_FLOAT("final.spatulaSpeed", final.spatulaSpeed, kBuild, 4.f, 0.1, 60,
@@ -175,6 +226,36 @@ constexpr TuningEntry kTable[] = {
                "least seconds a splash's fleck lives"),
     TUNE_FLOAT("water.splashLifetimeMax", water.splashLifetimeMax, kBuild, 0.9f, 0.01, 10,
                "most seconds a splash's fleck lives"),
+    TUNE_FLOAT("water.wallThickness", water.wallThickness, kBuild, 0.2f, 0.02, 1,
+               "thickness of the bucket's walls"),
+    TUNE_FLOAT("water.wallBottom", water.wallBottom, kBuild, -1.7f, -5, -0.5,
+               "bottom of the bucket's walls"),
+    TUNE_COLOR("water.shellColor", water.shellColor, kStart, 0.4f, 0.74f, 0.9f, 1.f,
+               "the bucket's walls"),
+    TUNE_COLOR("water.rimColor", water.rimColor, kStart, 0.97f, 0.97f, 1.f, 1.f,
+               "the bucket's rim"),
+    TUNE_COLOR("water.insideColor", water.insideColor, kStart, 0.2f, 0.5f, 0.72f, 1.f,
+               "the bucket's floor"),
+    TUNE_COLOR("water.bandColor", water.bandColor, kStart, 0.3f, 0.56f, 0.8f, 1.f,
+               "the bucket's band"),
+    TUNE_COLOR("water.waterColor", water.waterColor, kStart, 0.36f, 0.8f, 0.92f, 0.62f,
+               "the water (alpha: how much shows through)"),
+    TUNE_FLOAT("water.splashRadius", water.splashRadius, kBuild, 0.45f, 0, 3,
+               "radius of the cone the splash's foam leaves from"),
+    TUNE_FLOAT("water.splashAngle", water.splashAngle, kBuild, 40.f, 0, 90,
+               "opening of the splash's cone, degrees"),
+    TUNE_FLOAT("water.splashSizeMin", water.splashSizeMin, kBuild, 0.06f, 0.001, 2,
+               "least size of a splash's fleck"),
+    TUNE_FLOAT("water.splashSizeMax", water.splashSizeMax, kBuild, 0.16f, 0.001, 2,
+               "greatest size of a splash's fleck"),
+    TUNE_COLOR("water.splashColorA", water.splashColorA, kBuild, 1.f, 1.f, 1.f, 0.95f,
+               "a splash's fleck, one end of its colours"),
+    TUNE_COLOR("water.splashColorB", water.splashColorB, kBuild, 0.78f, 0.93f, 1.f, 0.85f,
+               "a splash's fleck, the other end of its colours"),
+    TUNE_FLOAT("water.splashGravity", water.splashGravity, kBuild, 0.7f, 0, 5,
+               "share of gravity pulling a splash's flecks down"),
+    TUNE_FLOAT("water.splashDrag", water.splashDrag, kBuild, 0.4f, 0, 10,
+               "air drag slowing a splash's flecks"),
 
     // ui.json
     TUNE_COLOR("ui.inkColor", ui.inkColor, kBuild, 0.42f, 0.13f, 0.4f, 1.f,
