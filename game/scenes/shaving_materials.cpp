@@ -44,12 +44,9 @@ const std::vector<std::shared_ptr<eng::Material>>& CreamMaterials() {
 
 const std::vector<std::shared_ptr<eng::Material>>& SkinMaterials() {
   static const std::vector<std::shared_ptr<eng::Material>> m = {
-      Skin("SkinTan", Tuning().look.skin[0]),
-      Skin("SkinLight", Tuning().look.skin[1]),
-      Skin("SkinBrown", Tuning().look.skin[2]),
-      Skin("SkinDeep", Tuning().look.skin[3]),
-      Skin("SkinOlive", Tuning().look.skin[4]),
-      Skin("SkinRosy", Tuning().look.skin[5]),
+      Skin("SkinTan", Tuning().look.skin[0]),   Skin("SkinLight", Tuning().look.skin[1]),
+      Skin("SkinBrown", Tuning().look.skin[2]), Skin("SkinDeep", Tuning().look.skin[3]),
+      Skin("SkinOlive", Tuning().look.skin[4]), Skin("SkinRosy", Tuning().look.skin[5]),
   };
   return m;
 }

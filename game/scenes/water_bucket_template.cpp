@@ -38,12 +38,11 @@ const TubLook& Look() {
     l.shell->SetFloat("_Glossiness", 0.55f);
     l.rim = eng::Material::Create(eng::ShaderKind::Lit, "TubRim", Tuning().water.rimColor);
     l.rim->SetFloat("_Glossiness", 0.7f);
-    l.inside =
-        eng::Material::Create(eng::ShaderKind::Lit, "TubInside", Tuning().water.insideColor);
+    l.inside = eng::Material::Create(eng::ShaderKind::Lit, "TubInside", Tuning().water.insideColor);
     l.band = eng::Material::Create(eng::ShaderKind::Lit, "TubBand", Tuning().water.bandColor);
     l.band->SetFloat("_Glossiness", 0.7f);
-    l.water = eng::Material::Create(eng::ShaderKind::Water, "BucketWater",
-                                    Tuning().water.waterColor);
+    l.water =
+        eng::Material::Create(eng::ShaderKind::Water, "BucketWater", Tuning().water.waterColor);
     l.water->SetFloat("_Glossiness", 0.9f);
     l.splash = eng::Material::Create(eng::ShaderKind::Particle, "Splash", Color(1.f));
     return l;
@@ -105,10 +104,10 @@ GameObject* WaterBucketTemplate(eng::Scene& scene) {
   Block(scene, "Floor", r, Vec3(0.f, wallBottom + 0.6f, zc),
         Vec3(kBucketInnerWidth, 0.1f, kBucketInnerLength), look.inside);
   const float rimY = wallTop + 0.04f, rim = wall + 0.08f;
-  Block(scene, "RimLeft", r, Vec3(-halfW - wall * 0.5f, rimY, zc),
-        Vec3(rim, 0.08f, outerL + 0.08f), look.rim);
-  Block(scene, "RimRight", r, Vec3(halfW + wall * 0.5f, rimY, zc),
-        Vec3(rim, 0.08f, outerL + 0.08f), look.rim);
+  Block(scene, "RimLeft", r, Vec3(-halfW - wall * 0.5f, rimY, zc), Vec3(rim, 0.08f, outerL + 0.08f),
+        look.rim);
+  Block(scene, "RimRight", r, Vec3(halfW + wall * 0.5f, rimY, zc), Vec3(rim, 0.08f, outerL + 0.08f),
+        look.rim);
   Block(scene, "RimNear", r, Vec3(0.f, rimY, z0 - wall * 0.5f), Vec3(outerW + 0.08f, 0.08f, rim),
         look.rim);
   Block(scene, "RimFar", r, Vec3(0.f, rimY, z1 + wall * 0.5f), Vec3(outerW + 0.08f, 0.08f, rim),

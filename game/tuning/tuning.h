@@ -23,6 +23,12 @@ struct TuningValues {
     float speed, rotationSpeed, fillSpeed, pressDelay;
     eng::Vec3 headBoxSize, triggerSize;
     float shimmerRate;
+    eng::Color handleColor, gripColor, headColor, bladeColor, stripColor;
+    eng::Color foamColor, foamSubsurface, foamEmission, collectedHairColor;
+    float shadowRadius, shadowStrength;
+    float shimmerLifetimeMin, shimmerLifetimeMax, shimmerSpeedMin, shimmerSpeedMax;
+    float shimmerSizeMin, shimmerSizeMax, shimmerRadius;
+    eng::Color shimmerColorA, shimmerColorB;
   } razor;
   struct Camera {
     eng::Vec3 levelOffset;
@@ -59,6 +65,11 @@ struct TuningValues {
   } look;
   struct Final {
     float spatulaSpeed, spatulaRotationSpeed, pixelsToDistance;
+    float bendAngle, bendLength;
+    eng::Color spatulaColor, waxColor, waxEmission, benchColor, towelColor, sparkleColor;
+    float sparkleRate, sparkleRadius, sparkleLifetimeMin, sparkleLifetimeMax;
+    float sparkleSpeedMin, sparkleSpeedMax, sparkleSizeMin, sparkleSizeMax;
+    eng::Color sparkleColorA, sparkleColorB;
   } final;
   struct Water {
     int substeps;

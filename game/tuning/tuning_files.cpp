@@ -324,8 +324,7 @@ std::string TuningFiles::Write(std::string_view fileName, const TuningValues& va
     first = false;
     s += "    " + json(e.key).dump() + ": {\"value\": " + ValueText(e, values) +
          ", \"default\": " + DefaultText(e) + ", \"min\": " + Number(e.min) +
-         ", \"max\": " + Number(e.max) + ", \"applies\": " +
-         AppliesText(e.applies) +
+         ", \"max\": " + Number(e.max) + ", \"applies\": " + AppliesText(e.applies) +
          ", \"help\": " + json(e.help).dump() + "}";
   }
   s += "\n  }\n}\n";

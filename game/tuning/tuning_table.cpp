@@ -15,10 +15,10 @@ constexpr TuningApplies kStart = TuningApplies::NextStart;
 
 // Each entry's field is a captureless lambda; the static_assert keeps the kind and the member's
 // type in step.
-#define TUNE_FIELD(member, type)                             \
-  [](TuningValues& t) -> void* {                             \
+#define TUNE_FIELD(member, type)                                                  \
+  [](TuningValues& t) -> void* {                                                  \
     static_assert(std::is_same_v<std::remove_cvref_t<decltype(t.member)>, type>); \
-    return &t.member;                                        \
+    return &t.member;                                                             \
   }
 #define TUNE_INT(key, member, when, def, lo, hi, help) \
   TuningEntry { key, K::Int, when, {def, 0, 0, 0}, lo, hi, help, TUNE_FIELD(member, int) }
@@ -61,6 +61,46 @@ constexpr TuningEntry kTable[] = {
               "trigger of the head that meets the cream, water and hazard volumes"),
     TUNE_FLOAT("razor.shimmerRate", razor.shimmerRate, kBuild, 45.f, 0, 500,
                "sparkles a second while the razor shaves"),
+    TUNE_COLOR("razor.handleColor", razor.handleColor, kBuild, 0.96f, 0.36f, 0.62f, 1.f,
+               "the razor's handle and grip rings"),
+    TUNE_COLOR("razor.gripColor", razor.gripColor, kBuild, 0.55f, 0.2f, 0.75f, 1.f,
+               "the razor's grip, neck and head caps"),
+    TUNE_COLOR("razor.headColor", razor.headColor, kBuild, 0.93f, 0.93f, 0.97f, 1.f,
+               "the razor's cartridge"),
+    TUNE_COLOR("razor.bladeColor", razor.bladeColor, kBuild, 0.62f, 0.68f, 0.76f, 1.f,
+               "the razor's blades"),
+    TUNE_COLOR("razor.stripColor", razor.stripColor, kBuild, 0.45f, 0.9f, 0.78f, 1.f,
+               "the aloe strip along the cartridge"),
+    TUNE_COLOR("razor.foamColor", razor.foamColor, kBuild, 1.f, 1.f, 1.f, 1.f,
+               "the foam gathering on the head"),
+    TUNE_COLOR("razor.foamSubsurface", razor.foamSubsurface, kBuild, 0.55f, 0.7f, 1.f, 1.f,
+               "tint of the light wrapping past the foam's terminator"),
+    TUNE_COLOR("razor.foamEmission", razor.foamEmission, kBuild, 0.16f, 0.16f, 0.18f, 0.f,
+               "glow of the foam, so it stays white in shade"),
+    TUNE_COLOR("razor.collectedHairColor", razor.collectedHairColor, kBuild, 0.22f, 0.13f, 0.08f,
+               1.f, "the hairs caught in the head"),
+    TUNE_FLOAT("razor.shadowRadius", razor.shadowRadius, kBuild, 0.42f, 0.01, 5,
+               "radius of the soft shadow round the head on the skin"),
+    TUNE_FLOAT("razor.shadowStrength", razor.shadowStrength, kBuild, 0.55f, 0, 1,
+               "how dark the head's shadow is"),
+    TUNE_FLOAT("razor.shimmerLifetimeMin", razor.shimmerLifetimeMin, kBuild, 0.35f, 0.01, 10,
+               "least seconds a sparkle lives"),
+    TUNE_FLOAT("razor.shimmerLifetimeMax", razor.shimmerLifetimeMax, kBuild, 0.7f, 0.01, 10,
+               "most seconds a sparkle lives"),
+    TUNE_FLOAT("razor.shimmerSpeedMin", razor.shimmerSpeedMin, kBuild, 0.4f, 0, 20,
+               "least speed of a sparkle"),
+    TUNE_FLOAT("razor.shimmerSpeedMax", razor.shimmerSpeedMax, kBuild, 1.4f, 0, 20,
+               "greatest speed of a sparkle"),
+    TUNE_FLOAT("razor.shimmerSizeMin", razor.shimmerSizeMin, kBuild, 0.05f, 0.001, 2,
+               "least size of a sparkle"),
+    TUNE_FLOAT("razor.shimmerSizeMax", razor.shimmerSizeMax, kBuild, 0.11f, 0.001, 2,
+               "greatest size of a sparkle"),
+    TUNE_FLOAT("razor.shimmerRadius", razor.shimmerRadius, kBuild, 0.45f, 0, 3,
+               "radius of the ball the sparkles leave from"),
+    TUNE_COLOR("razor.shimmerColorA", razor.shimmerColorA, kBuild, 1.f, 1.f, 1.f, 1.f,
+               "a sparkle, one end of its colours"),
+    TUNE_COLOR("razor.shimmerColorB", razor.shimmerColorB, kBuild, 0.75f, 0.95f, 1.f, 1.f,
+               "a sparkle, the other end of its colours"),
 
     // camera.json
     TUNE_VEC3("camera.levelOffset", camera.levelOffset, kBuild, 0.f, 4.6f, -4.2f, -50, 50,
@@ -141,7 +181,8 @@ constexpr TuningEntry kTable[] = {
     TUNE_FLOAT("legs.finalShadowY", legs.finalShadowY, kBuild, -0.8f, -3, 1,
                "height of the final leg's shadow, under its stand"),
     TUNE_FLOAT("legs.finalShadowSpread", legs.finalShadowSpread, kStart, 1.35f, 0.8, 4,
-               "how far the final leg's shadow fades out, as a share of its half-width (keep it on the towel)"),
+               "how far the final leg's shadow fades out, as a share of its half-width (keep it on "
+               "the towel)"),
 
     // look.json
     TUNE_DIRECTION("look.lightDirection", look.lightDirection, kNow, 0.3f, -0.85f, 0.42f,
@@ -196,10 +237,8 @@ constexpr TuningEntry kTable[] = {
                "nail polish, palette colour 6 of 6"),
     TUNE_COLOR("look.skinSubsurface", look.skinSubsurface, kStart, 1.f, 0.32f, 0.22f, 1.f,
                "warm tint of the light wrapping past the skin's terminator"),
-    TUNE_COLOR("look.shorts", look.shorts, kStart, 0.2f, 0.32f, 0.62f, 1.f,
-               "the shorts"),
-    TUNE_COLOR("look.hair", look.hair, kStart, 0.16f, 0.1f, 0.06f, 1.f,
-               "the hairs"),
+    TUNE_COLOR("look.shorts", look.shorts, kStart, 0.2f, 0.32f, 0.62f, 1.f, "the shorts on the legs"),
+    TUNE_COLOR("look.hair", look.hair, kStart, 0.16f, 0.1f, 0.06f, 1.f, "the hairs on the legs"),
     TUNE_COLOR("look.hazard", look.hazard, kStart, 0.9f, 0.15f, 0.1f, 1.f,
                "the hazards on the legs"),
     TUNE_COLOR("look.legShadow", look.legShadow, kStart, 0.3f, 0.13f, 0.28f, 0.45f,
@@ -212,6 +251,41 @@ constexpr TuningEntry kTable[] = {
                "rate at which the spatula turns, per second"),
     TUNE_FLOAT("final.pixelsToDistance", final.pixelsToDistance, kBuild, 0.012f, 0.0001, 1,
                "wax spread per pixel the finger moves"),
+    TUNE_FLOAT("final.bendAngle", final.bendAngle, kBuild, 150.f, 0, 360,
+               "degrees the peeling wax curls back over itself"),
+    TUNE_FLOAT("final.bendLength", final.bendLength, kBuild, 0.45f, 0.01, 5,
+               "length of the wax's curl as it peels"),
+    TUNE_COLOR("final.spatulaColor", final.spatulaColor, kStart, 0.76f, 0.53f, 0.31f, 1.f,
+               "the spatula"),
+    TUNE_COLOR("final.waxColor", final.waxColor, kStart, 0.93f, 0.56f, 0.2f, 1.f, "the wax strip"),
+    TUNE_COLOR("final.waxEmission", final.waxEmission, kStart, 0.1f, 0.04f, 0.f, 0.f,
+               "glow of the wax"),
+    TUNE_COLOR("final.benchColor", final.benchColor, kStart, 0.55f, 0.33f, 0.68f, 1.f,
+               "the bench under the final leg"),
+    TUNE_COLOR("final.towelColor", final.towelColor, kStart, 0.98f, 0.95f, 0.97f, 1.f,
+               "the towel on the bench"),
+    TUNE_COLOR("final.sparkleColor", final.sparkleColor, kStart, 1.f, 0.95f, 0.7f, 1.f,
+               "tint of the wax's sparkle material"),
+    TUNE_FLOAT("final.sparkleRate", final.sparkleRate, kBuild, 70.f, 0, 500,
+               "sparkles a second over the wax"),
+    TUNE_FLOAT("final.sparkleRadius", final.sparkleRadius, kBuild, 0.55f, 0, 3,
+               "radius of the ball the wax's sparkles leave from"),
+    TUNE_FLOAT("final.sparkleLifetimeMin", final.sparkleLifetimeMin, kBuild, 0.4f, 0.01, 10,
+               "least seconds a wax sparkle lives"),
+    TUNE_FLOAT("final.sparkleLifetimeMax", final.sparkleLifetimeMax, kBuild, 0.8f, 0.01, 10,
+               "most seconds a wax sparkle lives"),
+    TUNE_FLOAT("final.sparkleSpeedMin", final.sparkleSpeedMin, kBuild, 0.2f, 0, 20,
+               "least speed of a wax sparkle"),
+    TUNE_FLOAT("final.sparkleSpeedMax", final.sparkleSpeedMax, kBuild, 0.8f, 0, 20,
+               "greatest speed of a wax sparkle"),
+    TUNE_FLOAT("final.sparkleSizeMin", final.sparkleSizeMin, kBuild, 0.06f, 0.001, 2,
+               "least size of a wax sparkle"),
+    TUNE_FLOAT("final.sparkleSizeMax", final.sparkleSizeMax, kBuild, 0.14f, 0.001, 2,
+               "greatest size of a wax sparkle"),
+    TUNE_COLOR("final.sparkleColorA", final.sparkleColorA, kBuild, 1.f, 1.f, 1.f, 1.f,
+               "a wax sparkle, one end of its colours"),
+    TUNE_COLOR("final.sparkleColorB", final.sparkleColorB, kBuild, 1.f, 0.85f, 0.4f, 1.f,
+               "a wax sparkle, the other end of its colours"),
 
     // water.json
     TUNE_INT("water.substeps", water.substeps, kBuild, 2, 1, 8,
