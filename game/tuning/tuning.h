@@ -62,6 +62,7 @@ struct TuningValues {
     // The shared materials, palettes in the order the pieces pick from them.
     eng::Color cream[4], skin[6], nails[6];
     eng::Color skinSubsurface, shorts, hair, hazard, legShadow;
+    eng::Color horizonColor, vignetteColor, fogRainbowColor;
   } look;
   struct Final {
     float spatulaSpeed, spatulaRotationSpeed, pixelsToDistance;
@@ -84,6 +85,9 @@ struct TuningValues {
   struct Ui {
     eng::Color inkColor, buttonColor, ribbonColor, goldColor, socketColor, collectColor;
     float pulseGrow, pulseGrowSeconds, pulseWaitSeconds;
+    eng::Color wordColor, wordShadowColor;
+    eng::Color awesomeColor, silkyColor, perfectColor, hairyColor, oopsColor, missedColor;
+    eng::Color warningColor;
   } ui;
 };
 
