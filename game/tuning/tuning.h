@@ -88,6 +88,12 @@ struct TuningValues {
     eng::Color wordColor, wordShadowColor;
     eng::Color awesomeColor, silkyColor, perfectColor, hairyColor, oopsColor, missedColor;
     eng::Color warningColor;
+    float starGrowSeconds, betweenStarsSeconds, collectAppearSeconds;
+    eng::Color dimColor, cardColor, starBurstColor, titleShadowColor;
+    float confettiSeconds, confettiRadius, confettiAngle, confettiSpeedMin, confettiSpeedMax;
+    float confettiLifetimeMin, confettiLifetimeMax, confettiSizeMin, confettiSizeMax;
+    eng::Color confettiColorA, confettiColorB;
+    float confettiSpin, confettiGravity, confettiDrag;
   } ui;
 };
 
