@@ -90,8 +90,8 @@ eng::Text* Label(eng::Scene& s, const char* name, eng::Transform* parent, Vec2 a
 eng::Text* OutlinedLabel(eng::Scene& s, const char* name, eng::Transform* parent, Vec2 anchor,
                          Vec2 at, const std::string& text, float size, Color color) {
   eng::Text* t = Label(s, name, parent, anchor, at, text, size, color);
-  t->outlineWidth = size * 0.07f;
-  t->outlineColor = Color(1.f, 0.97f, 0.99f, 0.9f);
+  t->outlineWidth = size * Tuning().ui.outlineWidth;
+  t->outlineColor = Tuning().ui.outlineColor;
   return t;
 }
 
@@ -99,7 +99,7 @@ UILine* Bar(eng::Scene& s, eng::Transform* parent, const char* name, Vec2 at, fl
             float maxW) {
   eng::RectTransform* rt = TopAnchored(s, name, parent, Vec2(0.5f, 1.f), at, Vec2(maxW, 14.f));
   auto* img = rt->gameObject().AddComponent<eng::Image>(eng::Sprites::RoundedRect(128, 16, 7),
-                                                        Color(1.f, 1.f, 1.f, 0.85f));
+                                                        Tuning().ui.barColor);
   img->raycastTarget = false;
   auto* line = rt->gameObject().AddComponent<UILine>();
   line->minWidth = minW;
@@ -111,8 +111,8 @@ UILine* Bar(eng::Scene& s, eng::Transform* parent, const char* name, Vec2 at, fl
 SoundToggle* SoundSwitch(eng::Scene& s, eng::Transform* canvas, const char* name, Vec2 at,
                          bool music) {
   eng::RectTransform* rt = TopAnchored(s, name, canvas, Vec2(0.f, 1.f), at, Vec2(104.f));
-  rt->gameObject().AddComponent<eng::Image>(eng::Sprites::Circle(128),
-                                            Color(Ink().r, Ink().g, Ink().b, 0.55f));
+  rt->gameObject().AddComponent<eng::Image>(
+      eng::Sprites::Circle(128), Color(Ink().r, Ink().g, Ink().b, Tuning().ui.toggleAlpha));
   auto* btn = rt->gameObject().AddComponent<eng::Button>();
   eng::RectTransform* iconRt = eng::CreateUiObject(s, "Icon", &rt->transform(), Vec2(72.f));
   auto* icon = iconRt->gameObject().AddComponent<eng::Image>(nullptr, Color(1.f));

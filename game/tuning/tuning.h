@@ -94,6 +94,9 @@ struct TuningValues {
     float confettiLifetimeMin, confettiLifetimeMax, confettiSizeMin, confettiSizeMax;
     eng::Color confettiColorA, confettiColorB;
     float confettiSpin, confettiGravity, confettiDrag;
+    eng::Color outlineColor;
+    float outlineWidth, toggleAlpha;
+    eng::Color barColor, trailColor, swipeColor;
   } ui;
 };
 

@@ -417,6 +417,17 @@ constexpr TuningEntry kTable[] = {
                "share of gravity pulling the confetti down"),
     TUNE_FLOAT("ui.confettiDrag", ui.confettiDrag, kBuild, 0.6f, 0, 10,
                "air drag slowing the confetti"),
+    TUNE_COLOR("ui.outlineColor", ui.outlineColor, kBuild, 1.f, 0.97f, 0.99f, 0.9f,
+               "the outline round the start screen's level number and hint"),
+    TUNE_FLOAT("ui.outlineWidth", ui.outlineWidth, kBuild, 0.07f, 0, 0.5,
+               "width of that outline, as a share of the text's size"),
+    TUNE_FLOAT("ui.toggleAlpha", ui.toggleAlpha, kBuild, 0.55f, 0, 1,
+               "opacity of the sound and music buttons' ink-coloured discs"),
+    TUNE_COLOR("ui.barColor", ui.barColor, kBuild, 1.f, 1.f, 1.f, 0.85f, "the start screen's bars"),
+    TUNE_COLOR("ui.trailColor", ui.trailColor, kBuild, 1.f, 1.f, 1.f, 0.55f,
+               "the trail the tutorial's hand draws"),
+    TUNE_COLOR("ui.swipeColor", ui.swipeColor, kBuild, 0.42f, 0.13f, 0.4f, 0.88f,
+               "the pill of the swipe-to-spread hint"),
 };
 
 #undef TUNE_LEG_FIELD
