@@ -106,7 +106,7 @@ const std::shared_ptr<eng::Material>& FogSimpleMaterial() {
 
 const std::shared_ptr<eng::Material>& FogRainbowMaterial() {
   static const auto m = eng::Material::Create(eng::ShaderKind::FogRainbow, "FogRainbow",
-                                              Tuning().look.fogRainbowColor);
+                                              Color(0.7f, 0.7f, 0.7f, 0.f));
   return m;
 }
 

@@ -62,11 +62,12 @@ struct TuningValues {
     // The shared materials, palettes in the order the pieces pick from them.
     eng::Color cream[4], skin[6], nails[6];
     eng::Color skinSubsurface, shorts, hair, hazard, legShadow;
-    eng::Color horizonColor, vignetteColor, fogRainbowColor;
+    eng::Color horizonColor, vignetteColor;
+    float fogFadeSeconds;
   } look;
   struct Final {
     float spatulaSpeed, spatulaRotationSpeed, pixelsToDistance;
-    float bendAngle, bendLength;
+    float bendAngle, bendLength, spatulaLeaveSeconds;
     eng::Color spatulaColor, waxColor, waxEmission, benchColor, towelColor, sparkleColor;
     float sparkleRate, sparkleRadius, sparkleLifetimeMin, sparkleLifetimeMax;
     float sparkleSpeedMin, sparkleSpeedMax, sparkleSizeMin, sparkleSizeMax;
@@ -97,6 +98,8 @@ struct TuningValues {
     eng::Color outlineColor;
     float outlineWidth, toggleAlpha;
     eng::Color barColor, trailColor, swipeColor;
+    float reactionGrowSeconds, reactionHoldSeconds, reactionShrinkSeconds;
+    float startShrinkSeconds, whiteFadeSeconds;
   } ui;
 };
 

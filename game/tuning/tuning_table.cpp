@@ -248,8 +248,8 @@ constexpr TuningEntry kTable[] = {
                "bottom of the sky backdrop"),
     TUNE_COLOR("look.vignetteColor", look.vignetteColor, kStart, 0.35f, 0.1f, 0.3f, 0.22f,
                "the vignette round the screen's edges (alpha: how dark)"),
-    TUNE_COLOR("look.fogRainbowColor", look.fogRainbowColor, kStart, 0.7f, 0.7f, 0.7f, 0.f,
-               "tint of the rainbow fog band"),
+    TUNE_FLOAT("look.fogFadeSeconds", look.fogFadeSeconds, kNow, 1.f, 0.01, 10,
+               "seconds the fog takes to turn rainbow and back"),
 
     // final.json
     TUNE_FLOAT("final.spatulaSpeed", final.spatulaSpeed, kBuild, 4.f, 0.1, 60,
@@ -262,6 +262,8 @@ constexpr TuningEntry kTable[] = {
                "degrees the peeling wax curls back over itself"),
     TUNE_FLOAT("final.bendLength", final.bendLength, kBuild, 0.45f, 0.01, 5,
                "length of the wax's curl as it peels"),
+    TUNE_FLOAT("final.spatulaLeaveSeconds", final.spatulaLeaveSeconds, kNow, 1.f, 0.01, 10,
+               "seconds the spatula takes to slide away once the wax is spread"),
     TUNE_COLOR("final.spatulaColor", final.spatulaColor, kStart, 0.76f, 0.53f, 0.31f, 1.f,
                "the spatula"),
     TUNE_COLOR("final.waxColor", final.waxColor, kStart, 0.93f, 0.56f, 0.2f, 1.f, "the wax strip"),
@@ -428,6 +430,16 @@ constexpr TuningEntry kTable[] = {
                "the trail the tutorial's hand draws"),
     TUNE_COLOR("ui.swipeColor", ui.swipeColor, kBuild, 0.42f, 0.13f, 0.4f, 0.88f,
                "the pill of the swipe-to-spread hint"),
+    TUNE_FLOAT("ui.reactionGrowSeconds", ui.reactionGrowSeconds, kNow, 0.5f, 0.01, 5,
+               "seconds a reaction or the warning takes to pop up"),
+    TUNE_FLOAT("ui.reactionHoldSeconds", ui.reactionHoldSeconds, kNow, 1.f, 0, 10,
+               "seconds a reaction or the warning stays"),
+    TUNE_FLOAT("ui.reactionShrinkSeconds", ui.reactionShrinkSeconds, kNow, 0.5f, 0.01, 5,
+               "seconds a reaction or the warning takes to go"),
+    TUNE_FLOAT("ui.startShrinkSeconds", ui.startShrinkSeconds, kNow, 0.5f, 0.01, 5,
+               "seconds the start screen's button and labels take to shrink away"),
+    TUNE_FLOAT("ui.whiteFadeSeconds", ui.whiteFadeSeconds, kNow, 2.f, 0.01, 10,
+               "seconds of the white flash a level opens with"),
 };
 
 #undef TUNE_LEG_FIELD
