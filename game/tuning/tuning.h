@@ -53,6 +53,7 @@ struct TuningValues {
     LegFieldTuning longField, stripsField, wideField;  // in template order
     float stripsHazardZ, wideHazardZ;
     float shadowY, shadowSpread, finalShadowY, finalShadowSpread;
+    float hairAppearSeconds, hairFollowRate, hairFallSeconds;
   } legs;
   struct Look {
     eng::Vec3 lightDirection;  // normalised when applied

@@ -183,6 +183,12 @@ constexpr TuningEntry kTable[] = {
     TUNE_FLOAT("legs.finalShadowSpread", legs.finalShadowSpread, kStart, 1.35f, 0.8, 4,
                "how far the final leg's shadow fades out, as a share of its half-width (keep it on "
                "the towel)"),
+    TUNE_FLOAT("legs.hairAppearSeconds", legs.hairAppearSeconds, kNow, 0.5f, 0.01, 5,
+               "seconds a hair takes to grow in as its piece appears"),
+    TUNE_FLOAT("legs.hairFollowRate", legs.hairFollowRate, kNow, 5.f, 0.1, 60,
+               "rate at which a hair follows the leg's surface, per second"),
+    TUNE_FLOAT("legs.hairFallSeconds", legs.hairFallSeconds, kNow, 1.f, 0.01, 5,
+               "seconds a shaved hair takes to shrink away"),
 
     // look.json
     TUNE_DIRECTION("look.lightDirection", look.lightDirection, kNow, 0.3f, -0.85f, 0.42f,
