@@ -6,6 +6,7 @@
 
 #include "game/presentation/sound_board.h"
 #include "game/presentation/tutorial.h"
+#include "game/tuning/tuning.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/modifier_stack.h"
 #include "platform/anim/warp_binding.h"
@@ -140,9 +141,10 @@ void LegFinal::Spread() {
       w->GetBlendShapeWeight(kShapeBack) > kCoveredAbove) {
     active = false;
     eng::Ref<LegFinal> self = this;
-    eng::DOMove(*woodStick, p + kSpatulaLeave, kSpatulaLeaveSeconds).OnComplete([self] {
-      if (LegFinal* f = self.get()) f->OpenPeelStage();
-    });
+    eng::DOMove(*woodStick, p + kSpatulaLeave, Tuning().final.spatulaLeaveSeconds)
+        .OnComplete([self] {
+          if (LegFinal* f = self.get()) f->OpenPeelStage();
+        });
   }
 }
 

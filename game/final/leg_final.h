@@ -71,7 +71,6 @@ class LegFinal : public eng::Component, public eng::AnimationEventReceiver {
   static constexpr float kHintOffsetRight = 0.85f;
   static constexpr float kHintDistance = 300.f;
   static constexpr eng::Vec3 kSpatulaLeave{2.f, 0.f, 0.f};
-  static constexpr float kSpatulaLeaveSeconds = 1.f;
 
   // Dresses the leg: skin into slot 0, nails into slot 2; the other slots stay.
   void SetMaterials(std::shared_ptr<eng::Material> legMaterial,

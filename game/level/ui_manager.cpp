@@ -7,6 +7,7 @@
 #include "game/presentation/sound_board.h"
 #include "game/presentation/win_panel.h"
 #include "game/shaving/razor.h"
+#include "game/tuning/tuning.h"
 #include "platform/core/game_object.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
@@ -28,11 +29,13 @@ void UIManager::PlayGame() {
   if (btn) {
     if (Pulsate* p = btn->GetComponent<Pulsate>()) p->Stop();
     btn->interactable = false;  // later taps do nothing
-    eng::DOScale(btn->transform(), eng::Vec3(0.f), kShrinkSeconds);
+    eng::DOScale(btn->transform(), eng::Vec3(0.f), Tuning().ui.startShrinkSeconds);
   }
-  if (eng::Text* t = levelText.get()) eng::DOScale(t->transform(), eng::Vec3(0.f), kShrinkSeconds);
-  if (coinsImage) eng::DOScale(*coinsImage, eng::Vec3(0.f), kShrinkSeconds);
-  if (eng::Text* t = coinsText.get()) eng::DOScale(t->transform(), eng::Vec3(0.f), kShrinkSeconds);
+  if (eng::Text* t = levelText.get())
+    eng::DOScale(t->transform(), eng::Vec3(0.f), Tuning().ui.startShrinkSeconds);
+  if (coinsImage) eng::DOScale(*coinsImage, eng::Vec3(0.f), Tuning().ui.startShrinkSeconds);
+  if (eng::Text* t = coinsText.get())
+    eng::DOScale(t->transform(), eng::Vec3(0.f), Tuning().ui.startShrinkSeconds);
   if (Razor* r = razor.get()) r->SetActive(true);
 }
 

@@ -33,8 +33,6 @@ class UIManager : public eng::Component {
   eng::Ref<Razor> razor;     // switched on by PlayGame
   eng::Event<> PlayStarted;  // the tap to play, before the screen shrinks away
 
-  static constexpr float kShrinkSeconds = 0.5f;
-
   // The tap-to-play button's click action.
   void PlayGame();
   // The level is won: activates the win panel's object, then Show() and StartAnimation().

@@ -1,5 +1,7 @@
 #include "game/presentation/fog_controller.h"
 
+#include "game/tuning/tuning.h"
+
 namespace game {
 
 namespace {
@@ -10,7 +12,7 @@ eng::Color RainbowColor(float alpha) {
           FogController::kRainbowGrey.z, alpha};
 }
 
-// A one-second tween of a shared material's fog colour, from the colour it has when it starts.
+// A tween of a shared material's fog colour, from the colour it has when it starts.
 eng::Tween FadeFogColor(const std::shared_ptr<eng::Material>& material, eng::Color target) {
   std::weak_ptr<eng::Material> weak = material;
   return eng::To(
@@ -21,7 +23,7 @@ eng::Tween FadeFogColor(const std::shared_ptr<eng::Material>& material, eng::Col
       [weak](eng::Color c) {
         if (auto m = weak.lock()) m->SetColor(kFogColor, c);
       },
-      target, FogController::kFadeSeconds);
+      target, Tuning().look.fogFadeSeconds);
 }
 }  // namespace
 

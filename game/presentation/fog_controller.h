@@ -18,7 +18,6 @@ class FogController : public eng::Component {
  public:
   // The grey of the rainbow fog; its alpha is 0 when simple and 1 when rainbow.
   static constexpr eng::Vec3 kRainbowGrey{0.7f, 0.7f, 0.7f};
-  static constexpr float kFadeSeconds = 1.f;
 
   std::shared_ptr<eng::Material> fogSimple;
   std::shared_ptr<eng::Material> fogRainbow;

@@ -4,6 +4,7 @@
 
 #include "game/presentation/fog_controller.h"
 #include "game/presentation/sound_board.h"
+#include "game/tuning/tuning.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
@@ -52,9 +53,11 @@ void ReactionsManager::Reaction(eng::Transform* reaction) {
   eng::Ref<ReactionsManager> self(this);
   const eng::Vec3 one(1.f), zero(0.f);
   eng::DOSequence()
-      .Append(eng::DOScale(*reaction, one, kGrowSeconds).SetEase(eng::Ease::OutBack))
-      .Append(eng::DOScale(*reaction, one, kHoldSeconds))
-      .Append(eng::DOScale(*reaction, zero, kShrinkSeconds).SetEase(eng::Ease::InBack))
+      .Append(
+          eng::DOScale(*reaction, one, Tuning().ui.reactionGrowSeconds).SetEase(eng::Ease::OutBack))
+      .Append(eng::DOScale(*reaction, one, Tuning().ui.reactionHoldSeconds))
+      .Append(eng::DOScale(*reaction, zero, Tuning().ui.reactionShrinkSeconds)
+                  .SetEase(eng::Ease::InBack))
       .OnComplete([self] {
         if (ReactionsManager* m = self.get()) m->negativeOn = false;
       });
@@ -66,13 +69,17 @@ void ReactionsManager::MessagePop() {
   eng::Transform* m = message;
   if (!m) return;
   eng::Ref<eng::GameObject> target(&m->gameObject());
-  eng::DOScale(*m, eng::Vec3(1.f), kGrowSeconds).SetEase(eng::Ease::OutBack).OnComplete([target] {
-    if (!target) return;
-    eng::DOScale(target->transform(), eng::Vec3(1.f), kHoldSeconds).OnComplete([target] {
-      if (!target) return;
-      eng::DOScale(target->transform(), eng::Vec3(0.f), kShrinkSeconds).SetEase(eng::Ease::InBack);
-    });
-  });
+  eng::DOScale(*m, eng::Vec3(1.f), Tuning().ui.reactionGrowSeconds)
+      .SetEase(eng::Ease::OutBack)
+      .OnComplete([target] {
+        if (!target) return;
+        eng::DOScale(target->transform(), eng::Vec3(1.f), Tuning().ui.reactionHoldSeconds)
+            .OnComplete([target] {
+              if (!target) return;
+              eng::DOScale(target->transform(), eng::Vec3(0.f), Tuning().ui.reactionShrinkSeconds)
+                  .SetEase(eng::Ease::InBack);
+            });
+      });
 }
 
 }  // namespace game

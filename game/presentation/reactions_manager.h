@@ -32,11 +32,6 @@ class ReactionsManager : public eng::Component {
   void NegativeReaction();
   void NegativeReactionAndMessage();
 
-  // Pop timings: grow, hold, shrink.
-  static constexpr float kGrowSeconds = 0.5f;
-  static constexpr float kHoldSeconds = 1.f;
-  static constexpr float kShrinkSeconds = 0.5f;
-
  private:
   void Reaction(eng::Transform* reaction);
   void MessagePop();

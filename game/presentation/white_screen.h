@@ -8,9 +8,6 @@
 namespace game {
 
 class WhiteScreen : public eng::Component {
- public:
-  static constexpr float kFadeSeconds = 2.f;
-
  protected:
   void Start() override;
 };

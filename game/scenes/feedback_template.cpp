@@ -60,7 +60,7 @@ void CameraQuad(eng::Scene& s, eng::Camera& camera, const char* name,
 const std::shared_ptr<eng::Material>& BackdropMaterial() {
   static const auto m = [] {
     auto b = eng::Material::Create(eng::ShaderKind::Backdrop, "Backdrop", Tuning().look.skyColor);
-    b->SetColor("_FogColor", Color(1.f, 0.8f, 0.78f, 1.f));
+    b->SetColor("_FogColor", Tuning().look.horizonColor);
     return b;
   }();
   return m;
@@ -68,7 +68,7 @@ const std::shared_ptr<eng::Material>& BackdropMaterial() {
 
 const std::shared_ptr<eng::Material>& VignetteMaterial() {
   static const auto m =
-      eng::Material::Create(eng::ShaderKind::Vignette, "Vignette", Color(0.35f, 0.1f, 0.3f, 0.22f));
+      eng::Material::Create(eng::ShaderKind::Vignette, "Vignette", Tuning().look.vignetteColor);
   return m;
 }
 
@@ -90,7 +90,7 @@ eng::Transform* Popup(eng::Scene& s, eng::Transform* canvas, const char* name,
   root->SetAnchoredPosition(at);
   auto* back = root->gameObject().AddComponent<eng::Image>(std::move(backdrop), backdropColor);
   back->raycastTarget = false;
-  Label(s, &root->transform(), word, 120.f, Color(0.25f, 0.05f, 0.2f, 0.55f), Vec2(6.f, -8.f));
+  Label(s, &root->transform(), word, 120.f, Tuning().ui.wordShadowColor, Vec2(6.f, -8.f));
   Label(s, &root->transform(), word, 120.f, wordColor);
   root->transform().SetLocalScale(Vec3(0.f));
   return &root->transform();
@@ -141,6 +141,7 @@ ReactionsManager* CreateReactions(eng::Scene& scene, FogController* fog) {
   canvas->sortingOrder = 10;
   eng::Transform* c = &canvasGo->transform();
 
+  const TuningValues::Ui& ui = Tuning().ui;
   const Vec2 at(0.f, 430.f);
   const auto burst = eng::Sprites::Burst(256, 14);
   const auto pill = eng::Sprites::RoundedRect(256, 96, 44);
@@ -148,28 +149,23 @@ ReactionsManager* CreateReactions(eng::Scene& scene, FogController* fog) {
   auto* reactions = go->AddComponent<ReactionsManager>();
   reactions->fogController = fog;
   reactions->positives = {
-      Popup(scene, c, "Awesome", "AWESOME!", Color(1.f, 1.f, 1.f, 1.f), burst,
-            Color(1.f, 0.82f, 0.2f, 0.95f), Vec2(900.f), at),
-      Popup(scene, c, "Silky", "SILKY!", Color(1.f, 1.f, 1.f, 1.f), burst,
-            Color(0.45f, 0.9f, 0.75f, 0.95f), Vec2(900.f), at),
-      Popup(scene, c, "Perfect", "PERFECT!", Color(1.f, 1.f, 1.f, 1.f), burst,
-            Color(1.f, 0.55f, 0.75f, 0.95f), Vec2(900.f), at),
+      Popup(scene, c, "Awesome", "AWESOME!", ui.wordColor, burst, ui.awesomeColor, Vec2(900.f), at),
+      Popup(scene, c, "Silky", "SILKY!", ui.wordColor, burst, ui.silkyColor, Vec2(900.f), at),
+      Popup(scene, c, "Perfect", "PERFECT!", ui.wordColor, burst, ui.perfectColor, Vec2(900.f), at),
   };
   reactions->negatives = {
-      Popup(scene, c, "Hairy", "HAIRY...", Color(1.f, 1.f, 1.f, 1.f), pill,
-            Color(0.45f, 0.42f, 0.6f, 0.92f), Vec2(760.f, 220.f), at),
-      Popup(scene, c, "Oops", "OOPS!", Color(1.f, 1.f, 1.f, 1.f), pill,
-            Color(0.55f, 0.4f, 0.55f, 0.92f), Vec2(640.f, 220.f), at),
-      Popup(scene, c, "Missed", "MISSED!", Color(1.f, 1.f, 1.f, 1.f), pill,
-            Color(0.4f, 0.45f, 0.62f, 0.92f), Vec2(720.f, 220.f), at),
+      Popup(scene, c, "Hairy", "HAIRY...", ui.wordColor, pill, ui.hairyColor, Vec2(760.f, 220.f),
+            at),
+      Popup(scene, c, "Oops", "OOPS!", ui.wordColor, pill, ui.oopsColor, Vec2(640.f, 220.f), at),
+      Popup(scene, c, "Missed", "MISSED!", ui.wordColor, pill, ui.missedColor, Vec2(720.f, 220.f),
+            at),
   };
 
   eng::RectTransform* msg = eng::CreateUiObject(scene, "Message", c, Vec2(940.f, 200.f));
   msg->SetAnchoredPosition(Vec2(0.f, -520.f));
-  auto* back = msg->gameObject().AddComponent<eng::Image>(pill, Color(0.92f, 0.2f, 0.3f, 0.95f));
+  auto* back = msg->gameObject().AddComponent<eng::Image>(pill, ui.warningColor);
   back->raycastTarget = false;
-  Label(scene, &msg->transform(), "OUCH! LIFT OVER BUMPS", 62.f, Color(1.f, 1.f, 1.f, 1.f),
-        Vec2(0.f, 4.f));
+  Label(scene, &msg->transform(), "OUCH! LIFT OVER BUMPS", 62.f, ui.wordColor, Vec2(0.f, 4.f));
   msg->transform().SetLocalScale(Vec3(0.f));
   reactions->message = &msg->transform();
   return reactions;

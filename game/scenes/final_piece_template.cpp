@@ -35,13 +35,8 @@ using eng::Vec3;
 // The razor passes about 0.3 above the course; the root stands 2.84 below it.
 constexpr Vec3 kTriggerCentre{0.f, 3.3f, 0.5f};
 constexpr Vec3 kTriggerSize{4.f, 2.4f, 1.f};
-// The bend that peels the strip: a tight curl that folds the lifted wax back over itself.
-constexpr float kBendAngle = 150.f;
-constexpr float kBendLength = 0.45f;
 constexpr int kHairCount = 44;
 constexpr Vec3 kHairScale{0.038f, 0.08f, 0.038f};
-// The leg's shadow keeps to the towel (2.9 wide under a thigh 2.3 wide).
-constexpr float kShadowSpread = 1.35f;
 
 const WaxShape& Wax() {
   static const WaxShape w{kFinalWaxCentreZ, kFinalWaxLength, 0.2f, 0.55f, 0.032f};
@@ -63,6 +58,7 @@ struct Assets {
 
 const Assets& Shared() {
   static const Assets a = [] {
+    const TuningValues::Final& tune = Tuning().final;
     Assets s;
     s.leg = MakeLegMesh();
     s.wax = MakeWaxMesh(Wax());
@@ -70,12 +66,11 @@ const Assets& Shared() {
     s.bench = MakeCushionMesh(Vec3(3.4f, 0.55f, 12.5f), 0.45f);
     s.towel = MakeCushionMesh(Vec3(2.9f, 0.05f, 9.5f), 0.2f);
     s.hair = MakeHairMesh();
-    s.wood = Lit("Spatula", Color(0.76f, 0.53f, 0.31f, 1.f), 0.25f);
-    s.waxMat = Lit("Wax", Color(0.93f, 0.56f, 0.2f, 1.f), 0.95f, Color(0.1f, 0.04f, 0.f, 0.f));
-    s.benchMat = Lit("Bench", Color(0.55f, 0.33f, 0.68f, 1.f), 0.45f);
-    s.towelMat = Lit("Towel", Color(0.98f, 0.95f, 0.97f, 1.f), 0.05f);
-    s.sparkle = eng::Material::Create(eng::ShaderKind::Particle, "WaxSparkle",
-                                      Color(1.f, 0.95f, 0.7f, 1.f));
+    s.wood = Lit("Spatula", tune.spatulaColor, 0.25f);
+    s.waxMat = Lit("Wax", tune.waxColor, 0.95f, tune.waxEmission);
+    s.benchMat = Lit("Bench", tune.benchColor, 0.45f);
+    s.towelMat = Lit("Towel", tune.towelColor, 0.05f);
+    s.sparkle = eng::Material::Create(eng::ShaderKind::Particle, "WaxSparkle", tune.sparkleColor);
     return s;
   }();
   return a;
@@ -152,19 +147,20 @@ eng::ParticleSystem* Shimmer(eng::Scene& s, eng::Transform* parent) {
   go->transform().SetLocalPosition(Vec3(0.f, LegTopY(w.centreZ) + 0.25f, w.centreZ + w.length));
   go->AddComponent<eng::ParticleSystemRenderer>()->SetSharedMaterial(Shared().sparkle);
   auto* p = go->AddComponent<eng::ParticleSystem>();
+  const TuningValues::Final& tune = Tuning().final;
   p->playOnAwake = false;
   p->looping = true;
-  p->rateOverTime = 70.f;
+  p->rateOverTime = tune.sparkleRate;
   p->shape = eng::ParticleShape::Sphere;
-  p->shapeRadius = 0.55f;
-  p->startLifetimeMin = 0.4f;
-  p->startLifetimeMax = 0.8f;
-  p->startSpeedMin = 0.2f;
-  p->startSpeedMax = 0.8f;
-  p->startSizeMin = 0.06f;
-  p->startSizeMax = 0.14f;
-  p->startColorA = Color(1.f, 1.f, 1.f, 1.f);
-  p->startColorB = Color(1.f, 0.85f, 0.4f, 1.f);
+  p->shapeRadius = tune.sparkleRadius;
+  p->startLifetimeMin = tune.sparkleLifetimeMin;
+  p->startLifetimeMax = tune.sparkleLifetimeMax;
+  p->startSpeedMin = tune.sparkleSpeedMin;
+  p->startSpeedMax = tune.sparkleSpeedMax;
+  p->startSizeMin = tune.sparkleSizeMin;
+  p->startSizeMax = tune.sparkleSizeMax;
+  p->startColorA = tune.sparkleColorA;
+  p->startColorB = tune.sparkleColorB;
   p->sizeOverLifetime = eng::AnimationCurve::Linear(0.f, 1.f, 1.f, 0.f);
   p->maxParticles = 120;
   p->simulationSpace = eng::SimulationSpace::World;
@@ -195,9 +191,9 @@ GameObject* CreateFinalPiece(eng::Scene& scene, Vec3 position, eng::Transform* p
 
   // The leg's soft shadow on the towel, just over its top (the bench's top at -0.86, the towel
   // 0.05 over it).
-  static const auto shadowMesh = MakeLegShadowMesh(kShadowSpread);
+  static const auto shadowMesh = MakeLegShadowMesh(Tuning().legs.finalShadowSpread);
   GameObject* shade = scene.CreateObject("Shadow", st);
-  shade->transform().SetLocalPosition(Vec3(0.f, -0.8f, 0.f));
+  shade->transform().SetLocalPosition(Vec3(0.f, Tuning().legs.finalShadowY, 0.f));
   shade->AddComponent<eng::MeshFilter>(shadowMesh);
   shade->AddComponent<eng::MeshRenderer>(LegShadowMaterial());
 
@@ -217,9 +213,9 @@ GameObject* CreateFinalPiece(eng::Scene& scene, Vec3 position, eng::Transform* p
   GameObject* bendObj = scene.CreateObject("BendWarp", &strip->transform());
   bendObj->transform().SetLocalPosition(Vec3(0.f, 0.f, w.length + 0.05f));
   auto* bend = bendObj->AddComponent<eng::BendDeformer>();
-  bend->angle = kBendAngle;
+  bend->angle = Tuning().final.bendAngle;
   bend->from = 0.f;
-  bend->to = kBendLength;
+  bend->to = Tuning().final.bendLength;
   GameObject* waxObj = scene.CreateObject("Wax", &strip->transform());
   waxObj->transform().SetLocalEulerAngles(Vec3(0.f, 180.f, 0.f));  // back along the leg
   auto* wax = waxObj->AddComponent<eng::SkinnedMeshRenderer>(a.wax);

@@ -31,8 +31,6 @@ using eng::Vec3;
 
 namespace {
 
-constexpr float kShadowY = -1.12f;
-
 struct HazardSpot {
   float z;
 };
@@ -136,9 +134,9 @@ GameObject* BuildLeg(eng::Scene& scene, const LegDesign& d) {
 
   // The soft shadow the leg lays on what it rests on, just under its lowest point (about
   // y = -1.11 under the calf). Under the Model, so it rises with the leg.
-  static const auto shadowMesh = MakeLegShadowMesh();
+  static const auto shadowMesh = MakeLegShadowMesh(Tuning().legs.shadowSpread);
   GameObject* shade = scene.CreateObject("Shadow", &model->transform());
-  shade->transform().SetLocalPosition(Vec3(0.f, kShadowY, 0.f));
+  shade->transform().SetLocalPosition(Vec3(0.f, Tuning().legs.shadowY, 0.f));
   shade->AddComponent<eng::MeshFilter>(shadowMesh);
   shade->AddComponent<eng::MeshRenderer>(LegShadowMaterial());
 

@@ -90,8 +90,8 @@ eng::Text* Label(eng::Scene& s, const char* name, eng::Transform* parent, Vec2 a
 eng::Text* OutlinedLabel(eng::Scene& s, const char* name, eng::Transform* parent, Vec2 anchor,
                          Vec2 at, const std::string& text, float size, Color color) {
   eng::Text* t = Label(s, name, parent, anchor, at, text, size, color);
-  t->outlineWidth = size * 0.07f;
-  t->outlineColor = Color(1.f, 0.97f, 0.99f, 0.9f);
+  t->outlineWidth = size * Tuning().ui.outlineWidth;
+  t->outlineColor = Tuning().ui.outlineColor;
   return t;
 }
 
@@ -99,7 +99,7 @@ UILine* Bar(eng::Scene& s, eng::Transform* parent, const char* name, Vec2 at, fl
             float maxW) {
   eng::RectTransform* rt = TopAnchored(s, name, parent, Vec2(0.5f, 1.f), at, Vec2(maxW, 14.f));
   auto* img = rt->gameObject().AddComponent<eng::Image>(eng::Sprites::RoundedRect(128, 16, 7),
-                                                        Color(1.f, 1.f, 1.f, 0.85f));
+                                                        Tuning().ui.barColor);
   img->raycastTarget = false;
   auto* line = rt->gameObject().AddComponent<UILine>();
   line->minWidth = minW;
@@ -111,8 +111,8 @@ UILine* Bar(eng::Scene& s, eng::Transform* parent, const char* name, Vec2 at, fl
 SoundToggle* SoundSwitch(eng::Scene& s, eng::Transform* canvas, const char* name, Vec2 at,
                          bool music) {
   eng::RectTransform* rt = TopAnchored(s, name, canvas, Vec2(0.f, 1.f), at, Vec2(104.f));
-  rt->gameObject().AddComponent<eng::Image>(eng::Sprites::Circle(128),
-                                            Color(Ink().r, Ink().g, Ink().b, 0.55f));
+  rt->gameObject().AddComponent<eng::Image>(
+      eng::Sprites::Circle(128), Color(Ink().r, Ink().g, Ink().b, Tuning().ui.toggleAlpha));
   auto* btn = rt->gameObject().AddComponent<eng::Button>();
   eng::RectTransform* iconRt = eng::CreateUiObject(s, "Icon", &rt->transform(), Vec2(72.f));
   auto* icon = iconRt->gameObject().AddComponent<eng::Image>(nullptr, Color(1.f));
@@ -201,26 +201,27 @@ eng::ParticleSystem* Confetti(eng::Scene& s, eng::Transform& camera) {
   psr->SetSharedMaterial(
       eng::Material::Create(eng::ShaderKind::Particle, "Confetti", Color(1.f, 1.f, 1.f, 1.f)));
   auto* p = go->AddComponent<eng::ParticleSystem>();
+  const TuningValues::Ui& tune = Tuning().ui;
   p->playOnAwake = false;
   p->looping = false;
-  p->duration = 1.f;
+  p->duration = tune.confettiSeconds;
   p->rateOverTime = 0.f;
   p->bursts = {{0.f, 90}, {0.25f, 60}};
   p->shape = eng::ParticleShape::Cone;
-  p->shapeRadius = 0.6f;
-  p->shapeAngle = 35.f;
-  p->startSpeedMin = 4.f;
-  p->startSpeedMax = 7.f;
-  p->startLifetimeMin = 1.4f;
-  p->startLifetimeMax = 2.2f;
-  p->startSizeMin = 0.08f;
-  p->startSizeMax = 0.16f;
-  p->startColorA = Color(1.f, 0.4f, 0.7f, 1.f);
-  p->startColorB = Color(0.4f, 0.85f, 1.f, 1.f);
-  p->angularVelocityMin = -360.f;
-  p->angularVelocityMax = 360.f;
-  p->gravityModifier = 0.5f;
-  p->drag = 0.6f;
+  p->shapeRadius = tune.confettiRadius;
+  p->shapeAngle = tune.confettiAngle;
+  p->startSpeedMin = tune.confettiSpeedMin;
+  p->startSpeedMax = tune.confettiSpeedMax;
+  p->startLifetimeMin = tune.confettiLifetimeMin;
+  p->startLifetimeMax = tune.confettiLifetimeMax;
+  p->startSizeMin = tune.confettiSizeMin;
+  p->startSizeMax = tune.confettiSizeMax;
+  p->startColorA = tune.confettiColorA;
+  p->startColorB = tune.confettiColorB;
+  p->angularVelocityMin = -tune.confettiSpin;
+  p->angularVelocityMax = tune.confettiSpin;
+  p->gravityModifier = tune.confettiGravity;
+  p->drag = tune.confettiDrag;
   p->maxParticles = 200;
   p->simulationSpace = eng::SimulationSpace::World;
   return p;

@@ -35,27 +35,25 @@ struct Palette {
 };
 
 Palette MakePalette() {
+  const TuningValues::Razor& tune = Tuning().razor;
   Palette p;
-  p.handle =
-      eng::Material::Create(eng::ShaderKind::Lit, "RazorHandle", Color(0.96f, 0.36f, 0.62f, 1));
+  p.handle = eng::Material::Create(eng::ShaderKind::Lit, "RazorHandle", tune.handleColor);
   p.handle->SetFloat("_Glossiness", 0.75f);
-  p.grip = eng::Material::Create(eng::ShaderKind::Lit, "RazorGrip", Color(0.55f, 0.2f, 0.75f, 1));
+  p.grip = eng::Material::Create(eng::ShaderKind::Lit, "RazorGrip", tune.gripColor);
   p.grip->SetFloat("_Glossiness", 0.3f);
-  p.head = eng::Material::Create(eng::ShaderKind::Lit, "RazorHead", Color(0.93f, 0.93f, 0.97f, 1));
+  p.head = eng::Material::Create(eng::ShaderKind::Lit, "RazorHead", tune.headColor);
   p.head->SetFloat("_Glossiness", 0.6f);
-  p.blade =
-      eng::Material::Create(eng::ShaderKind::Lit, "RazorBlade", Color(0.62f, 0.68f, 0.76f, 1));
+  p.blade = eng::Material::Create(eng::ShaderKind::Lit, "RazorBlade", tune.bladeColor);
   p.blade->SetFloat("_Glossiness", 0.95f);
-  p.strip = eng::Material::Create(eng::ShaderKind::Lit, "RazorStrip", Color(0.45f, 0.9f, 0.78f, 1));
+  p.strip = eng::Material::Create(eng::ShaderKind::Lit, "RazorStrip", tune.stripColor);
   p.strip->SetFloat("_Glossiness", 0.5f);
   // Foam on the head: soft wrapped light with a cool tint in its folds, so its lumps read.
-  p.foam = eng::Material::Create(eng::ShaderKind::Lit, "RazorFoam", Color(1.f, 1.f, 1.f, 1));
+  p.foam = eng::Material::Create(eng::ShaderKind::Lit, "RazorFoam", tune.foamColor);
   p.foam->SetFloat("_Glossiness", 0.35f);
   p.foam->SetFloat("_Wrap", 0.4f);
-  p.foam->SetColor("_SubsurfaceColor", Color(0.55f, 0.7f, 1.f, 1));
-  p.foam->SetColor("_Emission", Color(0.16f, 0.16f, 0.18f, 0));
-  p.hair =
-      eng::Material::Create(eng::ShaderKind::Lit, "CollectedHair", Color(0.22f, 0.13f, 0.08f, 1));
+  p.foam->SetColor("_SubsurfaceColor", tune.foamSubsurface);
+  p.foam->SetColor("_Emission", tune.foamEmission);
+  p.hair = eng::Material::Create(eng::ShaderKind::Lit, "CollectedHair", tune.collectedHairColor);
   p.sparkle = eng::Material::Create(eng::ShaderKind::Particle, "Sparkle", Color(1.f, 1.f, 1.f, 1));
   return p;
 }
@@ -165,9 +163,9 @@ Razor* CreateRazor(eng::Scene& scene, Vec3 position) {
                               Vec3(0.f), Vec3(1.2f, 0.34f, 0.16f));
   // A soft shadow round the head on the skin under it.
   auto* shade = headPart->AddComponent<eng::BlobShadow>();
-  shade->radius = 0.42f;
+  shade->radius = tune.shadowRadius;
   shade->offset = Vec3(0.f, 0.05f, 0.f);
-  shade->strength = 0.55f;
+  shade->strength = tune.shadowStrength;
   Part(scene, "BladeFront", a, eng::Primitives::Box(), pal.blade, Vec3(0.f, -0.07f, -0.085f),
        Vec3(0.f), Vec3(1.12f, 0.05f, 0.03f));
   Part(scene, "BladeBack", a, eng::Primitives::Box(), pal.blade, Vec3(0.f, 0.07f, -0.085f),
@@ -222,16 +220,16 @@ Razor* CreateRazor(eng::Scene& scene, Vec3 position) {
   shimmer->playOnAwake = false;
   shimmer->looping = true;
   shimmer->rateOverTime = tune.shimmerRate;
-  shimmer->startLifetimeMin = 0.35f;
-  shimmer->startLifetimeMax = 0.7f;
-  shimmer->startSpeedMin = 0.4f;
-  shimmer->startSpeedMax = 1.4f;
-  shimmer->startSizeMin = 0.05f;
-  shimmer->startSizeMax = 0.11f;
-  shimmer->startColorA = Color(1.f, 1.f, 1.f, 1.f);
-  shimmer->startColorB = Color(0.75f, 0.95f, 1.f, 1.f);
+  shimmer->startLifetimeMin = tune.shimmerLifetimeMin;
+  shimmer->startLifetimeMax = tune.shimmerLifetimeMax;
+  shimmer->startSpeedMin = tune.shimmerSpeedMin;
+  shimmer->startSpeedMax = tune.shimmerSpeedMax;
+  shimmer->startSizeMin = tune.shimmerSizeMin;
+  shimmer->startSizeMax = tune.shimmerSizeMax;
+  shimmer->startColorA = tune.shimmerColorA;
+  shimmer->startColorB = tune.shimmerColorB;
   shimmer->shape = eng::ParticleShape::Sphere;
-  shimmer->shapeRadius = 0.45f;
+  shimmer->shapeRadius = tune.shimmerRadius;
   shimmer->simulationSpace = eng::SimulationSpace::World;
   shimmer->maxParticles = 120;
   shimmer->sizeOverLifetime = eng::AnimationCurve::Linear(0.f, 1.f, 1.f, 0.f);

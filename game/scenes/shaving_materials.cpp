@@ -1,6 +1,7 @@
 #include "game/scenes/shaving_materials.h"
 
 #include "game/presentation/cream_shaders.h"
+#include "game/tuning/tuning.h"
 
 namespace game {
 
@@ -17,7 +18,7 @@ std::shared_ptr<eng::Material> Lit(const char* name, eng::Color c, float gloss) 
 std::shared_ptr<eng::Material> Skin(const char* name, eng::Color c) {
   auto m = Lit(name, c, 0.3f);
   m->SetFloat("_Wrap", 0.5f);
-  m->SetColor("_SubsurfaceColor", eng::Color(1.f, 0.32f, 0.22f, 1.f));
+  m->SetColor("_SubsurfaceColor", Tuning().look.skinSubsurface);
   return m;
 }
 
@@ -33,59 +34,56 @@ std::shared_ptr<eng::Material> Cream(const char* name, eng::Color c) {
 
 const std::vector<std::shared_ptr<eng::Material>>& CreamMaterials() {
   static const std::vector<std::shared_ptr<eng::Material>> m = {
-      Cream("CreamWhite", eng::Color(0.97f, 0.97f, 1.f, 1.f)),
-      Cream("CreamMint", eng::Color(0.86f, 1.f, 0.94f, 1.f)),
-      Cream("CreamPink", eng::Color(1.f, 0.9f, 0.95f, 1.f)),
-      Cream("CreamSky", eng::Color(0.88f, 0.94f, 1.f, 1.f)),
+      Cream("CreamWhite", Tuning().look.cream[0]),
+      Cream("CreamMint", Tuning().look.cream[1]),
+      Cream("CreamPink", Tuning().look.cream[2]),
+      Cream("CreamSky", Tuning().look.cream[3]),
   };
   return m;
 }
 
 const std::vector<std::shared_ptr<eng::Material>>& SkinMaterials() {
   static const std::vector<std::shared_ptr<eng::Material>> m = {
-      Skin("SkinTan", eng::Color(0.9f, 0.62f, 0.46f, 1.f)),
-      Skin("SkinLight", eng::Color(0.98f, 0.78f, 0.66f, 1.f)),
-      Skin("SkinBrown", eng::Color(0.66f, 0.44f, 0.31f, 1.f)),
-      Skin("SkinDeep", eng::Color(0.45f, 0.29f, 0.2f, 1.f)),
-      Skin("SkinOlive", eng::Color(0.8f, 0.6f, 0.42f, 1.f)),
-      Skin("SkinRosy", eng::Color(0.96f, 0.7f, 0.62f, 1.f)),
+      Skin("SkinTan", Tuning().look.skin[0]),   Skin("SkinLight", Tuning().look.skin[1]),
+      Skin("SkinBrown", Tuning().look.skin[2]), Skin("SkinDeep", Tuning().look.skin[3]),
+      Skin("SkinOlive", Tuning().look.skin[4]), Skin("SkinRosy", Tuning().look.skin[5]),
   };
   return m;
 }
 
 const std::vector<std::shared_ptr<eng::Material>>& NailMaterials() {
   static const std::vector<std::shared_ptr<eng::Material>> m = {
-      Lit("NailsRed", eng::Color(0.85f, 0.08f, 0.15f, 1.f), 0.8f),
-      Lit("NailsPink", eng::Color(1.f, 0.45f, 0.7f, 1.f), 0.8f),
-      Lit("NailsViolet", eng::Color(0.55f, 0.25f, 0.85f, 1.f), 0.8f),
-      Lit("NailsTeal", eng::Color(0.1f, 0.7f, 0.7f, 1.f), 0.8f),
-      Lit("NailsCoral", eng::Color(1.f, 0.42f, 0.3f, 1.f), 0.8f),
-      Lit("NailsGold", eng::Color(0.95f, 0.72f, 0.2f, 1.f), 0.9f),
+      Lit("NailsRed", Tuning().look.nails[0], 0.8f),
+      Lit("NailsPink", Tuning().look.nails[1], 0.8f),
+      Lit("NailsViolet", Tuning().look.nails[2], 0.8f),
+      Lit("NailsTeal", Tuning().look.nails[3], 0.8f),
+      Lit("NailsCoral", Tuning().look.nails[4], 0.8f),
+      Lit("NailsGold", Tuning().look.nails[5], 0.9f),
   };
   return m;
 }
 
 const std::shared_ptr<eng::Material>& ShortsMaterial() {
-  static const auto m = Lit("Shorts", eng::Color(0.2f, 0.32f, 0.62f, 1.f), 0.15f);
+  static const auto m = Lit("Shorts", Tuning().look.shorts, 0.15f);
   return m;
 }
 
 const std::shared_ptr<eng::Material>& HairMaterial() {
-  static const auto m = Lit("Hair", eng::Color(0.16f, 0.1f, 0.06f, 1.f), 0.2f);
+  static const auto m = Lit("Hair", Tuning().look.hair, 0.2f);
   return m;
 }
 
 const std::shared_ptr<eng::Material>& LegShadowMaterial() {
   static const auto m = [] {
     auto s = eng::Material::Create(eng::ShaderKind::Fog, "LegShadow");
-    s->SetColor("_FogColor", eng::Color(0.3f, 0.13f, 0.28f, 0.45f));
+    s->SetColor("_FogColor", Tuning().look.legShadow);
     return s;
   }();
   return m;
 }
 
 const std::shared_ptr<eng::Material>& HazardMaterial() {
-  static const auto m = Lit("Hazard", eng::Color(0.9f, 0.15f, 0.1f, 1.f), 0.5f);
+  static const auto m = Lit("Hazard", Tuning().look.hazard, 0.5f);
   return m;
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/presentation/game_sprites.h"
 #include "game/presentation/tutorial.h"
+#include "game/tuning/tuning.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/ui/image.h"
@@ -51,7 +52,7 @@ Tutorial* CreateTutorial(eng::Scene& scene, eng::Transform& canvas) {
   // The trail grows along its local x from its left end.
   eng::Image* trail =
       Picture(scene, "Trail", &root->transform(), eng::Sprites::RoundedRect(64, 50, 25),
-              Color(1.f, 1.f, 1.f, 0.55f), Vec2(0.f, Tutorial::kTrailHeight));
+              Tuning().ui.trailColor, Vec2(0.f, Tutorial::kTrailHeight));
   trail->rectTransform().SetPivot(Vec2(0.f, 0.5f));
   trail->transform().SetLocalScale(Vec3(0.f));
   tutorial->tutorialTrail = &trail->rectTransform();
@@ -68,7 +69,7 @@ Tutorial* CreateTutorial(eng::Scene& scene, eng::Transform& canvas) {
   swipe->SetAnchors(Vec2(0.5f, 0.f), Vec2(0.5f, 0.f));
   swipe->SetAnchoredPosition(Vec2(0.f, 260.f));
   auto* pill = swipe->gameObject().AddComponent<eng::Image>(eng::Sprites::RoundedRect(256, 64, 32),
-                                                            Color(0.42f, 0.13f, 0.4f, 0.88f));
+                                                            Tuning().ui.swipeColor);
   pill->raycastTarget = false;
   const Color white(1.f);
   Chevron(scene, &swipe->transform(), Vec2(-350.f, 22.f), true, white);

@@ -25,8 +25,6 @@ using eng::Color;
 using eng::GameObject;
 using eng::Vec3;
 
-constexpr float kWall = 0.2f;
-constexpr float kWallBottom = -1.7f;
 constexpr int kSamplesPerUnit = 10;
 
 struct TubLook {
@@ -36,16 +34,15 @@ struct TubLook {
 const TubLook& Look() {
   static const TubLook look = [] {
     TubLook l;
-    l.shell = eng::Material::Create(eng::ShaderKind::Lit, "TubShell", Color(0.4f, 0.74f, 0.9f, 1));
+    l.shell = eng::Material::Create(eng::ShaderKind::Lit, "TubShell", Tuning().water.shellColor);
     l.shell->SetFloat("_Glossiness", 0.55f);
-    l.rim = eng::Material::Create(eng::ShaderKind::Lit, "TubRim", Color(0.97f, 0.97f, 1.f, 1));
+    l.rim = eng::Material::Create(eng::ShaderKind::Lit, "TubRim", Tuning().water.rimColor);
     l.rim->SetFloat("_Glossiness", 0.7f);
-    l.inside =
-        eng::Material::Create(eng::ShaderKind::Lit, "TubInside", Color(0.2f, 0.5f, 0.72f, 1));
-    l.band = eng::Material::Create(eng::ShaderKind::Lit, "TubBand", Color(0.3f, 0.56f, 0.8f, 1));
+    l.inside = eng::Material::Create(eng::ShaderKind::Lit, "TubInside", Tuning().water.insideColor);
+    l.band = eng::Material::Create(eng::ShaderKind::Lit, "TubBand", Tuning().water.bandColor);
     l.band->SetFloat("_Glossiness", 0.7f);
-    l.water = eng::Material::Create(eng::ShaderKind::Water, "BucketWater",
-                                    Color(0.36f, 0.8f, 0.92f, 0.62f));
+    l.water =
+        eng::Material::Create(eng::ShaderKind::Water, "BucketWater", Tuning().water.waterColor);
     l.water->SetFloat("_Glossiness", 0.9f);
     l.splash = eng::Material::Create(eng::ShaderKind::Particle, "Splash", Color(1.f));
     return l;
@@ -95,24 +92,25 @@ GameObject* WaterBucketTemplate(eng::Scene& scene) {
   // The tub: four walls, a floor, a white rim.
   const TuningValues::Water& tune = Tuning().water;
   const float wallTop = tune.wallTop;  // just under a lifted razor's head
-  const float h = wallTop - kWallBottom, yc = (wallTop + kWallBottom) * 0.5f;
-  const float outerW = kBucketInnerWidth + 2.f * kWall, outerL = kBucketInnerLength + 2.f * kWall;
-  Block(scene, "WallLeft", r, Vec3(-halfW - kWall * 0.5f, yc, zc), Vec3(kWall, h, outerL),
+  const float wall = tune.wallThickness, wallBottom = tune.wallBottom;
+  const float h = wallTop - wallBottom, yc = (wallTop + wallBottom) * 0.5f;
+  const float outerW = kBucketInnerWidth + 2.f * wall, outerL = kBucketInnerLength + 2.f * wall;
+  Block(scene, "WallLeft", r, Vec3(-halfW - wall * 0.5f, yc, zc), Vec3(wall, h, outerL),
         look.shell);
-  Block(scene, "WallRight", r, Vec3(halfW + kWall * 0.5f, yc, zc), Vec3(kWall, h, outerL),
+  Block(scene, "WallRight", r, Vec3(halfW + wall * 0.5f, yc, zc), Vec3(wall, h, outerL),
         look.shell);
-  Block(scene, "WallNear", r, Vec3(0.f, yc, z0 - kWall * 0.5f), Vec3(outerW, h, kWall), look.shell);
-  Block(scene, "WallFar", r, Vec3(0.f, yc, z1 + kWall * 0.5f), Vec3(outerW, h, kWall), look.shell);
-  Block(scene, "Floor", r, Vec3(0.f, kWallBottom + 0.6f, zc),
+  Block(scene, "WallNear", r, Vec3(0.f, yc, z0 - wall * 0.5f), Vec3(outerW, h, wall), look.shell);
+  Block(scene, "WallFar", r, Vec3(0.f, yc, z1 + wall * 0.5f), Vec3(outerW, h, wall), look.shell);
+  Block(scene, "Floor", r, Vec3(0.f, wallBottom + 0.6f, zc),
         Vec3(kBucketInnerWidth, 0.1f, kBucketInnerLength), look.inside);
-  const float rimY = wallTop + 0.04f, rim = kWall + 0.08f;
-  Block(scene, "RimLeft", r, Vec3(-halfW - kWall * 0.5f, rimY, zc),
-        Vec3(rim, 0.08f, outerL + 0.08f), look.rim);
-  Block(scene, "RimRight", r, Vec3(halfW + kWall * 0.5f, rimY, zc),
-        Vec3(rim, 0.08f, outerL + 0.08f), look.rim);
-  Block(scene, "RimNear", r, Vec3(0.f, rimY, z0 - kWall * 0.5f), Vec3(outerW + 0.08f, 0.08f, rim),
+  const float rimY = wallTop + 0.04f, rim = wall + 0.08f;
+  Block(scene, "RimLeft", r, Vec3(-halfW - wall * 0.5f, rimY, zc), Vec3(rim, 0.08f, outerL + 0.08f),
         look.rim);
-  Block(scene, "RimFar", r, Vec3(0.f, rimY, z1 + kWall * 0.5f), Vec3(outerW + 0.08f, 0.08f, rim),
+  Block(scene, "RimRight", r, Vec3(halfW + wall * 0.5f, rimY, zc), Vec3(rim, 0.08f, outerL + 0.08f),
+        look.rim);
+  Block(scene, "RimNear", r, Vec3(0.f, rimY, z0 - wall * 0.5f), Vec3(outerW + 0.08f, 0.08f, rim),
+        look.rim);
+  Block(scene, "RimFar", r, Vec3(0.f, rimY, z1 + wall * 0.5f), Vec3(outerW + 0.08f, 0.08f, rim),
         look.rim);
 
   // Where the foam drains: from the floor to above a lifted razor.
@@ -145,18 +143,18 @@ GameObject* WaterBucketTemplate(eng::Scene& scene) {
   splash->looping = false;
   splash->rateOverTime = 0.f;
   splash->shape = eng::ParticleShape::Cone;
-  splash->shapeRadius = 0.45f;
-  splash->shapeAngle = 40.f;
+  splash->shapeRadius = tune.splashRadius;
+  splash->shapeAngle = tune.splashAngle;
   splash->startSpeedMin = tune.splashSpeedMin;
   splash->startSpeedMax = tune.splashSpeedMax;
   splash->startLifetimeMin = tune.splashLifetimeMin;
   splash->startLifetimeMax = tune.splashLifetimeMax;
-  splash->startSizeMin = 0.06f;
-  splash->startSizeMax = 0.16f;
-  splash->startColorA = Color(1.f, 1.f, 1.f, 0.95f);
-  splash->startColorB = Color(0.78f, 0.93f, 1.f, 0.85f);
-  splash->gravityModifier = 0.7f;
-  splash->drag = 0.4f;
+  splash->startSizeMin = tune.splashSizeMin;
+  splash->startSizeMax = tune.splashSizeMax;
+  splash->startColorA = tune.splashColorA;
+  splash->startColorB = tune.splashColorB;
+  splash->gravityModifier = tune.splashGravity;
+  splash->drag = tune.splashDrag;
   splash->maxParticles = 160;
   splash->simulationSpace = eng::SimulationSpace::World;
   splash->sizeOverLifetime = eng::AnimationCurve::Linear(0.f, 1.f, 1.f, 0.3f);

@@ -23,7 +23,7 @@ using eng::Color;
 using eng::Vec2;
 using eng::Vec3;
 
-// The "ui.*" tuning colours.
+// The "ui.*" tuning values.
 const TuningValues::Ui& Ui() { return Tuning().ui; }
 constexpr float kCoinSize = 92.f;
 
@@ -49,7 +49,7 @@ eng::Text* Label(eng::Scene& s, const char* name, eng::Transform* parent, const 
 
 // A word with a soft drop shadow.
 void Title(eng::Scene& s, eng::Transform* parent, const std::string& text, float size, Vec2 at) {
-  Label(s, "Shadow", parent, text, size, Color(0.3f, 0.05f, 0.2f, 0.45f), at + Vec2(5.f, -7.f));
+  Label(s, "Shadow", parent, text, size, Ui().titleShadowColor, at + Vec2(5.f, -7.f));
   Label(s, "Title", parent, text, size, Color(1.f), at);
 }
 
@@ -78,8 +78,8 @@ eng::Transform* StarSlot(eng::Scene& s, eng::Transform* parent, Vec2 at, float s
   eng::Image* socket = Picture(s, "StarSlot", parent, hollow, Ui().socketColor, Vec2(size), at);
   socket->transform().SetLocalEulerAngles(Vec3(0.f, 0.f, tilt));
   eng::Transform* slot = &socket->transform();
-  eng::Image* burst = Picture(s, "Burst", slot, eng::Sprites::Burst(256, 12),
-                              Color(1.f, 0.93f, 0.55f, 1.f), Vec2(size * 1.3f));
+  eng::Image* burst = Picture(s, "Burst", slot, eng::Sprites::Burst(256, 12), Ui().starBurstColor,
+                              Vec2(size * 1.3f));
   burst->transform().SetLocalScale(Vec3(0.f));
   eng::Image* gold = Picture(s, "Star", slot, star, Ui().goldColor, Vec2(size * 0.96f));
   gold->transform().SetLocalScale(Vec3(0.f));
@@ -111,12 +111,12 @@ WinPanel* CreateWinPanel(eng::Scene& scene, eng::Transform& canvas) {
   root->SetAnchors(Vec2(0.f), Vec2(1.f));
   root->SetSizeDelta(Vec2(0.f));
   // The backdrop catches every touch, so nothing behind the panel reacts.
-  root->gameObject().AddComponent<eng::Image>(nullptr, Color(0.22f, 0.06f, 0.26f, 0.55f));
+  root->gameObject().AddComponent<eng::Image>(nullptr, Ui().dimColor);
   eng::Transform* r = &root->transform();
   auto* panel = root->gameObject().AddComponent<WinPanel>();
 
   eng::Image* card = Picture(scene, "Card", r, eng::Sprites::RoundedRect(256, 256, 44),
-                             Color(1.f, 0.97f, 0.99f, 1.f), Vec2(920.f, 1060.f), Vec2(0.f, 40.f));
+                             Ui().cardColor, Vec2(920.f, 1060.f), Vec2(0.f, 40.f));
   eng::Transform* c = &card->transform();
   eng::Image* ribbon = Picture(scene, "Ribbon", c, eng::Sprites::RoundedRect(256, 64, 32),
                                Ui().ribbonColor, Vec2(820.f, 170.f), Vec2(0.f, 530.f));
@@ -127,8 +127,8 @@ WinPanel* CreateWinPanel(eng::Scene& scene, eng::Transform& canvas) {
       StarSlot(scene, c, Vec2(0.f, 275.f), 300.f, 0.f),
       StarSlot(scene, c, Vec2(265.f, 215.f), 230.f, -12.f),
   };
-  panel->starScaleTime = 0.45f;
-  panel->betweenStarsTime = 0.35f;
+  panel->starScaleTime = Ui().starGrowSeconds;
+  panel->betweenStarsTime = Ui().betweenStarsSeconds;
   panel->starCurve = StarCurve();
 
   panel->ratingText =
@@ -147,7 +147,7 @@ WinPanel* CreateWinPanel(eng::Scene& scene, eng::Transform& canvas) {
   button->onClick.Add(panel, &WinPanel::PopCoins);
   btn->transform().SetLocalScale(Vec3(0.f));
   panel->collect = &btn->transform();
-  panel->buttonAppearTime = 0.45f;
+  panel->buttonAppearTime = Ui().collectAppearSeconds;
   panel->buttonCurve = ButtonCurve();
 
   // The panel's own balance, where the main screen shows it.

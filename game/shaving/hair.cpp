@@ -1,6 +1,7 @@
 #include "game/shaving/hair.h"
 
 #include "game/presentation/sound_board.h"
+#include "game/tuning/tuning.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -17,13 +18,15 @@ void Hair::SetMeshPosition(eng::Vec3 pos) {
   eng::GameObject* m = mesh.get();
   if (!m) return;
   eng::Transform& t = m->transform();
-  t.SetPosition(eng::Lerp(t.position(), pos, eng::Time::deltaTime() * kFollowRate));
+  t.SetPosition(
+      eng::Lerp(t.position(), pos, eng::Time::deltaTime() * Tuning().legs.hairFollowRate));
   t.SetRotation(transform().rotation());
 }
 
 void Hair::Appear() {
   if (eng::GameObject* m = mesh.get())
-    eng::DOScale(m->transform(), kAppearScale, kAppearSeconds).SetEase(eng::Ease::OutBack);
+    eng::DOScale(m->transform(), kAppearScale, Tuning().legs.hairAppearSeconds)
+        .SetEase(eng::Ease::OutBack);
 }
 
 void Hair::SetMeshParent(eng::Transform& parent) {
@@ -35,10 +38,10 @@ void Hair::OnCollisionEnter(const eng::Collision& collision) {
   fell = true;
   SoundBoard::PlayVaried(Cue::HairTick, 0.45f);
   if (eng::GameObject* m = mesh.get()) {
-    eng::DOScale(m->transform(), eng::Vec3(0.f), kFallSeconds);
-    scene().Destroy(m, kFallSeconds);
+    eng::DOScale(m->transform(), eng::Vec3(0.f), Tuning().legs.hairFallSeconds);
+    scene().Destroy(m, Tuning().legs.hairFallSeconds);
   }
-  scene().Destroy(&gameObject(), kFallSeconds);
+  scene().Destroy(&gameObject(), Tuning().legs.hairFallSeconds);
 }
 
 }  // namespace game

@@ -27,9 +27,6 @@ class Hair : public eng::Component, public eng::ContactReceiver {
   eng::Ref<CreamManager> creamManager;  // kept for scene data; never set or read
 
   static constexpr eng::Vec3 kAppearScale{0.07f, 0.15f, 0.07f};
-  static constexpr float kAppearSeconds = 0.5f;
-  static constexpr float kFollowRate = 5.f;  // per second, toward the leg surface
-  static constexpr float kFallSeconds = 1.f;
 
   // Moves the mesh a frame's share toward `pos` (a world position on the leg) and turns it to
   // the hair's own world rotation.

@@ -23,6 +23,12 @@ struct TuningValues {
     float speed, rotationSpeed, fillSpeed, pressDelay;
     eng::Vec3 headBoxSize, triggerSize;
     float shimmerRate;
+    eng::Color handleColor, gripColor, headColor, bladeColor, stripColor;
+    eng::Color foamColor, foamSubsurface, foamEmission, collectedHairColor;
+    float shadowRadius, shadowStrength;
+    float shimmerLifetimeMin, shimmerLifetimeMax, shimmerSpeedMin, shimmerSpeedMax;
+    float shimmerSizeMin, shimmerSizeMax, shimmerRadius;
+    eng::Color shimmerColorA, shimmerColorB;
   } razor;
   struct Camera {
     eng::Vec3 levelOffset;
@@ -46,24 +52,55 @@ struct TuningValues {
   struct Legs {
     LegFieldTuning longField, stripsField, wideField;  // in template order
     float stripsHazardZ, wideHazardZ;
+    float shadowY, shadowSpread, finalShadowY, finalShadowSpread;
+    float hairAppearSeconds, hairFollowRate, hairFallSeconds;
   } legs;
   struct Look {
     eng::Vec3 lightDirection;  // normalised when applied
     eng::Color lightColor, ambientSky, ambientGround;
     eng::Color skyColor, fogSimpleColor;
     float fogDistance, backdropDistance, vignetteDistance;
+    // The shared materials, palettes in the order the pieces pick from them.
+    eng::Color cream[4], skin[6], nails[6];
+    eng::Color skinSubsurface, shorts, hair, hazard, legShadow;
+    eng::Color horizonColor, vignetteColor;
+    float fogFadeSeconds;
   } look;
   struct Final {
     float spatulaSpeed, spatulaRotationSpeed, pixelsToDistance;
+    float bendAngle, bendLength, spatulaLeaveSeconds;
+    eng::Color spatulaColor, waxColor, waxEmission, benchColor, towelColor, sparkleColor;
+    float sparkleRate, sparkleRadius, sparkleLifetimeMin, sparkleLifetimeMax;
+    float sparkleSpeedMin, sparkleSpeedMax, sparkleSizeMin, sparkleSizeMax;
+    eng::Color sparkleColorA, sparkleColorB;
   } final;
   struct Water {
     int substeps;
     float wallTop;
     float splashSpeedMin, splashSpeedMax, splashLifetimeMin, splashLifetimeMax;
+    float wallThickness, wallBottom;
+    eng::Color shellColor, rimColor, insideColor, bandColor, waterColor;
+    float splashRadius, splashAngle, splashSizeMin, splashSizeMax;
+    eng::Color splashColorA, splashColorB;
+    float splashGravity, splashDrag;
   } water;
   struct Ui {
     eng::Color inkColor, buttonColor, ribbonColor, goldColor, socketColor, collectColor;
     float pulseGrow, pulseGrowSeconds, pulseWaitSeconds;
+    eng::Color wordColor, wordShadowColor;
+    eng::Color awesomeColor, silkyColor, perfectColor, hairyColor, oopsColor, missedColor;
+    eng::Color warningColor;
+    float starGrowSeconds, betweenStarsSeconds, collectAppearSeconds;
+    eng::Color dimColor, cardColor, starBurstColor, titleShadowColor;
+    float confettiSeconds, confettiRadius, confettiAngle, confettiSpeedMin, confettiSpeedMax;
+    float confettiLifetimeMin, confettiLifetimeMax, confettiSizeMin, confettiSizeMax;
+    eng::Color confettiColorA, confettiColorB;
+    float confettiSpin, confettiGravity, confettiDrag;
+    eng::Color outlineColor;
+    float outlineWidth, toggleAlpha;
+    eng::Color barColor, trailColor, swipeColor;
+    float reactionGrowSeconds, reactionHoldSeconds, reactionShrinkSeconds;
+    float startShrinkSeconds, whiteFadeSeconds;
   } ui;
 };
 
@@ -74,8 +111,9 @@ TuningValues& MutableTuning();
 
 enum class TuningKind { Int, Float, Vec3, Direction, Color };
 // When a changed value shows: when used (read while playing: the next press, piece or frame; the
-// light is re-applied at once), or on the next scene build.
-enum class TuningApplies { AtOnce, NextScene };
+// light is re-applied at once), on the next scene build, or on the next start (materials and meshes
+// that every scene shares are made once per process).
+enum class TuningApplies { AtOnce, NextScene, NextStart };
 
 struct TuningEntry {
   const char* key;  // "<file>.<name>": the part before the first dot names the file

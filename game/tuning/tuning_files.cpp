@@ -163,6 +163,18 @@ std::string ValueText(const TuningEntry& e, const TuningValues& values) {
   return "null";
 }
 
+const char* AppliesText(TuningApplies a) {
+  switch (a) {
+    case TuningApplies::AtOnce:
+      return "\"when used\"";
+    case TuningApplies::NextScene:
+      return "\"next scene\"";
+    case TuningApplies::NextStart:
+      return "\"next start\"";
+  }
+  return "\"next scene\"";
+}
+
 std::string DefaultText(const TuningEntry& e) {
   if (e.kind == TuningKind::Int) return std::to_string(static_cast<int>(e.def[0]));
   const int n = e.components();
@@ -312,8 +324,7 @@ std::string TuningFiles::Write(std::string_view fileName, const TuningValues& va
     first = false;
     s += "    " + json(e.key).dump() + ": {\"value\": " + ValueText(e, values) +
          ", \"default\": " + DefaultText(e) + ", \"min\": " + Number(e.min) +
-         ", \"max\": " + Number(e.max) + ", \"applies\": " +
-         (e.applies == TuningApplies::AtOnce ? "\"when used\"" : "\"next scene\"") +
+         ", \"max\": " + Number(e.max) + ", \"applies\": " + AppliesText(e.applies) +
          ", \"help\": " + json(e.help).dump() + "}";
   }
   s += "\n  }\n}\n";

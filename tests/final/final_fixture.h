@@ -90,7 +90,7 @@ class FinalFixture : public ::testing::Test {
     Hold(eng::Vec2(270.f, 480.f));  // press
     Hold(eng::Vec2(270.f, 480.f));  // held still: the check sees both ends covered
     Release();
-    Seconds(game::LegFinal::kSpatulaLeaveSeconds + 0.1f);
+    Seconds(game::Tuning().final.spatulaLeaveSeconds + 0.1f);
     ASSERT_TRUE(f->peel);
     ASSERT_TRUE(f->active);
   }

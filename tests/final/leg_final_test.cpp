@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/level/save_data.h"
+#include "game/tuning/tuning.h"
 #include "platform/anim/modifier_stack.h"
 #include "platform/anim/warp_binding.h"
 #include "platform/render/material.h"
@@ -231,7 +232,7 @@ TEST_F(SpreadTest, CoveringBothEndsSlidesTheSpatulaAwayThenOpensThePeel) {
   Hold(Vec2(270.f, 480.f));  // ignored while the spatula leaves
   Hold(Vec2(270.f, 900.f));
   Release();
-  Seconds(game::LegFinal::kSpatulaLeaveSeconds - 0.1f);
+  Seconds(game::Tuning().final.spatulaLeaveSeconds - 0.1f);
   EXPECT_FALSE(f->peel);
   Seconds(0.15f);
   EXPECT_TRUE(f->active);

@@ -22,6 +22,8 @@
 #include "platform/io/storage.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
+#include "platform/render/particle_system.h"
+#include "platform/ui/image.h"
 #include "tests/tuning/tuning_test_support.h"
 
 namespace game {
@@ -91,6 +93,28 @@ TEST_F(TunedScene, TheCourseSpacingAndALegFieldChangeTheLevel) {
   EXPECT_EQ(z[1] - z[0], 20.f);
   for (CreamGenerator* g : engine.activeScene()->FindObjectsOfType<CreamGenerator>(true))
     EXPECT_EQ(g->zSize, 7);
+}
+
+TEST_F(TunedScene, TheBucketsWallsSplashAndTheSparklesAndReactionsFollowTheFiles) {
+  dir.Set("water.wallThickness", "0.3");
+  dir.Set("water.splashDrag", "1.5");
+  dir.Set("razor.shimmerSizeMax", "0.2");
+  dir.Set("ui.awesomeColor", "[0.5, 0.25, 1, 1]");
+  ASSERT_TRUE(watch.Start(dir.path()));
+  eng::Scene& scene = Load(kBucketScene);
+  eng::GameObject* wall = scene.Find("WallLeft");
+  ASSERT_TRUE(wall);
+  EXPECT_EQ(wall->transform().localScale().x, 0.3f);
+  eng::GameObject* splash = scene.Find("Splash");
+  ASSERT_TRUE(splash);
+  EXPECT_EQ(splash->GetComponent<eng::ParticleSystem>()->drag, 1.5f);
+  EXPECT_EQ(splash->GetComponent<eng::ParticleSystem>()->gravityModifier, 0.7f);  // untouched
+  Razor* razor = scene.FindObjectOfType<Razor>(true);
+  ASSERT_TRUE(razor && razor->shimmer);
+  EXPECT_EQ(razor->shimmer->startSizeMax, 0.2f);
+  eng::GameObject* awesome = scene.Find("Awesome");
+  ASSERT_TRUE(awesome);
+  EXPECT_EQ(awesome->GetComponent<eng::Image>()->color, eng::Color(0.5f, 0.25f, 1.f, 1.f));
 }
 
 TEST_F(TunedScene, ARefusedFileBuildsWithItsBuiltInValuesAndNamesTheKey) {
