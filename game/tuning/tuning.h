@@ -5,6 +5,7 @@
 // (tuning_files.h reads, checks and writes them). Depends on platform/core (vectors and colours).
 #pragma once
 
+#include <cstddef>
 #include <span>
 
 #include "platform/core/math.h"
@@ -125,6 +126,7 @@ struct TuningEntry {
   void* (*field)(TuningValues&);  // where the value goes
 
   int components() const;
+  size_t bytes() const;  // of the field it fills
 };
 
 // The built-in table, in file order.

@@ -127,21 +127,6 @@ bool ReadValue(const TuningEntry& e, const json& v, TuningValues& out, std::stri
   return true;
 }
 
-size_t EntryBytes(const TuningEntry& e) {
-  switch (e.kind) {
-    case TuningKind::Int:
-      return sizeof(int);
-    case TuningKind::Float:
-      return sizeof(float);
-    case TuningKind::Vec3:
-    case TuningKind::Direction:
-      return sizeof(eng::Vec3);
-    case TuningKind::Color:
-      return sizeof(eng::Color);
-  }
-  return 0;
-}
-
 std::string ValueText(const TuningEntry& e, const TuningValues& values) {
   const void* at = e.field(const_cast<TuningValues&>(values));
   switch (e.kind) {
@@ -307,7 +292,7 @@ TuningFiles::Result TuningFiles::Load(const std::string& dir, const TuningValues
     const std::string stem = name.substr(0, name.find('.'));
     auto& from = const_cast<TuningValues&>(keep);
     for (const TuningEntry& e : TuningTable())
-      if (FileStem(e.key) == stem) std::memcpy(e.field(staged), e.field(from), EntryBytes(e));
+      if (FileStem(e.key) == stem) std::memcpy(e.field(staged), e.field(from), e.bytes());
   }
   r.ok = r.errors.empty();
   out = staged;

@@ -499,6 +499,12 @@ int TuningEntry::components() const {
   return 1;
 }
 
+static_assert(sizeof(eng::Vec3) == 3 * sizeof(float) && sizeof(eng::Color) == 4 * sizeof(float));
+
+size_t TuningEntry::bytes() const {
+  return kind == TuningKind::Int ? sizeof(int) : sizeof(float) * components();
+}
+
 std::span<const TuningEntry> TuningTable() { return kTable; }
 
 const TuningValues& DefaultTuning() {

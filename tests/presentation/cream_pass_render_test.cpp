@@ -50,20 +50,7 @@ class CreamPassTest : public eng::testing::GlFrameTest {
   void BuildScene() override {
     Scene& s = *engine->activeScene();
     Scene::BuildScope scope(s);
-    GameObject* cam = s.CreateObject("Main Camera");
-    cam->SetTag("MainCamera");
-    camera = cam->AddComponent<Camera>();
-    camera->backgroundColor = kBackground;
-    camera->fieldOfView = 40.f;
-    cam->transform().SetPosition(Vec3(0, 2.5f, -5));
-    cam->transform().SetRotation(LookRotation(Vec3(0, 0, 0) - Vec3(0, 2.5f, -5)));
-
-    // A lit slab under and behind the cream.
-    GameObject* slab = s.CreateObject("slab");
-    slab->transform().SetPosition(Vec3(0, -0.8f, 1.5f));
-    slab->AddComponent<MeshFilter>(Primitives::Box(Vec3(4, 0.3f, 2)));
-    slab->AddComponent<MeshRenderer>(
-        Material::Create(ShaderKind::Lit, "red", Color(0.8f, 0.2f, 0.15f, 1)));
+    BuildStage(s, kBackground);
 
     // The cream field: three balls in a row with small gaps that the blend closes, one far
     // away, and a stale entry past the count.
@@ -96,7 +83,6 @@ class CreamPassTest : public eng::testing::GlFrameTest {
     cream->SetPropertyBlock(block);
   }
 
-  Camera* camera = nullptr;
   CreamPass* pass = nullptr;
   MeshRenderer* cream = nullptr;
   std::shared_ptr<Material> creamMat;

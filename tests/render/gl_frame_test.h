@@ -17,7 +17,10 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/render/camera.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/primitives.h"
 #include "platform/render/screen_capture.h"
 #include "platform/render/window.h"
 #include "tests/render/xvfb.h"
@@ -108,9 +111,27 @@ class GlFrameTest : public ::testing::TestWithParam<bool> {
     return img;
   }
 
+  // The usual stage: a camera looking down at the origin from behind, over a lit red slab that
+  // lies under and behind what the test puts there.
+  void BuildStage(Scene& s, Color background) {
+    GameObject* cam = s.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = background;
+    camera->fieldOfView = 40.f;
+    cam->transform().SetPosition(Vec3(0, 2.5f, -5));
+    cam->transform().SetRotation(LookRotation(Vec3(0, 0, 0) - Vec3(0, 2.5f, -5)));
+    GameObject* slab = s.CreateObject("slab");
+    slab->transform().SetPosition(Vec3(0, -0.8f, 1.5f));
+    slab->AddComponent<MeshFilter>(Primitives::Box(Vec3(4, 0.3f, 2)));
+    slab->AddComponent<MeshRenderer>(
+        Material::Create(ShaderKind::Lit, "red", Color(0.8f, 0.2f, 0.15f, 1)));
+  }
+
   std::unique_ptr<LogCapture> log;
   std::unique_ptr<Window> window;
   std::unique_ptr<Engine> engine;
+  Camera* camera = nullptr;
 };
 
 }  // namespace eng::testing

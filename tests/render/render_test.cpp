@@ -42,20 +42,7 @@ class RenderTest : public eng::testing::GlFrameTest {
   void BuildScene() override {
     Scene& s = *engine->activeScene();
     Scene::BuildScope scope(s);
-    GameObject* cam = s.CreateObject("Main Camera");
-    cam->SetTag("MainCamera");
-    camera = cam->AddComponent<Camera>();
-    camera->backgroundColor = kBackground;
-    camera->fieldOfView = 40.f;
-    cam->transform().SetPosition(Vec3(0, 2.5f, -5));
-    cam->transform().SetRotation(LookRotation(Vec3(0, 0, 0) - Vec3(0, 2.5f, -5)));
-
-    // A lit slab under and behind the ball.
-    GameObject* slab = s.CreateObject("slab");
-    slab->transform().SetPosition(Vec3(0, -0.8f, 1.5f));
-    slab->AddComponent<MeshFilter>(Primitives::Box(Vec3(4, 0.3f, 2)));
-    slab->AddComponent<MeshRenderer>(
-        Material::Create(ShaderKind::Lit, "red", Color(0.8f, 0.2f, 0.15f, 1)));
+    BuildStage(s, kBackground);
 
     // A flat white ball at the origin.
     GameObject* b = s.CreateObject("ball");
@@ -63,7 +50,6 @@ class RenderTest : public eng::testing::GlFrameTest {
     ball = b->AddComponent<MeshRenderer>(Material::Create(ShaderKind::Unlit, "white"));
   }
 
-  Camera* camera = nullptr;
   MeshRenderer* ball = nullptr;
 };
 

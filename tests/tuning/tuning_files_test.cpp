@@ -34,8 +34,8 @@ TEST(TuningTable, EveryFieldHasExactlyOneEntryWithItsDefaultInRange) {
     }
     EXPECT_GT(std::string(e.help).size(), 8u) << e.key;
     const size_t at = static_cast<size_t>(static_cast<const char*>(e.field(probe)) - base);
-    spans.emplace_back(at, at + test::EntryBytes(e));
-    bytes += test::EntryBytes(e);
+    spans.emplace_back(at, at + e.bytes());
+    bytes += e.bytes();
   }
   // Together the entries cover the whole struct without overlapping: a field without an entry
   // would be left at zero.
@@ -94,7 +94,7 @@ TEST(TuningFile, AnyFloatWrittenReadsBackToTheSameBits) {
     for (const TuningEntry& e : TuningTable()) {
       if (std::string(e.key).starts_with(name.substr(0, name.find('.')) + ".")) {
         TuningValues a = back, b = odd;
-        EXPECT_EQ(std::memcmp(e.field(a), e.field(b), test::EntryBytes(e)), 0) << e.key;
+        EXPECT_EQ(std::memcmp(e.field(a), e.field(b), e.bytes()), 0) << e.key;
       }
     }
   }

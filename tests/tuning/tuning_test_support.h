@@ -12,28 +12,13 @@
 
 namespace game::test {
 
-inline size_t EntryBytes(const TuningEntry& e) {
-  switch (e.kind) {
-    case TuningKind::Int:
-      return sizeof(int);
-    case TuningKind::Float:
-      return sizeof(float);
-    case TuningKind::Vec3:
-    case TuningKind::Direction:
-      return sizeof(eng::Vec3);
-    case TuningKind::Color:
-      return sizeof(eng::Color);
-  }
-  return 0;
-}
-
 // The keys whose values differ in their bits ("" when none).
 inline std::string DifferingKeys(const TuningValues& a, const TuningValues& b) {
   std::string keys;
   for (const TuningEntry& e : TuningTable()) {
     auto& ma = const_cast<TuningValues&>(a);
     auto& mb = const_cast<TuningValues&>(b);
-    if (std::memcmp(e.field(ma), e.field(mb), EntryBytes(e)) != 0) keys += std::string(e.key) + " ";
+    if (std::memcmp(e.field(ma), e.field(mb), e.bytes()) != 0) keys += std::string(e.key) + " ";
   }
   return keys;
 }
