@@ -71,27 +71,26 @@
     sendMouse("mousemove", finger.x, finger.y);
     sendMouse("mousedown", finger.x, finger.y);
   }
-  function onTouchMove(e) {
+  // The tracked finger's touch in a move or end event (null when it is not among them); the page
+  // never scrolls or zooms under a finger that started on the canvas.
+  function trackedTouch(e) {
     if (!finger) {
       if (e.target === canvas) e.preventDefault();
-      return;
+      return null;
     }
     e.preventDefault();
     e.stopPropagation();
-    var t = findTouch(e.changedTouches, finger.id);
+    return findTouch(e.changedTouches, finger.id);
+  }
+  function onTouchMove(e) {
+    var t = trackedTouch(e);
     if (!t) return;
     finger.x = t.clientX;
     finger.y = t.clientY;
     sendMouse("mousemove", finger.x, finger.y);
   }
   function onTouchEnd(e) {
-    if (!finger) {
-      if (e.target === canvas) e.preventDefault();
-      return;
-    }
-    e.preventDefault();
-    e.stopPropagation();
-    var t = findTouch(e.changedTouches, finger.id);
+    var t = trackedTouch(e);
     if (!t) return;
     if (e.type === "touchend") {
       finger.x = t.clientX;

@@ -127,6 +127,8 @@ struct TuningEntry {
 
   int components() const;
   size_t bytes() const;  // of the field it fills
+  // Writes `parts` (components()) into the field of `out`.
+  void Store(const double* parts, TuningValues& out) const;
 };
 
 // The built-in table, in file order.

@@ -107,23 +107,7 @@ bool ReadValue(const TuningEntry& e, const json& v, TuningValues& out, std::stri
     problem = "a direction cannot be [0, 0, 0]";
     return false;
   }
-  void* at = e.field(out);
-  const auto f = [&](int i) { return static_cast<float>(parts[i]); };
-  switch (e.kind) {
-    case TuningKind::Int:
-      *static_cast<int*>(at) = static_cast<int>(parts[0]);
-      break;
-    case TuningKind::Float:
-      *static_cast<float*>(at) = f(0);
-      break;
-    case TuningKind::Vec3:
-    case TuningKind::Direction:
-      *static_cast<eng::Vec3*>(at) = eng::Vec3(f(0), f(1), f(2));
-      break;
-    case TuningKind::Color:
-      *static_cast<eng::Color*>(at) = eng::Color(f(0), f(1), f(2), f(3));
-      break;
-  }
+  e.Store(parts, out);
   return true;
 }
 
@@ -158,18 +142,6 @@ const char* AppliesText(TuningApplies a) {
       return "\"next start\"";
   }
   return "\"next scene\"";
-}
-
-std::string DefaultText(const TuningEntry& e) {
-  if (e.kind == TuningKind::Int) return std::to_string(static_cast<int>(e.def[0]));
-  const int n = e.components();
-  if (n == 1) return FloatText(static_cast<float>(e.def[0]));
-  std::string s = "[";
-  for (int i = 0; i < n; ++i) {
-    if (i > 0) s += ", ";
-    s += FloatText(static_cast<float>(e.def[i]));
-  }
-  return s + "]";
 }
 
 // Pairs whose first value must not exceed the second: the ends of a random draw.
@@ -308,7 +280,7 @@ std::string TuningFiles::Write(std::string_view fileName, const TuningValues& va
     s += first ? "\n" : ",\n";
     first = false;
     s += "    " + json(e.key).dump() + ": {\"value\": " + ValueText(e, values) +
-         ", \"default\": " + DefaultText(e) + ", \"min\": " + Number(e.min) +
+         ", \"default\": " + ValueText(e, DefaultTuning()) + ", \"min\": " + Number(e.min) +
          ", \"max\": " + Number(e.max) + ", \"applies\": " + AppliesText(e.applies) +
          ", \"help\": " + json(e.help).dump() + "}";
   }

@@ -458,28 +458,7 @@ constexpr TuningEntry kTable[] = {
 
 TuningValues BuildDefaults() {
   TuningValues t{};
-  for (const TuningEntry& e : kTable) {
-    void* at = e.field(t);
-    switch (e.kind) {
-      case TuningKind::Int:
-        *static_cast<int*>(at) = static_cast<int>(e.def[0]);
-        break;
-      case TuningKind::Float:
-        *static_cast<float*>(at) = static_cast<float>(e.def[0]);
-        break;
-      case TuningKind::Vec3:
-      case TuningKind::Direction:
-        *static_cast<eng::Vec3*>(at) =
-            eng::Vec3(static_cast<float>(e.def[0]), static_cast<float>(e.def[1]),
-                      static_cast<float>(e.def[2]));
-        break;
-      case TuningKind::Color:
-        *static_cast<eng::Color*>(at) =
-            eng::Color(static_cast<float>(e.def[0]), static_cast<float>(e.def[1]),
-                       static_cast<float>(e.def[2]), static_cast<float>(e.def[3]));
-        break;
-    }
-  }
+  for (const TuningEntry& e : kTable) e.Store(e.def, t);
   return t;
 }
 
@@ -500,6 +479,26 @@ int TuningEntry::components() const {
 }
 
 static_assert(sizeof(eng::Vec3) == 3 * sizeof(float) && sizeof(eng::Color) == 4 * sizeof(float));
+
+void TuningEntry::Store(const double* parts, TuningValues& out) const {
+  void* at = field(out);
+  const auto f = [&](int i) { return static_cast<float>(parts[i]); };
+  switch (kind) {
+    case TuningKind::Int:
+      *static_cast<int*>(at) = static_cast<int>(parts[0]);
+      break;
+    case TuningKind::Float:
+      *static_cast<float*>(at) = f(0);
+      break;
+    case TuningKind::Vec3:
+    case TuningKind::Direction:
+      *static_cast<eng::Vec3*>(at) = eng::Vec3(f(0), f(1), f(2));
+      break;
+    case TuningKind::Color:
+      *static_cast<eng::Color*>(at) = eng::Color(f(0), f(1), f(2), f(3));
+      break;
+  }
+}
 
 size_t TuningEntry::bytes() const {
   return kind == TuningKind::Int ? sizeof(int) : sizeof(float) * components();
