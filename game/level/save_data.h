@@ -12,6 +12,8 @@
 // that cannot be written logs an error; play goes on with the record in memory. Temporary files
 // of saves killed mid-write are removed at load.
 //
+// The collection (CollectionStore::Game) is loaded after the record, and the R key resets it too.
+//
 // Tests that create a store should point eng::Storage::SetDataDir at a directory of their own.
 #pragma once
 
@@ -36,6 +38,11 @@ class SaveData : public eng::Component {
   static void Reset();
   // Returns once every save asked for so far is on disk (or failed and was logged).
   static void Flush();
+  // Writes `data` now, after every save asked for before; true once it is on disk. For changes
+  // that another file's write must follow (the collection's purchases).
+  static bool SaveDurably(std::string& error);
+  // False when this run does not write the progress.
+  static bool CanSave() { return notSaving_.empty() && !savePath.empty(); }
 
   void Update();
 

@@ -15,8 +15,12 @@
 
 namespace game {
 
-void UIManager::OnEnable() {
+void UIManager::ShowBalance() {
   if (eng::Text* t = coinsText.get()) t->text = std::to_string(SaveData::data.coins);
+}
+
+void UIManager::OnEnable() {
+  ShowBalance();
   if (eng::Text* t = levelText.get())
     t->text = "LEVEL " + std::to_string(SaveData::data.currentDay);
 }

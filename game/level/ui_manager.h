@@ -33,6 +33,8 @@ class UIManager : public eng::Component {
   eng::Ref<Razor> razor;     // switched on by PlayGame
   eng::Event<> PlayStarted;  // the tap to play, before the screen shrinks away
 
+  // Shows the balance of the progress record (also after the shop spent some).
+  void ShowBalance();
   // The tap-to-play button's click action.
   void PlayGame();
   // The level is won: activates the win panel's object, then Show() and StartAnimation().

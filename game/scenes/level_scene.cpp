@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "game/level/camera_follow.h"
+#include "game/level/collection_store.h"
 #include "game/level/leg_destroyer.h"
 #include "game/level/level_generator.h"
+#include "game/level/razor_shop.h"
 #include "game/level/save_data.h"
 #include "game/level/ui_manager.h"
 #include "game/presentation/game_sprites.h"
@@ -24,8 +26,10 @@
 #include "game/scenes/lighting.h"
 #include "game/scenes/razor_template.h"
 #include "game/scenes/shaving_materials.h"
+#include "game/scenes/shop_ui.h"
 #include "game/scenes/water_bucket_template.h"
 #include "game/shaving/razor.h"
+#include "game/shaving/razor_paint.h"
 #include "game/tuning/layers.h"
 #include "game/tuning/tuning.h"
 #include "platform/core/game_object.h"
@@ -272,6 +276,12 @@ void BuildLevelScene(eng::Scene& scene) {
 
   MainScreen screen = StartScreen(scene);
   UIManager* ui = screen.ui;
+  CollectionStore& collection = CollectionStore::Game();
+  RazorShop* shop = CreateRazorShop(scene, *screen.canvas, collection);
+  // The razor wears the chosen skin; the classic one is how the template paints it already.
+  RazorPaint* paint = razor->mesh ? razor->mesh.get()->GetComponent<RazorPaint>() : nullptr;
+  if (paint && collection.ChosenIndex() != 0)
+    paint->Apply(RazorLooks()[static_cast<size_t>(collection.ChosenIndex())]);
   scene.CreateObject("ScreenshotMaker")->AddComponent<ScreenshotMaker>();
 
   GameObject* genGo = scene.CreateObject("LevelGenerator");
@@ -296,6 +306,7 @@ void BuildLevelScene(eng::Scene& scene) {
   razor->reactionsManager = reactions;
 
   WireMainScreen(*ui, razor, screen.lines, screen.toggles);
+  WireShop(*shop, *ui, paint);
   WireGenerator(*gen, razor, reactions);
   WireFinalStage(stage, gen, ui);
   if (stage.winPanel) WireWinPanel(*stage.winPanel, reactions);

@@ -4,6 +4,7 @@
 #include "game/level/bucket_trigger.h"
 #include "game/level/final_stage_trigger.h"
 #include "game/level/level_generator.h"
+#include "game/level/razor_shop.h"
 #include "game/level/save_data.h"
 #include "game/level/ui_manager.h"
 #include "game/presentation/reactions_manager.h"
@@ -11,10 +12,12 @@
 #include "game/presentation/ui_line.h"
 #include "game/presentation/win_panel.h"
 #include "game/scenes/final_stage.h"
+#include "game/scenes/razor_template.h"
 #include "game/shaving/cream_manager.h"
 #include "game/shaving/leg.h"
 #include "game/shaving/obstacle.h"
 #include "game/shaving/razor.h"
+#include "game/shaving/razor_paint.h"
 #include "platform/core/game_object.h"
 
 namespace game {
@@ -91,6 +94,18 @@ void WireMainScreen(UIManager& ui, Razor* razor, const std::vector<UILine*>& lin
   ui.razor = razor;
   for (UILine* line : lines) Listen(ui.PlayStarted, line, &UILine::Close);
   for (SoundToggle* t : toggles) Listen(ui.PlayStarted, t, &SoundToggle::Hide);
+}
+
+void WireShop(RazorShop& shop, UIManager& ui, RazorPaint* paint) {
+  if (paint)
+    shop.SkinWorn.Add(paint, [ref = eng::Ref<RazorPaint>(paint)](int index) {
+      const auto& looks = RazorLooks();
+      RazorPaint* p = ref.get();
+      if (p && index >= 0 && static_cast<size_t>(index) < looks.size())
+        p->Apply(looks[static_cast<size_t>(index)]);
+    });
+  Listen(shop.Closed, &ui, &UIManager::ShowBalance);
+  Listen(ui.PlayStarted, &shop, &RazorShop::HideOpenButton);
 }
 
 }  // namespace game

@@ -11,6 +11,9 @@
 //   LegFinal Won                      -> LevelGenerator::WinLevel (saved, reported, confetti)
 //   LegFinal Finished                 -> UIManager::ShowWinPanel
 //   WinPanel RewardCollected, balance -> the progress record (SaveData)
+//   RazorShop SkinWorn                -> RazorPaint::Apply (the skin's look)
+//   RazorShop Closed                  -> UIManager::ShowBalance
+//   UIManager PlayStarted             -> RazorShop::HideOpenButton
 //
 // Pieces the generator lays at run time are wired as they are laid (LevelGenerator::PieceLaid).
 // Handlers run in the order they are added; each event here has one, except UIManager's
@@ -30,6 +33,8 @@ namespace game {
 
 struct FinalStage;
 class LevelGenerator;
+class RazorPaint;
+class RazorShop;
 class Razor;
 class ReactionsManager;
 class SoundToggle;
@@ -63,5 +68,9 @@ void WireWinPanel(WinPanel& panel, ReactionsManager* reactions);
 // The main screen: a tap to play closes `lines`, then hides `toggles`, and switches the razor on.
 void WireMainScreen(UIManager& ui, Razor* razor, const std::vector<UILine*>& lines,
                     const std::vector<SoundToggle*>& toggles);
+
+// The shop: a skin worn repaints the razor (`paint` may be null), closing it refreshes the main
+// screen's balance, and a tap to play takes its button away.
+void WireShop(RazorShop& shop, UIManager& ui, RazorPaint* paint);
 
 }  // namespace game
