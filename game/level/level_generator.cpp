@@ -45,6 +45,7 @@ void LevelGenerator::Start() {
   InstantiateNewLeg();
   eng::Log::Info("DAY " + LevelNumber());
   maxCount = PieceCount(SaveData::data.currentDay);
+  Progressed.Raise(0, maxCount);
 }
 
 void LevelGenerator::InstantiateNewLeg() {
@@ -98,6 +99,8 @@ void LevelGenerator::AppendNextPiece() {
 
 void LevelGenerator::PiecePassed(eng::GameObject* passed) {
   if (passed) scene().Destroy(passed);
+  passedCount = std::min(passedCount + 1, maxCount);
+  Progressed.Raise(passedCount, maxCount);
   if (count == maxCount - 1) {
     AppendNextPiece();
     PlaceFinalPiece();
@@ -118,6 +121,8 @@ void LevelGenerator::PlaceFinalPiece() {
 }
 
 void LevelGenerator::StartEnding() {
+  passedCount = maxCount;
+  Progressed.Raise(passedCount, maxCount);
   eng::Ref<LevelGenerator> self(this);
   // A scale tween to the current scale: a plain wait before the camera moves.
   eng::DOScale(transform(), transform().localScale(), Tuning().course.endingWait)

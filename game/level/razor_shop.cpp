@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 namespace game {
@@ -17,6 +18,9 @@ void RazorShop::Start() {
   const bool open = store && store->ShopOpen();
   if (eng::Button* b = openButton.get()) b->gameObject().SetActive(open);
   if (eng::GameObject* p = panel.get()) p->SetActive(false);
+  // The collection is loaded with the progress, as the scene's first object wakes.
+  if (store && store->ChosenIndex() != RazorCatalogue::kClassic)
+    SkinWorn.Raise(store->ChosenIndex());
 }
 
 bool RazorShop::IsOpen() const {
@@ -83,6 +87,8 @@ void RazorShop::Refresh() {
     if (eng::Text* t = card.status.get()) {
       t->text = index == worn ? "WEARING" : owned ? "WEAR" : std::to_string(skins[i].price);
       t->color = owned || skins[i].price <= SaveData::data.coins ? priceColor : tooDearColor;
+      // A price sits right of its coin; a word stands in the middle.
+      t->rectTransform().SetAnchoredPosition(eng::Vec2(owned ? 0.f : statusOffset, -102.f));
     }
     if (eng::GameObject* c = card.coin.get()) c->SetActive(!owned);
     if (eng::Image* f = card.frame.get()) f->color = index == worn ? wornColor : cardColor;

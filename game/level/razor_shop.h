@@ -40,9 +40,10 @@ class RazorShop : public eng::Component {
   std::vector<Card> cards;        // one per catalogue skin, in its order
   eng::Color cardColor{1.f}, wornColor{1.f}, priceColor{0.f, 0.f, 0.f, 1.f},
       tooDearColor{0.5f, 0.5f, 0.5f, 1.f};
+  float statusOffset = 22.f;         // the status line's x when it is a price beside its coin
   CollectionStore* store = nullptr;  // set by the scene builder
 
-  eng::Event<int> SkinWorn;  // catalogue index
+  eng::Event<int> SkinWorn;  // catalogue index; also at Start for a skin other than the classic
   eng::Event<int> Bought;    // catalogue index
   eng::Event<> Closed;
 

@@ -60,6 +60,8 @@ class WinPanel : public eng::Component {
   eng::Ref<ReactionsManager> reactions;
   std::function<int()> balance;
   eng::Event<int> RewardCollected;
+  // The stars the level earned, as StartAnimation starts showing them.
+  eng::Event<int> Rated;
 
   static constexpr int kCoinPairs = 10;
   static constexpr int kReward = 100;

@@ -16,6 +16,7 @@
 #include "game/presentation/screenshot_maker.h"
 #include "game/presentation/sound_toggle.h"
 #include "game/presentation/ui_line.h"
+#include "game/presentation/unlock_bar.h"
 #include "game/presentation/white_screen.h"
 #include "game/presentation/win_panel.h"
 #include "game/scenes/cream_layers.h"
@@ -24,6 +25,7 @@
 #include "game/scenes/leg_templates.h"
 #include "game/scenes/level_wiring.h"
 #include "game/scenes/lighting.h"
+#include "game/scenes/progress_ui.h"
 #include "game/scenes/razor_template.h"
 #include "game/scenes/shaving_materials.h"
 #include "game/scenes/shop_ui.h"
@@ -278,10 +280,9 @@ void BuildLevelScene(eng::Scene& scene) {
   UIManager* ui = screen.ui;
   CollectionStore& collection = CollectionStore::Game();
   RazorShop* shop = CreateRazorShop(scene, *screen.canvas, collection);
-  // The razor wears the chosen skin; the classic one is how the template paints it already.
+  const LevelBar levelBar = CreateLevelBar(scene, *screen.canvas);
+  // The razor wears the chosen skin (the shop tells it at its start).
   RazorPaint* paint = razor->mesh ? razor->mesh.get()->GetComponent<RazorPaint>() : nullptr;
-  if (paint && collection.ChosenIndex() != 0)
-    paint->Apply(RazorLooks()[static_cast<size_t>(collection.ChosenIndex())]);
   scene.CreateObject("ScreenshotMaker")->AddComponent<ScreenshotMaker>();
 
   GameObject* genGo = scene.CreateObject("LevelGenerator");
@@ -307,6 +308,10 @@ void BuildLevelScene(eng::Scene& scene) {
 
   WireMainScreen(*ui, razor, screen.lines, screen.toggles);
   WireShop(*shop, *ui, paint);
+  WireLevelBar(levelBar, *gen, *ui);
+  if (stage.winPanel)
+    if (UnlockBar* unlock = CreateUnlockBar(scene, stage.winPanel->transform()))
+      WireUnlockBar(*stage.winPanel, *unlock, collection);
   WireGenerator(*gen, razor, reactions);
   WireFinalStage(stage, gen, ui);
   if (stage.winPanel) WireWinPanel(*stage.winPanel, reactions);

@@ -13,7 +13,9 @@
 //   WinPanel RewardCollected, balance -> the progress record (SaveData)
 //   RazorShop SkinWorn                -> RazorPaint::Apply (the skin's look)
 //   RazorShop Closed                  -> UIManager::ShowBalance
-//   UIManager PlayStarted             -> RazorShop::HideOpenButton
+//   UIManager PlayStarted             -> RazorShop::HideOpenButton, the level bar shown
+//   LevelGenerator Progressed         -> the level bar's ProgressBar::Fill
+//   WinPanel Rated                    -> CollectionStore::AddStars, then UnlockBar::Play
 //
 // Pieces the generator lays at run time are wired as they are laid (LevelGenerator::PieceLaid).
 // Handlers run in the order they are added; each event here has one, except UIManager's
@@ -32,7 +34,11 @@ class GameObject;
 namespace game {
 
 struct FinalStage;
+class CollectionStore;
 class LevelGenerator;
+class ProgressBar;
+class UnlockBar;
+struct LevelBar;
 class RazorPaint;
 class RazorShop;
 class Razor;
@@ -72,5 +78,12 @@ void WireMainScreen(UIManager& ui, Razor* razor, const std::vector<UILine*>& lin
 // The shop: a skin worn repaints the razor (`paint` may be null), closing it refreshes the main
 // screen's balance, and a tap to play takes its button away.
 void WireShop(RazorShop& shop, UIManager& ui, RazorPaint* paint);
+
+// The level bar: shown at the tap to play, filled as the generator's pieces are passed.
+void WireLevelBar(const LevelBar& bar, LevelGenerator& generator, UIManager& ui);
+
+// The win panel's stars go on the collection's unlock bar, which the panel's UnlockBar plays
+// (only when they counted: never before the shop's first day).
+void WireUnlockBar(WinPanel& panel, UnlockBar& unlock, CollectionStore& store);
 
 }  // namespace game

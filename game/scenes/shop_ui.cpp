@@ -56,8 +56,14 @@ void RazorDrawing(eng::Scene& s, eng::Transform* parent, const RazorLook& look, 
   root->transform().SetLocalScale(Vec3(scale, scale, 1.f));
   eng::Transform* r = &root->transform();
   const auto rounded = eng::Sprites::RoundedRect(128, 32, 15);
-  Picture(s, "Handle", r, look.handlePattern ? look.handlePattern : rounded, look.handle,
-          Vec2(250.f, 36.f), Vec2(30.f, 0.f));
+  if (look.handlePattern) {
+    // The pattern's rings run along the texture's height: stood on end, turned along the handle.
+    eng::Image* h = Picture(s, "Handle", r, look.handlePattern, look.handle, Vec2(36.f, 250.f),
+                            Vec2(30.f, 0.f));
+    h->transform().SetLocalEulerAngles(Vec3(0.f, 0.f, 90.f));
+  } else {
+    Picture(s, "Handle", r, rounded, look.handle, Vec2(250.f, 36.f), Vec2(30.f, 0.f));
+  }
   Picture(s, "Grip", r, rounded, look.grip, Vec2(80.f, 46.f), Vec2(150.f, 0.f));
   Picture(s, "Neck", r, rounded, look.grip, Vec2(40.f, 26.f), Vec2(-110.f, 0.f));
   Picture(s, "Foam", r, eng::Sprites::Circle(128), look.foam, Vec2(78.f, 130.f), Vec2(-172.f, 0.f));
@@ -90,8 +96,9 @@ RazorShop* CreateRazorShop(eng::Scene& scene, eng::Transform& canvas, Collection
   open->SetAnchoredPosition(Vec2(-120.f, -250.f));
   open->gameObject().AddComponent<eng::Image>(eng::Sprites::Circle(128), Ui().buttonColor);
   auto* openBtn = open->gameObject().AddComponent<eng::Button>();
-  RazorDrawing(scene, &open->transform(), looks[static_cast<size_t>(store.ChosenIndex())],
-               Vec2(8.f, 8.f), 0.34f);
+  Picture(scene, "Face", &open->transform(), eng::Sprites::Circle(128), Color(1.f), Vec2(126.f),
+          Vec2(0.f));
+  RazorDrawing(scene, &open->transform(), looks[RazorCatalogue::kClassic], Vec2(10.f, 0.f), 0.3f);
   eng::Text* word = Label(scene, "Label", &open->transform(), "SHOP", 46.f, ink, Vec2(0.f, -112.f),
                           Vec2(220.f, 64.f));
   word->outlineWidth = 46.f * Ui().outlineWidth;
@@ -107,18 +114,18 @@ RazorShop* CreateRazorShop(eng::Scene& scene, eng::Transform& canvas, Collection
   root->gameObject().AddComponent<eng::Image>(nullptr, Ui().dimColor);
   eng::Transform* r = &root->transform();
   eng::Image* card = Picture(scene, "Card", r, eng::Sprites::RoundedRect(256, 256, 44),
-                             Ui().cardColor, Vec2(1000.f, 1700.f), Vec2(0.f, 0.f));
+                             Ui().cardColor, Vec2(1000.f, 1640.f), Vec2(0.f, -10.f));
   eng::Transform* c = &card->transform();
   eng::Image* ribbon = Picture(scene, "Ribbon", c, eng::Sprites::RoundedRect(256, 64, 32),
-                               Ui().ribbonColor, Vec2(760.f, 150.f), Vec2(0.f, 850.f));
+                               Ui().ribbonColor, Vec2(760.f, 150.f), Vec2(0.f, 800.f));
   Label(scene, "Shadow", &ribbon->transform(), "RAZOR SHOP", 84.f, Ui().titleShadowColor,
         Vec2(5.f, -3.f), Vec2(760.f, 120.f));
   Label(scene, "Title", &ribbon->transform(), "RAZOR SHOP", 84.f, Color(1.f), Vec2(0.f, 4.f),
         Vec2(760.f, 120.f));
   Picture(scene, "CoinsImage", c, GameSprites::Coin(128), Color(1.f), Vec2(76.f),
-          Vec2(-60.f, 705.f));
+          Vec2(-60.f, 660.f));
   eng::Text* coins =
-      Label(scene, "CoinsText", c, "0", 64.f, ink, Vec2(90.f, 705.f), Vec2(220.f, 90.f));
+      Label(scene, "CoinsText", c, "0", 64.f, ink, Vec2(90.f, 660.f), Vec2(220.f, 90.f));
   coins->alignment = eng::TextAnchor::MiddleLeft;
   shop->coinsText = coins;
 
@@ -126,7 +133,7 @@ RazorShop* CreateRazorShop(eng::Scene& scene, eng::Transform& canvas, Collection
   const Vec2 cardSize(450.f, 300.f);
   for (size_t i = 0; i < skins.size(); ++i) {
     const float x = (i % 2 == 0) ? -240.f : 240.f;
-    const float y = 470.f - static_cast<float>(i / 2) * 320.f;
+    const float y = 440.f - static_cast<float>(i / 2) * 315.f;
     eng::Image* frame = Picture(scene, "SkinCard", c, eng::Sprites::RoundedRect(128, 96, 24),
                                 shop->cardColor, cardSize, Vec2(x, y), true);
     auto* btn = frame->gameObject().AddComponent<eng::Button>();
@@ -149,7 +156,7 @@ RazorShop* CreateRazorShop(eng::Scene& scene, eng::Transform& canvas, Collection
   }
 
   eng::Image* done = Picture(scene, "Done", c, eng::Sprites::RoundedRect(256, 72, 36),
-                             Ui().collectColor, Vec2(520.f, 150.f), Vec2(0.f, -745.f), true);
+                             Ui().collectColor, Vec2(520.f, 150.f), Vec2(0.f, -735.f), true);
   Label(scene, "Label", &done->transform(), "DONE", 76.f, Color(1.f), Vec2(0.f, 4.f),
         Vec2(520.f, 110.f));
   auto* doneBtn = done->gameObject().AddComponent<eng::Button>();
