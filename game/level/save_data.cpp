@@ -10,13 +10,18 @@
 
 namespace game {
 
-PlayerData SaveData::data;
-std::string SaveData::savePath;
 eng::Ref<SaveData> SaveData::instance_;
-std::string SaveData::notSaving_;
+PlayerProgress* SaveData::progress_ = nullptr;
+
+void SaveData::Use(PlayerProgress* progress) { progress_ = progress; }
+
+PlayerProgress& SaveData::Progress() {
+  static PlayerProgress processWide;
+  return progress_ ? *progress_ : processWide;
+}
 
 void SaveData::Awake() {
-  savePath = eng::Storage::DataDir() + "/player.dat";
+  Progress().savePath = eng::Storage::DataDir() + "/player.dat";
   if (!instance_) {
     instance_ = this;
     scene().DontDestroyOnLoad(&gameObject());
@@ -41,15 +46,18 @@ void SaveData::Update() {
 }
 
 void SaveData::Load() {
+  PlayerData& data = Progress().data;
+  std::string& notSaving = Progress().notSaving;
+  const std::string& savePath = Progress().savePath;
   Flush();  // a save of ours still on its way would otherwise be read as it was before
-  notSaving_.clear();
+  notSaving.clear();
   const std::string dir = eng::Storage::DataDir();
   // One game at a time writes a data directory; a second one plays without saving, so neither
   // overwrites the other's progress.
   const bool inUse = eng::Storage::LockDirectory(dir) == eng::Storage::LockResult::Held;
   if (inUse) {
-    notSaving_ = "the progress in " + dir + " is in use by another running game";
-    eng::Log::Warning(notSaving_ + "; playing without saving");
+    notSaving = "the progress in " + dir + " is in use by another running game";
+    eng::Log::Warning(notSaving + "; playing without saving");
   } else {
     eng::Storage::RemoveStaleTemporaries(savePath);
   }
@@ -66,7 +74,7 @@ void SaveData::Load() {
   if (status == eng::Storage::ReadStatus::Failed) {
     // The file may be good and only out of reach for now: never move it or write over it.
     data = PlayerData();
-    notSaving_ = savePath + " could not be read";
+    notSaving = savePath + " could not be read";
     eng::Log::Error("progress file " + savePath +
                     " could not be read; it is left where it is, play starts from a new record "
                     "and progress is not saved in this run");
@@ -88,7 +96,7 @@ void SaveData::Load() {
   }
   std::string aside = eng::Storage::MoveAside(savePath);
   if (aside.empty()) {
-    notSaving_ = savePath + " holds a bad file that could not be moved aside";
+    notSaving = savePath + " holds a bad file that could not be moved aside";
     eng::Log::Error("progress file " + savePath + " is not a valid save (" + why +
                     ") and could not be moved aside; it is left untouched and progress is not "
                     "saved in this run");
@@ -100,23 +108,26 @@ void SaveData::Load() {
 }
 
 void SaveData::Save() {
+  const PlayerProgress& p = Progress();
+  const std::string& savePath = p.savePath;
+  const std::string& notSaving = p.notSaving;
   if (savePath.empty()) {
     eng::Log::Warning("progress not saved: no progress store has been created");
     return;
   }
-  if (!notSaving_.empty()) {
-    eng::Log::Error("progress not saved: " + notSaving_);
+  if (!notSaving.empty()) {
+    eng::Log::Error("progress not saved: " + notSaving);
     return;
   }
   eng::FileWriter::Shared().Write(
-      savePath, PlayerDataFile::Encode(data),
+      savePath, PlayerDataFile::Encode(p.data),
       "progress not saved to " + savePath + "; playing on with the record in memory");
 }
 
 void SaveData::Flush() { eng::FileWriter::Shared().Flush(); }
 
 void SaveData::Reset() {
-  data = PlayerData();
+  Progress().data = PlayerData();
   Save();
 }
 
