@@ -10,6 +10,7 @@
 #include "game/final/auto_waxer.h"
 #include "game/level/auto_starter.h"
 #include "game/level/collection_store.h"
+#include "game/level/save_data.h"
 #include "game/presentation/sound_board.h"
 #include "game/scenes/lighting.h"
 #include "game/scenes/registry.h"
@@ -52,6 +53,7 @@ GameApp::~GameApp() {
   engine_.reset();      // before the window: the renderer frees GL objects
   window_.reset();
   eng::FileWriter::Shared().Flush();  // a save of the last frame reaches the disk
+  if (&game::SaveData::Progress() == &progress_) game::SaveData::Use(nullptr);
 }
 
 bool GameApp::paused() const {
@@ -136,7 +138,8 @@ std::optional<int> GameApp::Start(const Options& options) {
       !engine_->System<eng::InputRecorder>().Open(options_.record, seed_, eng::Screen::width(),
                                                   eng::Screen::height()))
     return 1;
-  game::RegisterScenes(*engine_);
+  game::SaveData::Use(&progress_);
+  game::RegisterScenes(*engine_, progress_);
   if (!engine_->HasScene(options_.sceneName)) {
     std::fprintf(stderr, "unknown scene '%s'\n", options_.sceneName.c_str());
     return 2;

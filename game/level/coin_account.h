@@ -22,7 +22,8 @@ class CoinAccount {
   virtual bool SetCoinsDurably(int32_t coins, std::string& error) = 0;
 };
 
-// The account over SaveData's record and player.dat.
+// The account over the progress in use (SaveData::Progress(), the app's PlayerProgress) and
+// player.dat.
 CoinAccount& SavedCoins();
 
 }  // namespace game

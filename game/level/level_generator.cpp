@@ -26,9 +26,13 @@ size_t Draw(size_t n) {
   return static_cast<size_t>(eng::Random::Global().Range(0, static_cast<int>(n)));
 }
 
-std::string LevelNumber() { return std::to_string(SaveData::data.currentDay); }
-
 }  // namespace
+
+LevelGenerator::LevelGenerator() : progress(&SaveData::Progress()) {}
+
+int LevelGenerator::Day() const {
+  return progress ? progress->data.currentDay : SaveData::data().currentDay;
+}
 
 int LevelGenerator::PieceCount(int currentDay) {
   const int day = std::max(currentDay, 0);
@@ -38,13 +42,13 @@ int LevelGenerator::PieceCount(int currentDay) {
 }
 
 void LevelGenerator::Start() {
-  eng::Analytics::LevelStarted(LevelNumber());
+  eng::Analytics::LevelStarted(std::to_string(Day()));
   lastPos = transform().position();
   // Still guarded by the scene's maxCount: the day's count is fixed only afterwards.
   InstantiateNewLeg();
   InstantiateNewLeg();
-  eng::Log::Info("DAY " + LevelNumber());
-  maxCount = PieceCount(SaveData::data.currentDay);
+  eng::Log::Info("DAY " + std::to_string(Day()));
+  maxCount = PieceCount(Day());
   Progressed.Raise(0, maxCount);
 }
 
@@ -147,8 +151,8 @@ void LevelGenerator::TurnCameraOntoFinalPiece() {
 }
 
 void LevelGenerator::WinLevel() {
-  eng::Analytics::LevelFinished(true, 1.0, LevelNumber());
-  SaveData::data.CompleteDay();
+  eng::Analytics::LevelFinished(true, 1.0, std::to_string(Day()));
+  if (progress) progress->data.CompleteDay();
   if (eng::ParticleSystem* p = confetti.get()) p->Play();
 }
 

@@ -8,8 +8,8 @@
 // won level and plays the confetti. Pieces are children of the generator's object; each one laid
 // is announced by PieceLaid, so the scene can wire it (its Passed back to PiecePassed). The final
 // stage sits in a layer above this one and hears of the generator only through these events.
-// Depends on the shaving components (Razor, Leg), SaveData, render (materials, particles,
-// camera), tween and io (analytics).
+// Depends on the shaving components (Razor, Leg), the progress (SaveData), render (materials,
+// particles, camera), tween and io (analytics).
 #pragma once
 
 #include <memory>
@@ -30,6 +30,7 @@ class Transform;
 
 namespace game {
 
+class PlayerProgress;
 class Razor;
 
 class LevelGenerator : public eng::Component {
@@ -42,7 +43,9 @@ class LevelGenerator : public eng::Component {
   eng::Template waterBucket;
   eng::Ref<eng::GameObject> final;  // kept for the scene's authors; nothing reads it
   eng::Ref<eng::ParticleSystem> confetti;
-  eng::Ref<Razor> razor;   // set by the scene builder
+  eng::Ref<Razor> razor;  // set by the scene builder
+  // The progress whose day the level is; the builder hands over the app's. Not owned.
+  PlayerProgress* progress;
   eng::Vec3 lastPos{0.f};  // where the next piece goes
   int materialIndex = 0;
   int consecutiveLegs = 0;  // legs since the last water bucket
@@ -67,6 +70,10 @@ class LevelGenerator : public eng::Component {
 
   // min(4 + 4 * (day / 3), 20); negative days (never stored) count as day 0.
   static int PieceCount(int currentDay);
+
+  LevelGenerator();
+  // The day (level number) being played.
+  int Day() const;
 
   void InstantiateNewLeg();
   void InstantiateNewWater();

@@ -14,6 +14,8 @@
 
 namespace game {
 
+int32_t RazorShop::Coins() const { return (progress ? progress->data : SaveData::data()).coins; }
+
 void RazorShop::Start() {
   const bool open = store && store->ShopOpen();
   if (eng::Button* b = openButton.get()) b->gameObject().SetActive(open);
@@ -68,7 +70,7 @@ int RazorShop::CheapestAffordable() const {
   const auto skins = RazorCatalogue::Skins();
   int best = -1;
   for (size_t i = 0; i < skins.size(); ++i) {
-    if (store->Owns(static_cast<int>(i)) || skins[i].price > SaveData::data.coins) continue;
+    if (store->Owns(static_cast<int>(i)) || skins[i].price > Coins()) continue;
     if (best < 0 || skins[i].price < skins[static_cast<size_t>(best)].price)
       best = static_cast<int>(i);
   }
@@ -77,7 +79,7 @@ int RazorShop::CheapestAffordable() const {
 
 void RazorShop::Refresh() {
   if (!store) return;
-  if (eng::Text* t = coinsText.get()) t->text = std::to_string(SaveData::data.coins);
+  if (eng::Text* t = coinsText.get()) t->text = std::to_string(Coins());
   const auto skins = RazorCatalogue::Skins();
   const int worn = store->ChosenIndex();
   for (size_t i = 0; i < cards.size() && i < skins.size(); ++i) {
@@ -86,7 +88,7 @@ void RazorShop::Refresh() {
     const bool owned = store->Owns(index);
     if (eng::Text* t = card.status.get()) {
       t->text = index == worn ? "WEARING" : owned ? "WEAR" : std::to_string(skins[i].price);
-      t->color = owned || skins[i].price <= SaveData::data.coins ? priceColor : tooDearColor;
+      t->color = owned || skins[i].price <= Coins() ? priceColor : tooDearColor;
       // A price sits right of its coin; a word stands in the middle.
       t->rectTransform().SetAnchoredPosition(eng::Vec2(owned ? 0.f : statusOffset, -102.f));
     }

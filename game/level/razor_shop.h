@@ -6,6 +6,7 @@
 // start screen may be out of date. Depends on CollectionStore, RazorCatalogue and platform/ui.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -23,6 +24,7 @@ class Text;
 namespace game {
 
 class CollectionStore;
+class PlayerProgress;
 
 class RazorShop : public eng::Component {
  public:
@@ -40,8 +42,9 @@ class RazorShop : public eng::Component {
   std::vector<Card> cards;        // one per catalogue skin, in its order
   eng::Color cardColor{1.f}, wornColor{1.f}, priceColor{0.f, 0.f, 0.f, 1.f},
       tooDearColor{0.5f, 0.5f, 0.5f, 1.f};
-  float statusOffset = 22.f;         // the status line's x when it is a price beside its coin
-  CollectionStore* store = nullptr;  // set by the scene builder
+  float statusOffset = 22.f;           // the status line's x when it is a price beside its coin
+  CollectionStore* store = nullptr;    // set by the scene builder
+  PlayerProgress* progress = nullptr;  // the balance shown (null: the progress in use)
 
   eng::Event<int> SkinWorn;  // catalogue index; also at Start for a skin other than the classic
   eng::Event<int> Bought;    // catalogue index
@@ -63,6 +66,7 @@ class RazorShop : public eng::Component {
 
  private:
   void Refresh();
+  int32_t Coins() const;
 };
 
 }  // namespace game

@@ -12,13 +12,18 @@
 
 namespace game {
 
-PlayerData SaveData::data;
-std::string SaveData::savePath;
 eng::Ref<SaveData> SaveData::instance_;
-std::string SaveData::notSaving_;
+PlayerProgress* SaveData::progress_ = nullptr;
+
+void SaveData::Use(PlayerProgress* progress) { progress_ = progress; }
+
+PlayerProgress& SaveData::Progress() {
+  static PlayerProgress processWide;
+  return progress_ ? *progress_ : processWide;
+}
 
 void SaveData::Awake() {
-  savePath = eng::Storage::DataDir() + "/player.dat";
+  Progress().savePath = eng::Storage::DataDir() + "/player.dat";
   if (!instance_) {
     instance_ = this;
     scene().DontDestroyOnLoad(&gameObject());
@@ -45,15 +50,18 @@ void SaveData::Update() {
 }
 
 void SaveData::Load() {
+  PlayerData& data = Progress().data;
+  std::string& notSaving = Progress().notSaving;
+  const std::string& savePath = Progress().savePath;
   Flush();  // a save of ours still on its way would otherwise be read as it was before
-  notSaving_.clear();
+  notSaving.clear();
   const std::string dir = eng::Storage::DataDir();
   // One game at a time writes a data directory; a second one plays without saving, so neither
   // overwrites the other's progress.
   const bool inUse = eng::Storage::LockDirectory(dir) == eng::Storage::LockResult::Held;
   if (inUse) {
-    notSaving_ = "the progress in " + dir + " is in use by another running game";
-    eng::Log::Warning(notSaving_ + "; playing without saving");
+    notSaving = "the progress in " + dir + " is in use by another running game";
+    eng::Log::Warning(notSaving + "; playing without saving");
   } else {
     eng::Storage::RemoveStaleTemporaries(savePath);
   }
@@ -70,7 +78,7 @@ void SaveData::Load() {
   if (status == eng::Storage::ReadStatus::Failed) {
     // The file may be good and only out of reach for now: never move it or write over it.
     data = PlayerData();
-    notSaving_ = savePath + " could not be read";
+    notSaving = savePath + " could not be read";
     eng::Log::Error("progress file " + savePath +
                     " could not be read; it is left where it is, play starts from a new record "
                     "and progress is not saved in this run");
@@ -92,7 +100,7 @@ void SaveData::Load() {
   }
   std::string aside = eng::Storage::MoveAside(savePath);
   if (aside.empty()) {
-    notSaving_ = savePath + " holds a bad file that could not be moved aside";
+    notSaving = savePath + " holds a bad file that could not be moved aside";
     eng::Log::Error("progress file " + savePath + " is not a valid save (" + why +
                     ") and could not be moved aside; it is left untouched and progress is not "
                     "saved in this run");
@@ -104,41 +112,52 @@ void SaveData::Load() {
 }
 
 void SaveData::Save() {
+  const PlayerProgress& p = Progress();
+  const std::string& savePath = p.savePath;
+  const std::string& notSaving = p.notSaving;
   if (savePath.empty()) {
     eng::Log::Warning("progress not saved: no progress store has been created");
     return;
   }
-  if (!notSaving_.empty()) {
-    eng::Log::Error("progress not saved: " + notSaving_);
+  if (!notSaving.empty()) {
+    eng::Log::Error("progress not saved: " + notSaving);
     return;
   }
   eng::FileWriter::Shared().Write(
-      savePath, PlayerDataFile::Encode(data),
+      savePath, PlayerDataFile::Encode(p.data),
       "progress not saved to " + savePath + "; playing on with the record in memory");
 }
 
 void SaveData::Flush() { eng::FileWriter::Shared().Flush(); }
 
+bool SaveData::CanSave() {
+  const PlayerProgress& p = Progress();
+  return p.notSaving.empty() && !p.savePath.empty();
+}
+
 bool SaveData::SaveDurably(std::string& error) {
+  const PlayerProgress& p = Progress();
   if (!CanSave()) {
-    error = savePath.empty() ? "no progress store has been created" : notSaving_;
+    error = p.savePath.empty() ? "no progress store has been created" : p.notSaving;
     return false;
   }
   Flush();  // an older save still queued must not land after this one
-  return eng::Storage::WriteFileAtomic(savePath, PlayerDataFile::Encode(data), error);
+  return eng::Storage::WriteFileAtomic(p.savePath, PlayerDataFile::Encode(p.data), error);
 }
 
 namespace {
+// The progress in use: the app's PlayerProgress once it has handed it over.
 class SavedCoinsAccount final : public CoinAccount {
  public:
-  int32_t Day() const override { return SaveData::data.currentDay; }
-  int32_t Coins() const override { return SaveData::data.coins; }
+  int32_t Day() const override { return SaveData::data().currentDay; }
+  int32_t Coins() const override { return SaveData::data().coins; }
   bool CanSave() const override { return SaveData::CanSave(); }
   bool SetCoinsDurably(int32_t coins, std::string& error) override {
-    const int32_t before = SaveData::data.coins;
-    SaveData::data.coins = coins;
+    PlayerData& data = SaveData::data();
+    const int32_t before = data.coins;
+    data.coins = coins;
     if (SaveData::SaveDurably(error)) return true;
-    SaveData::data.coins = before;  // a failed atomic write left the file as it was
+    data.coins = before;  // a failed atomic write left the file as it was
     return false;
   }
 };
@@ -150,7 +169,7 @@ CoinAccount& SavedCoins() {
 }
 
 void SaveData::Reset() {
-  data = PlayerData();
+  Progress().data = PlayerData();
   Save();
 }
 

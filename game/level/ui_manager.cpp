@@ -15,14 +15,17 @@
 
 namespace game {
 
+UIManager::UIManager() : progress(&SaveData::Progress()) {}
+
 void UIManager::ShowBalance() {
-  if (eng::Text* t = coinsText.get()) t->text = std::to_string(SaveData::data.coins);
+  const PlayerData& data = progress ? progress->data : SaveData::data();
+  if (eng::Text* t = coinsText.get()) t->text = std::to_string(data.coins);
 }
 
 void UIManager::OnEnable() {
-  ShowBalance();
-  if (eng::Text* t = levelText.get())
-    t->text = "LEVEL " + std::to_string(SaveData::data.currentDay);
+  const PlayerData& data = progress ? progress->data : SaveData::data();
+  if (eng::Text* t = coinsText.get()) t->text = std::to_string(data.coins);
+  if (eng::Text* t = levelText.get()) t->text = "LEVEL " + std::to_string(data.currentDay);
 }
 
 void UIManager::PlayGame() {

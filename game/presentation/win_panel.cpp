@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "game/presentation/reactions_manager.h"
 #include "game/presentation/sound_board.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -33,12 +32,6 @@ void EaseBy(H& tween, const eng::AnimationCurve& curve) {
 
 }  // namespace
 
-int WinPanel::StarCount(int negativeCount) {
-  if (negativeCount <= 2) return 3;
-  if (negativeCount <= 5) return 2;
-  return 1;
-}
-
 void WinPanel::ShowBalance() {
   if (eng::Text* t = coinsText.get(); t && balance) t->text = std::to_string(balance());
 }
@@ -46,8 +39,7 @@ void WinPanel::ShowBalance() {
 void WinPanel::Show() { ShowBalance(); }
 
 void WinPanel::StartAnimation() {
-  const ReactionsManager* r = reactions.get();
-  const int count = StarCount(r ? r->negativeCount : 0);
+  const int count = std::clamp(starCount ? starCount() : 3, 1, 3);
   if (eng::Text* t = ratingText.get(); t && static_cast<size_t>(count) <= ratingWords.size())
     t->text = ratingWords[static_cast<size_t>(count - 1)];
   eng::StartRoutine(this, ShowStars(count));
@@ -138,7 +130,7 @@ eng::Routine WinPanel::PopCoinsCoroutine() {
     co_await eng::WaitForSeconds(random.Range(kPairGapMin, kPairGapMax));
   }
   // Credited in one step while the last coins are still flying.
-  RewardCollected.Raise(kReward);
+  RewardCollected.Raise();
   ShowBalance();
   co_await eng::WaitForSeconds(kReloadWait);
   if (eng::Engine* e = eng::Engine::Current()) e->ReloadActiveScene();

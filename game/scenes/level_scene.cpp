@@ -7,6 +7,7 @@
 #include "game/level/collection_store.h"
 #include "game/level/leg_destroyer.h"
 #include "game/level/level_generator.h"
+#include "game/level/level_run.h"
 #include "game/level/razor_shop.h"
 #include "game/level/save_data.h"
 #include "game/level/ui_manager.h"
@@ -235,7 +236,9 @@ eng::ParticleSystem* Confetti(eng::Scene& s, eng::Transform& camera) {
 
 }  // namespace
 
-void BuildLevelScene(eng::Scene& scene) {
+void BuildLevelScene(eng::Scene& scene) { BuildLevelScene(scene, SaveData::Progress()); }
+
+void BuildLevelScene(eng::Scene& scene, PlayerProgress& progress) {
   ConfigureShavingPhysicsLayers();
   ConfigureCreamPhysicsLayers();
   for (int layer = 0; layer < eng::Physics::kLayerCount; ++layer)
@@ -245,6 +248,7 @@ void BuildLevelScene(eng::Scene& scene) {
   eng::Scene::BuildScope build(scene);
 
   // First, so that the progress record is loaded before anything else reads it.
+  SaveData::Use(&progress);
   scene.CreateObject("SaveData")->AddComponent<SaveData>();
 
   Razor* razor = CreateRazor(scene, Vec3(0.f, 0.f, tune.course.levelRazorStartZ));
@@ -278,8 +282,10 @@ void BuildLevelScene(eng::Scene& scene) {
 
   MainScreen screen = StartScreen(scene);
   UIManager* ui = screen.ui;
+  ui->progress = &progress;
   CollectionStore& collection = CollectionStore::Game();
   RazorShop* shop = CreateRazorShop(scene, *screen.canvas, collection);
+  shop->progress = &progress;
   const LevelBar levelBar = CreateLevelBar(scene, *screen.canvas);
   // The razor wears the chosen skin (the shop tells it at its start).
   RazorPaint* paint = razor->mesh ? razor->mesh.get()->GetComponent<RazorPaint>() : nullptr;
@@ -288,6 +294,7 @@ void BuildLevelScene(eng::Scene& scene) {
   GameObject* genGo = scene.CreateObject("LevelGenerator");
   genGo->transform().SetPosition(Vec3(0.f, 0.f, tune.course.levelCourseStartZ));
   auto* gen = genGo->AddComponent<LevelGenerator>();
+  gen->progress = &progress;
   gen->legPrefabs = LegTemplates();
   gen->rayMarchMaterials = CreamMaterials();
   gen->nailsMaterials = NailMaterials();
@@ -305,6 +312,8 @@ void BuildLevelScene(eng::Scene& scene) {
   FogController* fog = CreateFog(scene, *camera);
   ReactionsManager* reactions = CreateReactions(scene, fog);
   razor->reactionsManager = reactions;
+  auto* run = scene.CreateObject("LevelRun")->AddComponent<LevelRun>();
+  run->progress = &progress;
 
   WireMainScreen(*ui, razor, screen.lines, screen.toggles);
   WireShop(*shop, *ui, paint);
@@ -312,9 +321,10 @@ void BuildLevelScene(eng::Scene& scene) {
   if (stage.winPanel)
     if (UnlockBar* unlock = CreateUnlockBar(scene, stage.winPanel->transform()))
       WireUnlockBar(*stage.winPanel, *unlock, collection);
-  WireGenerator(*gen, razor, reactions);
+  WireLevelRun(*run, reactions);
+  WireGenerator(*gen, razor, reactions, run);
   WireFinalStage(stage, gen, ui);
-  if (stage.winPanel) WireWinPanel(*stage.winPanel, reactions);
+  if (stage.winPanel) WireWinPanel(*stage.winPanel, run);
 }
 
 }  // namespace game

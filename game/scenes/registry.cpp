@@ -1,5 +1,6 @@
 #include "game/scenes/registry.h"
 
+#include "game/level/save_data.h"
 #include "game/presentation/cream_pass.h"
 #include "game/scenes/final_scene.h"
 #include "game/scenes/level_scene.h"
@@ -8,9 +9,12 @@
 
 namespace game {
 
-void RegisterScenes(eng::Engine& engine) {
+void RegisterScenes(eng::Engine& engine) { RegisterScenes(engine, SaveData::Progress()); }
+
+void RegisterScenes(eng::Engine& engine, PlayerProgress& progress) {
   engine.RegisterScene(kLookdevScene, BuildLookdevScene);
-  engine.RegisterScene(kLevelScene, BuildLevelScene);
+  engine.RegisterScene(kLevelScene,
+                       [&progress](eng::Scene& scene) { BuildLevelScene(scene, progress); });
   engine.RegisterScene(kShavingScene, BuildShavingScene);
   engine.RegisterScene(kBucketScene, BuildBucketScene);
   engine.RegisterScene(kFinalScene, BuildFinalScene);

@@ -103,6 +103,10 @@ struct TuningValues {
     float reactionGrowSeconds, reactionHoldSeconds, reactionShrinkSeconds;
     float startShrinkSeconds, whiteFadeSeconds;
   } ui;
+  struct Rules {
+    int threeStarsUpTo, twoStarsUpTo;  // negative reactions
+    int rewardCoins;
+  } rules;
 };
 
 // The values in use: the built-in defaults until a tuning folder is loaded (TuningWatch).

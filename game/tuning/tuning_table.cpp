@@ -446,6 +446,14 @@ constexpr TuningEntry kTable[] = {
                "seconds the start screen's button and labels take to shrink away"),
     TUNE_FLOAT("ui.whiteFadeSeconds", ui.whiteFadeSeconds, kNow, 2.f, 0.01, 10,
                "seconds of the white flash a level opens with"),
+
+    // rules.json
+    TUNE_INT("rules.threeStarsUpTo", rules.threeStarsUpTo, kNow, 2, 0, 100,
+             "a won level earns three stars with at most this many negative reactions"),
+    TUNE_INT("rules.twoStarsUpTo", rules.twoStarsUpTo, kNow, 5, 0, 100,
+             "and two stars with at most this many (more: one star)"),
+    TUNE_INT("rules.rewardCoins", rules.rewardCoins, kNow, 100, 0, 100000,
+             "coins the win panel's collect pays, whatever the stars"),
 };
 
 #undef TUNE_LEG_FIELD

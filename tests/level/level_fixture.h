@@ -96,7 +96,7 @@ class LevelFixture : public ::testing::Test {
   eng::Scene& scene() { return *engine->activeScene(); }
   // Starts the level on `day` (the store has loaded its fresh record by then).
   void StartLevel(int day) {
-    game::SaveData::data = game::PlayerData(day, 0);
+    game::SaveData::data() = game::PlayerData(day, 0);
     engine->Step(1);
   }
   // The generator's pieces still in play, in the order they were laid.

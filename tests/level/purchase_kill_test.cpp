@@ -94,7 +94,7 @@ TEST(PurchaseKill, KilledAfterEachWriteTheNextStartRepairsEitherHalf) {
 // can; it never returns.
 [[noreturn]] void BuyEverything(const std::string& dir, unsigned seed) {
   eng::Storage::SetDataDir(dir);
-  SaveData::savePath = dir + "/player.dat";  // as the store's Awake sets it
+  SaveData::Progress().savePath = dir + "/player.dat";  // as the store's Awake sets it
   SaveData::Load();
   CollectionStore& store = CollectionStore::Game();
   store.Load(dir);
@@ -112,7 +112,7 @@ void Restart(const std::string& dir) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     eng::Storage::SetDataDir(dir);
-    SaveData::savePath = dir + "/player.dat";  // as the store's Awake sets it
+    SaveData::Progress().savePath = dir + "/player.dat";  // as the store's Awake sets it
     SaveData::Load();
     CollectionStore::Game().Load(dir);
     SaveData::Flush();
