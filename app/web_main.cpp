@@ -17,6 +17,7 @@
 #include "app/url_options.h"
 #include "game/level/save_data.h"
 #include "game/level/ui_manager.h"
+#include "game/presentation/feel.h"
 #include "game/shaving/razor.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -55,6 +56,25 @@ EM_JS(void, WebInitState, (), {
   s.syncs = 0;
   s.syncing = false;
   window.shaveRun = s;
+});
+
+// A short vibration where the browser has one, once the page has had its first gesture (before
+// that browsers refuse it; where they cannot tell, the game asks only after a tap anyway).
+EM_JS(void, WebVibrate, (int ms), {
+  var n = navigator;
+  if (typeof n.vibrate !== "function") return;
+  if (n.userActivation && !n.userActivation.hasBeenActive) return;
+  try { n.vibrate(ms); } catch (e) {}
+});
+
+// The page's prefers-reduced-motion, now and whenever it changes.
+EM_JS(void, WebWatchReducedMotion, (), {
+  if (!window.matchMedia) return;
+  var q = window.matchMedia("(prefers-reduced-motion: reduce)");
+  _shaverun_reduced_motion(q.matches ? 1 : 0);
+  var changed = function(e) { _shaverun_reduced_motion(e.matches ? 1 : 0); };
+  if (q.addEventListener) q.addEventListener("change", changed);
+  else if (q.addListener) q.addListener(changed);
 });
 
 EM_JS(char*, WebQuery, (), {
@@ -277,6 +297,10 @@ void Tick() {
 
 }  // namespace
 
+extern "C" EMSCRIPTEN_KEEPALIVE void shaverun_reduced_motion(int reduce) {
+  game::Feel::SetPlatformReducedMotion(reduce != 0);
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void shaverun_storage_ready(int) {
   if (g_app) g_app->storageDone = true;
 }
@@ -292,6 +316,8 @@ int main() {
   eng::Storage::SetDataDir(kDataDir);
   eng::Storage::SetWriteHook(OnSaved);
   eng::Font::SetDefaultPath(kFontFile);
+  game::Feel::SetVibrateHook([](int ms) { WebVibrate(ms); });
+  WebWatchReducedMotion();
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
   EmscriptenVisibilityChangeEvent visibility{};
   if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)

@@ -14,7 +14,9 @@
 #include "game/presentation/game_sprites.h"
 #include "game/presentation/pulsate.h"
 #include "game/presentation/reactions_manager.h"
+#include "game/presentation/screen_shake.h"
 #include "game/presentation/screenshot_maker.h"
+#include "game/presentation/settings_panel.h"
 #include "game/presentation/sound_toggle.h"
 #include "game/presentation/ui_line.h"
 #include "game/presentation/unlock_bar.h"
@@ -28,6 +30,7 @@
 #include "game/scenes/lighting.h"
 #include "game/scenes/progress_ui.h"
 #include "game/scenes/razor_template.h"
+#include "game/scenes/settings_ui.h"
 #include "game/scenes/shaving_materials.h"
 #include "game/scenes/shop_ui.h"
 #include "game/scenes/water_bucket_template.h"
@@ -263,6 +266,7 @@ void BuildLevelScene(eng::Scene& scene, PlayerProgress& progress) {
   camera->fieldOfView = tune.camera.levelFov;
   camera->fitAspect = tune.camera.levelFitAspect;
   camera->farClipPlane = 200.f;
+  auto* shake = camGo->AddComponent<ScreenShake>();
   auto* follow = camGo->AddComponent<CameraFollow>();
   follow->toFollow = &razor->gameObject();
   follow->speed = tune.camera.levelFollowSpeed;
@@ -286,6 +290,7 @@ void BuildLevelScene(eng::Scene& scene, PlayerProgress& progress) {
   CollectionStore& collection = CollectionStore::Game();
   RazorShop* shop = CreateRazorShop(scene, *screen.canvas, collection);
   shop->progress = &progress;
+  SettingsPanel* settings = CreateSettingsPanel(scene, *screen.canvas);
   const LevelBar levelBar = CreateLevelBar(scene, *screen.canvas);
   // The razor wears the chosen skin (the shop tells it at its start).
   RazorPaint* paint = razor->mesh ? razor->mesh.get()->GetComponent<RazorPaint>() : nullptr;
@@ -317,6 +322,7 @@ void BuildLevelScene(eng::Scene& scene, PlayerProgress& progress) {
 
   WireMainScreen(*ui, razor, screen.lines, screen.toggles);
   WireShop(*shop, *ui, paint);
+  WireFeel(*run, stage, *shop, *settings, *ui, shake);
   WireLevelBar(levelBar, *gen, *ui);
   if (stage.winPanel)
     if (UnlockBar* unlock = CreateUnlockBar(scene, stage.winPanel->transform()))
@@ -325,6 +331,11 @@ void BuildLevelScene(eng::Scene& scene, PlayerProgress& progress) {
   WireGenerator(*gen, razor, reactions, run);
   WireFinalStage(stage, gen, ui);
   if (stage.winPanel) WireWinPanel(*stage.winPanel, run);
+}
+
+void BuildSettingsScene(eng::Scene& scene, PlayerProgress& progress) {
+  BuildLevelScene(scene, progress);
+  if (SettingsPanel* settings = scene.FindObjectOfType<SettingsPanel>(true)) settings->Open();
 }
 
 }  // namespace game

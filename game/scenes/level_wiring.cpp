@@ -10,8 +10,11 @@
 #include "game/level/razor_shop.h"
 #include "game/level/save_data.h"
 #include "game/level/ui_manager.h"
+#include "game/presentation/feel.h"
 #include "game/presentation/progress_bar.h"
 #include "game/presentation/reactions_manager.h"
+#include "game/presentation/screen_shake.h"
+#include "game/presentation/settings_panel.h"
 #include "game/presentation/sound_toggle.h"
 #include "game/presentation/ui_line.h"
 #include "game/presentation/unlock_bar.h"
@@ -192,6 +195,26 @@ void WireUnlockBar(WinPanel& panel, UnlockBar& unlock, CollectionStore& store) {
     bar->Play(std::move(fill));
     if (u.coins > 0) p->Show();  // the gift is in the balance already
   });
+}
+
+}  // namespace game
+
+namespace game {
+
+void WireFeel(LevelRun& run, const FinalStage& stage, RazorShop& shop, SettingsPanel& settings,
+              UIManager& ui, ScreenShake* shake) {
+  eng::Ref<ScreenShake> camera = shake;
+  run.HazardHurt.Add(&run, [camera](HazardKind) {
+    if (ScreenShake* s = camera.get()) s->Shake();
+    Feel::Vibrate(Feel::kHazardBuzz);
+  });
+  if (LegFinal* f = stage.legFinal)
+    f->Won.Add(f, [camera] {
+      if (ScreenShake* s = camera.get()) s->Shake();
+      Feel::Vibrate(Feel::kPeelBuzz);
+    });
+  shop.Bought.Add(&shop, [](int) { Feel::Vibrate(Feel::kPurchaseBuzz); });
+  Listen(ui.PlayStarted, &settings, &SettingsPanel::HideOpenButton);
 }
 
 }  // namespace game

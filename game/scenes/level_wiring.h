@@ -20,6 +20,9 @@
 //   UIManager PlayStarted             -> RazorShop::HideOpenButton, the level bar shown
 //   LevelGenerator Progressed         -> the level bar's ProgressBar::Fill
 //   WinPanel Rated                    -> CollectionStore::AddStars, then UnlockBar::Play
+//   LevelRun HazardHurt, LegFinal Won -> ScreenShake::Shake and a buzz (Feel::Vibrate)
+//   RazorShop Bought                  -> a buzz
+//   UIManager PlayStarted             -> SettingsPanel::HideOpenButton
 //
 // Pieces the generator lays at run time are wired as they are laid (LevelGenerator::PieceLaid).
 // Handlers run in the order they are added; each event here has one, except UIManager's
@@ -47,6 +50,8 @@ class UnlockBar;
 struct LevelBar;
 class RazorPaint;
 class RazorShop;
+class ScreenShake;
+class SettingsPanel;
 class Razor;
 class ReactionsManager;
 class SoundToggle;
@@ -91,6 +96,11 @@ void WireMainScreen(UIManager& ui, Razor* razor, const std::vector<UILine*>& lin
 // The shop: a skin worn repaints the razor (`paint` may be null), closing it refreshes the main
 // screen's balance, and a tap to play takes its button away.
 void WireShop(RazorShop& shop, UIManager& ui, RazorPaint* paint);
+
+// The feel of the level: a hazard hit and the peel shake the camera (`shake` may be null) and
+// buzz, a purchase buzzes, and the settings' button goes with the start screen.
+void WireFeel(LevelRun& run, const FinalStage& stage, RazorShop& shop, SettingsPanel& settings,
+              UIManager& ui, ScreenShake* shake);
 
 // The level bar: shown at the tap to play, filled as the generator's pieces are passed.
 void WireLevelBar(const LevelBar& bar, LevelGenerator& generator, UIManager& ui);

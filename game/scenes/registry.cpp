@@ -15,6 +15,8 @@ void RegisterScenes(eng::Engine& engine, PlayerProgress& progress) {
   engine.RegisterScene(kLookdevScene, BuildLookdevScene);
   engine.RegisterScene(kLevelScene,
                        [&progress](eng::Scene& scene) { BuildLevelScene(scene, progress); });
+  engine.RegisterScene(kSettingsScene,
+                       [&progress](eng::Scene& scene) { BuildSettingsScene(scene, progress); });
   engine.RegisterScene(kShavingScene, BuildShavingScene);
   engine.RegisterScene(kBucketScene, BuildBucketScene);
   engine.RegisterScene(kFinalScene, BuildFinalScene);
