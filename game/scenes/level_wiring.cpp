@@ -169,6 +169,11 @@ void WireLevelBar(const LevelBar& bar, LevelGenerator& generator, UIManager& ui)
         if (eng::Text* t = next.get()) t->text = std::to_string(day + 1);
         if (eng::GameObject* go = ref.get()) go->SetActive(true);
       });
+  // The course is done once the camera has turned onto the final piece: the bar goes, and the
+  // win panel's balance takes its corner.
+  generator.CameraOnFinalPiece.Add(bar.root, [ref = eng::Ref<eng::GameObject>(bar.root)] {
+    if (eng::GameObject* go = ref.get()) go->SetActive(false);
+  });
 }
 
 void WireUnlockBar(WinPanel& panel, UnlockBar& unlock, CollectionStore& store) {

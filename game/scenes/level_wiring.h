@@ -19,6 +19,7 @@
 //   RazorShop Closed                  -> UIManager::ShowBalance
 //   UIManager PlayStarted             -> RazorShop::HideOpenButton, the level bar shown
 //   LevelGenerator Progressed         -> the level bar's ProgressBar::Fill
+//   LevelGenerator CameraOnFinalPiece -> the level bar hidden
 //   WinPanel Rated                    -> CollectionStore::AddStars, then UnlockBar::Play
 //   LevelRun HazardHurt, LegFinal Won -> ScreenShake::Shake and a buzz (Feel::Vibrate)
 //   RazorShop Bought                  -> a buzz
@@ -102,7 +103,8 @@ void WireShop(RazorShop& shop, UIManager& ui, RazorPaint* paint);
 void WireFeel(LevelRun& run, const FinalStage& stage, RazorShop& shop, SettingsPanel& settings,
               UIManager& ui, ScreenShake* shake);
 
-// The level bar: shown at the tap to play, filled as the generator's pieces are passed.
+// The level bar: shown at the tap to play, filled as the generator's pieces are passed, gone
+// once the camera is on the final piece.
 void WireLevelBar(const LevelBar& bar, LevelGenerator& generator, UIManager& ui);
 
 // The win panel's stars go on the collection's unlock bar, which the panel's UnlockBar plays
