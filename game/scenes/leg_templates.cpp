@@ -120,7 +120,6 @@ GameObject* BuildLeg(eng::Scene& scene, const LegDesign& d) {
   passed->SetCenter(Vec3(0.f, 0.5f, kLegPassedZ));
   passed->SetSize(Vec3(4.f, 4.f, 0.5f));
   Leg* leg = root->AddComponent<Leg>();
-  leg->hairOnDarkSkin = HairOnDarkSkinMaterial();
 
   GameObject* model = scene.CreateObject("Model", &root->transform());
   auto* skin = model->AddComponent<eng::SkinnedMeshRenderer>(LegMesh());

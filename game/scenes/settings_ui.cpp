@@ -56,7 +56,7 @@ SettingsPanel* CreateSettingsPanel(eng::Scene& scene, eng::Transform& canvas) {
   eng::RectTransform* open = eng::CreateUiObject(scene, "SettingsButton", &canvas, Vec2(124.f));
   open->SetAnchors(topLeft, topLeft);
   // 124 across: at least 44 CSS pixels on a phone.
-  open->SetAnchoredPosition(Vec2(370.f, -100.f));
+  open->SetAnchoredPosition(Vec2(370.f, -106.f));
   open->gameObject().AddComponent<eng::Image>(eng::Sprites::Circle(128),
                                               Color(ink.r, ink.g, ink.b, Ui().toggleAlpha));
   auto* openBtn = open->gameObject().AddComponent<eng::Button>();

@@ -73,14 +73,6 @@ const std::shared_ptr<eng::Material>& HairMaterial() {
   return m;
 }
 
-const std::shared_ptr<eng::Material>& HairOnDarkSkinMaterial() {
-  static const auto m = [] {
-    const eng::Color h = Tuning().look.hair;
-    return Lit("HairOnDarkSkin", eng::Color(h.r * 0.2f, h.g * 0.2f, h.b * 0.2f, 1.f), 0.7f);
-  }();
-  return m;
-}
-
 const std::shared_ptr<eng::Material>& LegShadowMaterial() {
   static const auto m = [] {
     auto s = eng::Material::Create(eng::ShaderKind::Fog, "LegShadow");

@@ -15,8 +15,6 @@ const std::vector<std::shared_ptr<eng::Material>>& SkinMaterials();
 const std::vector<std::shared_ptr<eng::Material>>& NailMaterials();
 const std::shared_ptr<eng::Material>& ShortsMaterial();
 const std::shared_ptr<eng::Material>& HairMaterial();
-// The hairs on the darkest skin: near black with a sheen, so they still stand out.
-const std::shared_ptr<eng::Material>& HairOnDarkSkinMaterial();
 // The soft shadow under each leg (Fog kind: its opacity falls with the shadow mesh's uv.y).
 const std::shared_ptr<eng::Material>& LegShadowMaterial();
 // Seen only where a ball template is drawn by itself (the cream is drawn by the field).

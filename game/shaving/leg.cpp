@@ -1,10 +1,8 @@
 #include "game/shaving/leg.h"
 
 #include <utility>
-#include <vector>
 
 #include "game/shaving/cream_manager.h"
-#include "game/shaving/hair.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
@@ -40,17 +38,6 @@ void Leg::SetNailsMaterial(std::shared_ptr<eng::Material> material) {
 }
 
 void Leg::SetLegMaterial(std::shared_ptr<eng::Material> material) {
-  if (material && hairOnDarkSkin) {
-    const eng::Color c = material->color();
-    const float luminance = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
-    if (luminance < darkSkinBelow) {
-      std::vector<Hair*> hairs;
-      gameObject().GetComponentsInChildren<Hair>(hairs, true);
-      for (Hair* h : hairs)
-        if (eng::GameObject* m = h->mesh.get())
-          if (auto* r = m->GetComponent<eng::MeshRenderer>()) r->SetSharedMaterial(hairOnDarkSkin);
-    }
-  }
   SetMeshSlot(kSkinSlot, std::move(material));
 }
 

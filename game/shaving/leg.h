@@ -33,10 +33,6 @@ class Leg : public eng::Component, public eng::ContactReceiver, public eng::Anim
   eng::Ref<eng::SkinnedMeshRenderer> legMesh;
   eng::Ref<eng::Animator> legAnimator;
   eng::Event<eng::GameObject*> Passed;  // with the piece's root, once the sweeper reaches it
-  // Scene data: the hairs' material on a skin darker than `darkSkinBelow` (its colour's
-  // luminance), so they keep standing out; none: the hairs keep theirs on every skin.
-  std::shared_ptr<eng::Material> hairOnDarkSkin;
-  float darkSkinBelow = 0.4f;
 
   static constexpr int kSkinSlot = 0;
   static constexpr int kNailsSlot = 2;
@@ -44,7 +40,6 @@ class Leg : public eng::Component, public eng::ContactReceiver, public eng::Anim
   // The cream material goes to the mesh renderer on the cream manager's object.
   void SetRaymarchMaterial(std::shared_ptr<eng::Material> mat);
   void SetNailsMaterial(std::shared_ptr<eng::Material> material);
-  // The skin; on a dark one the hairs turn to `hairOnDarkSkin`.
   void SetLegMaterial(std::shared_ptr<eng::Material> material);
   CreamManager* GetCreamManager() const;
   // Animation event of the appear animation: the hairs pop in.

@@ -207,27 +207,6 @@ TEST_P(LegTemplatesTest, ShadowLiesUnderTheLegAndReachesPastItsOutline) {
   EXPECT_GT(s.max().z, l.max().z);
 }
 
-TEST_P(LegTemplatesTest, HairsTurnDarkOnTheDarkestSkinOnly) {
-  ASSERT_NE(leg, nullptr);
-  std::vector<Hair*> hairs;
-  root->GetComponentsInChildren<Hair>(hairs, true);
-  ASSERT_FALSE(hairs.empty());
-  auto hairMaterial = [&] {
-    return hairs.front()->mesh.get()->GetComponent<eng::MeshRenderer>()->sharedMaterial();
-  };
-  const auto& skins = SkinMaterials();
-  for (size_t i = 0; i < skins.size(); ++i) {
-    if (skins[i]->name == "SkinDeep") continue;
-    leg->SetLegMaterial(skins[i]);
-    EXPECT_EQ(hairMaterial(), HairMaterial()) << skins[i]->name;
-  }
-  for (const auto& skin : skins)
-    if (skin->name == "SkinDeep") leg->SetLegMaterial(skin);
-  for (Hair* h : hairs)
-    EXPECT_EQ(h->mesh.get()->GetComponent<eng::MeshRenderer>()->sharedMaterial(),
-              HairOnDarkSkinMaterial());
-}
-
 INSTANTIATE_TEST_SUITE_P(EveryLeg, LegTemplatesTest, ::testing::Values(0, 1, 2));
 
 // The rim of the shadow fades out entirely (no hard edge anywhere round it) and the shadow is
