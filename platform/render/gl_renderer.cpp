@@ -24,6 +24,7 @@
 #include "platform/render/render_pass.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/render_world.h"
+#include "platform/render/scene_target.h"
 #include "platform/render/skinned_mesh_renderer.h"
 
 namespace eng {
@@ -174,6 +175,8 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
   float occluderStrength[BlobShadows::kMaxDrawn];
   int numOccluders = 0;
   int width = 0, height = 0;
+  int sceneWidth = 0, sceneHeight = 0;  // asked for; 0: the framebuffer's size
+  SceneTarget target;
   GLRenderer::Stats stats;
 
   // Every draw of the scene goes through here, so that the frame's figures are counted.
@@ -289,6 +292,7 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
   ~Impl() {
     // The passes free their GL objects while the context exists.
     for (PassSlot& slot : passes) slot.pass->ReleaseGL();
+    target.Release();
     for (auto& [k, m] : meshes) FreeMesh(m);
     for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
     glDeleteTextures(1, &white);
@@ -809,14 +813,34 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
 GLRenderer::GLRenderer() : impl_(std::make_unique<Impl>()) {}
 GLRenderer::~GLRenderer() = default;
 
+void GLRenderer::SetSceneSize(int width, int height) {
+  impl_->sceneWidth = std::max(0, width);
+  impl_->sceneHeight = std::max(0, height);
+}
+
 void GLRenderer::Draw(Scene* scene, Camera* camera, int width, int height) {
+  Impl& d = *impl_;
+  // The scene goes into the off-screen target at its own size, then up to the window.
+  int sw = d.sceneWidth > 0 ? std::min(d.sceneWidth, width) : width;
+  int sh = d.sceneHeight > 0 ? std::min(d.sceneHeight, height) : height;
+  const bool offscreen = d.target.Bind(sw, sh);
+  if (!offscreen) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    sw = width;
+    sh = height;
+  }
+  DrawScene(scene, camera, sw, sh);
+  if (offscreen) d.target.BlitTo(0, width, height);
+  glViewport(0, 0, width, height);
+}
+
+void GLRenderer::DrawScene(Scene* scene, Camera* camera, int width, int height) {
   Impl& d = *impl_;
   ++d.frame;
   d.stats = {};
   stats_ = {};
   d.width = width;
   d.height = height;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -856,6 +880,8 @@ void GLRenderer::Draw(Scene* scene, Camera* camera, int width, int height) {
     context.nearClip = d.near;
     context.width = width;
     context.height = height;
+    context.framebuffer = d.target.framebuffer();
+    context.depthTexture = d.target.depthTexture();
     for (PassSlot& slot : d.passes) {
       slot.pass->Draw(context, slot.items);
       d.current = nullptr;  // the pass may have changed the program in use
