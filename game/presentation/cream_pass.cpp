@@ -254,8 +254,8 @@ void CreamPass::Render(const eng::RenderPassContext& context) {
       int end = tx + 1;  // a run of covered tiles: one quad
       while (end < grid.tilesX && covered_[static_cast<size_t>(ty * grid.tilesX + end)]) ++end;
       Quad(vertices_, static_cast<float>(tx * ts), static_cast<float>(ty * ts),
-           std::min(fw, static_cast<float>(end * ts)), std::min(fh, static_cast<float>((ty + 1) * ts)),
-           fw, fh);
+           std::min(fw, static_cast<float>(end * ts)),
+           std::min(fh, static_cast<float>((ty + 1) * ts)), fw, fh);
       tx = end;
     }
   const int compositeVertices = static_cast<int>(vertices_.size() / 2) - compositeFirst;
@@ -300,8 +300,8 @@ void CreamPass::Render(const eng::RenderPassContext& context) {
   }
   if (counting_ && program && target_.PrepareCounter()) {
     if (!countProgram_)
-      countProgram_ = eng::gl::BuildProgram(cream_glsl::kVertex,
-                                            CreamFragmentSource(true).c_str(), "CreamCount");
+      countProgram_ = eng::gl::BuildProgram(cream_glsl::kVertex, CreamFragmentSource(true).c_str(),
+                                            "CreamCount");
     if (countProgram_) {
       if (countLoc_.program != countProgram_) countLoc_ = Locate(countProgram_);
       target_.BindCounter(x0, y0, x1, y1);

@@ -49,6 +49,9 @@ struct CreamTiles {
   std::vector<eng::Vec4> ballArea_;  // the same in pixels, not rounded to tiles
   std::vector<eng::Vec4> tileArea_;  // per tile: the union of its balls' areas
   std::vector<int> cursor_;
+  std::vector<eng::Vec3> corners_;  // eye ray directions through the tiles' corners
+  std::vector<eng::Vec4> cones_;    // per tile: axis, sine of the half-angle
+  std::vector<float> coneCos_;      // per tile: cosine of the half-angle
 };
 
 }  // namespace game
