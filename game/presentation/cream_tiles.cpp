@@ -74,8 +74,9 @@ void CreamTiles::Build(eng::Vec3 origin, std::span<const eng::Vec4> pos,
   const float fw = static_cast<float>(width), fh = static_cast<float>(height);
   static constexpr int kEdges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
                                         {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-  for (const eng::Vec4& b : balls) {
-    float reach = b.w + k;
+  // The screen area of a sphere's bounding cube, or an empty one (x1 < x0) when nothing of it
+  // is on screen in front of the near plane.
+  auto project = [&](eng::Vec3 centre, float reach) {
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     eng::Vec4 clip[8];
     int behind = 0;
@@ -88,8 +89,8 @@ void CreamTiles::Build(eng::Vec3 origin, std::span<const eng::Vec4> pos,
       y1 = std::max(y1, sy);
     };
     for (int c = 0; c < 8; ++c) {
-      eng::Vec3 p = eng::Vec3(b) + eng::Vec3((c & 1) ? reach : -reach, (c & 2) ? reach : -reach,
-                                             (c & 4) ? reach : -reach);
+      eng::Vec3 p = centre + eng::Vec3((c & 1) ? reach : -reach, (c & 2) ? reach : -reach,
+                                       (c & 4) ? reach : -reach);
       clip[c] = vp * eng::Vec4(p, 1.f);
       // In front of the near plane: z >= -w (and w > 0: an orthographic view has w = 1).
       if (clip[c].z + clip[c].w < 0.f || clip[c].w <= 1e-6f)
@@ -104,27 +105,30 @@ void CreamTiles::Build(eng::Vec3 origin, std::span<const eng::Vec4> pos,
         if ((da < 0.f) == (dc < 0.f)) continue;
         add(a + (c - a) * (da / (da - dc)));
       }
-    // A reach wholly behind the eye touches no ray: the ball is left out like one off screen.
-    if (behind == 8) {
+    // Wholly behind the eye, or off screen: no ray meets it.
+    if (behind == 8 || x1 < 0.f || y1 < 0.f || x0 >= fw || y0 >= fh)
+      return eng::Vec4(1.f, 1.f, 0.f, 0.f);
+    return eng::Vec4(x0, y0, x1, y1);
+  };
+  for (const eng::Vec4& b : balls) {
+    const eng::Vec4 a = project(eng::Vec3(b), b.w + k);
+    if (a.z < a.x) {
       ballRect_.insert(ballRect_.end(), {1, 1, 0, 0});
-      ballArea_.emplace_back(0.f);
-      continue;
-    }
-    if (x1 < 0.f || y1 < 0.f || x0 >= fw || y0 >= fh) {  // off screen
-      ballRect_.insert(ballRect_.end(), {1, 1, 0, 0});
-      ballArea_.emplace_back(0.f);
+      ballArea_.emplace_back(1.f, 1.f, 0.f, 0.f);
       continue;
     }
     // Clamped while still floats: a far-off corner must not overflow the integer.
     auto tile = [ts](float v, float limit, int count) {
       return std::clamp(static_cast<int>(std::clamp(v, 0.f, limit)) / ts, 0, count - 1);
     };
-    const int tx0 = tile(x0, fw, tilesX), ty0 = tile(y0, fh, tilesY);
-    const int tx1 = tile(x1, fw, tilesX), ty1 = tile(y1, fh, tilesY);
-    ballRect_.insert(ballRect_.end(), {tx0, ty0, tx1, ty1});
-    // Its area in pixels, whole pixels outward.
-    ballArea_.push_back(eng::Vec4(std::floor(std::max(x0, 0.f)), std::floor(std::max(y0, 0.f)),
-                                  std::ceil(std::min(x1, fw)), std::ceil(std::min(y1, fh))));
+    ballRect_.insert(ballRect_.end(), {tile(a.x, fw, tilesX), tile(a.y, fh, tilesY),
+                                       tile(a.z, fw, tilesX), tile(a.w, fh, tilesY)});
+    // Where its surface can be, in whole pixels outward.
+    const eng::Vec4 s = project(eng::Vec3(b), b.w + kSurfaceReach * k);
+    ballArea_.push_back(
+        s.z < s.x ? s
+                  : eng::Vec4(std::floor(std::max(s.x, 0.f)), std::floor(std::max(s.y, 0.f)),
+                              std::ceil(std::min(s.z, fw)), std::ceil(std::min(s.w, fh))));
   }
 
   // Each tile's rays as a cone from the eye (its axis through the tile's middle, wide enough for
@@ -165,10 +169,10 @@ void CreamTiles::Build(eng::Vec3 origin, std::span<const eng::Vec4> pos,
   }
   // Whether ball i's reach can meet a ray of tile t: the angle between the tile's axis and the
   // ball is within the tile's half-angle plus the ball's angular radius.
-  auto meets = [&](size_t i, size_t t) {
+  auto meets = [&](size_t i, size_t t, float reach) {
     if (!cones) return true;
     const eng::Vec3 v = eng::Vec3(balls[i]) - eye;
-    const float d = glm::length(v), reach = balls[i].w + k;
+    const float d = glm::length(v);
     if (d <= reach) return true;  // the eye is inside it
     const float sinB = reach / d, cosB = std::sqrt(1.f - sinB * sinB);
     const eng::Vec4 cone = cones_[t];
@@ -183,7 +187,7 @@ void CreamTiles::Build(eng::Vec3 origin, std::span<const eng::Vec4> pos,
     for (int y = r[1]; y <= r[3]; ++y)
       for (int x = r[0]; x <= r[2]; ++x) {
         const auto t = static_cast<size_t>(y * tilesX + x);
-        if (meets(i, t)) header[t * 2 + 1] += 1.f;
+        if (meets(i, t, balls[i].w + k)) header[t * 2 + 1] += 1.f;
       }
   }
   cursor_.assign(static_cast<size_t>(tilesX) * static_cast<size_t>(tilesY), 0);
@@ -204,16 +208,17 @@ void CreamTiles::Build(eng::Vec3 origin, std::span<const eng::Vec4> pos,
     for (int y = r[1]; y <= r[3]; ++y)
       for (int x = r[0]; x <= r[2]; ++x) {
         const auto t = static_cast<size_t>(y * tilesX + x);
-        if (!meets(i, t)) continue;
+        if (!meets(i, t, balls[i].w + k)) continue;
         size_t e = static_cast<size_t>(cursor_[t]++);
         list[e] = static_cast<float>(i);
         listBalls[e] = balls[i];
+        if (a.z < a.x || !meets(i, t, balls[i].w + kSurfaceReach * k)) continue;
         eng::Vec4& u = tileArea_[t];
         u = eng::Vec4(std::min(u.x, a.x), std::min(u.y, a.y), std::max(u.z, a.z),
                       std::max(u.w, a.w));
       }
   }
-  // Each tile with balls, cut down to its balls' areas.
+  // Each tile with balls, cut down to the areas where their surface can be.
   for (int y = 0; y < tilesY; ++y)
     for (int x = 0; x < tilesX; ++x) {
       const auto t = static_cast<size_t>(y * tilesX + x);

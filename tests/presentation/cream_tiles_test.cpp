@@ -76,7 +76,8 @@ TEST_F(CreamTilesTest, OnlyLiveBallsWithinTheCountAreKept) {
 // Rays through the pixels of every tile, tested against each ball's reach by hand: a tile one of
 // whose rays meets a reach lists that ball (nothing is missed), and a ball is listed in fewer
 // tiles than its screen rectangle holds (the corners its round reach cannot reach are left out).
-// The proxies cover every such pixel and stay inside their tiles.
+// The proxies cover every pixel whose ray comes within the surface's reach of a ball, and stay
+// inside their tiles.
 TEST_F(CreamTilesTest, EachBallIsListedInTheTilesWhoseRaysMeetItsReach) {
   pos[0] = Vec4(0, 0, 5, 0);
   size[0] = 0.5f;
@@ -89,11 +90,12 @@ TEST_F(CreamTilesTest, EachBallIsListedInTheTilesWhoseRaysMeetItsReach) {
   EXPECT_EQ(t.tilesX, 34);  // 540 / 16 rounded up
   EXPECT_EQ(t.tilesY, 60);
   const Mat4 inv = glm::inverse(vp);
-  auto meets = [&](float px, float py, int b) {
+  // Whether the ray through a pixel passes within `blend` of the blend distance of ball b.
+  auto meets = [&](float px, float py, int b, float blend) {
     Vec4 f = inv * Vec4(px / 540.f * 2.f - 1.f, py / 960.f * 2.f - 1.f, 1.f, 1.f);
     Vec3 d = glm::normalize(Vec3(f) / f.w);  // from the eye at the origin
     Vec3 c = Vec3(t.balls[b]);
-    float along = glm::dot(c, d), reach = t.balls[b].w + k;
+    float along = glm::dot(c, d), reach = t.balls[b].w + blend * k;
     return along > 0.f && glm::length(c - d * along) <= reach;
   };
   auto inProxy = [&](float px, float py) {
@@ -117,10 +119,11 @@ TEST_F(CreamTilesTest, EachBallIsListedInTheTilesWhoseRaysMeetItsReach) {
           for (int sx = 0; sx < 4; ++sx) {
             const float px = static_cast<float>(x * 16 + sx * 5) + 0.5f;
             const float py = static_cast<float>(y * 16 + sy * 5) + 0.5f;
-            if (px >= 540.f || !meets(px, py, b)) continue;
+            if (px >= 540.f) continue;
+            if (meets(px, py, b, CreamTiles::kSurfaceReach) && !inProxy(px, py)) ++uncovered;
+            if (!meets(px, py, b, 1.f)) continue;
             ++hits;
             if (!listed) ++missed;
-            if (!inProxy(px, py)) ++uncovered;
           }
       }
     EXPECT_GT(hits, 0) << "ball " << b;
