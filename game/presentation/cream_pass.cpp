@@ -164,8 +164,12 @@ CreamPass::Field* CreamPass::Prepare(const eng::RenderPassContext& context,
   const int n = static_cast<int>(t.list.size());
   const int rows = std::max(1, (n + CreamTiles::kListWidth - 1) / CreamTiles::kListWidth);
   if (rows > c.listRows) {
-    FloatTexture(c.list, GL_RGBA32F, GL_RGBA, CreamTiles::kListWidth, rows);
-    c.listRows = rows;
+    // Grown by powers of two: a driver may build its shader anew for a texture whose size is
+    // not one (in a frame, and allocating), and a longer list soon needs more rows anyway.
+    int grown = 1;
+    while (grown < rows) grown *= 2;
+    FloatTexture(c.list, GL_RGBA32F, GL_RGBA, CreamTiles::kListWidth, grown);
+    c.listRows = grown;
   }
   glBindTexture(GL_TEXTURE_2D, c.list);
   const int full = n / CreamTiles::kListWidth, rest = n % CreamTiles::kListWidth;
