@@ -260,6 +260,52 @@ TEST_F(StorageTest, StaleTemporariesOfEndedProcessesAreRemovedAndNothingElse) {
   EXPECT_EQ(ReadBytes(path), "the save");
 }
 
+// The process check as an unprivileged game sees it: kill(pid, 0) on a live process of another
+// user fails with EPERM, which is no proof that it ended. (The suite may run as root, for whom
+// the check always succeeds, so the sweep runs in a child that became "nobody".)
+TEST_F(StorageTest, ATemporaryOfAnotherUsersLiveProcessIsKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to become another user";
+  const std::string path = dir / "player.dat";
+  const std::string live = "player.dat.tmp-" + std::to_string(::getpid()) + "-0";  // root's
+  const std::string dead = "player.dat.tmp-" + std::to_string(DeadPid()) + "-0";
+  WriteBytes(dir / live, "half");
+  WriteBytes(dir / dead, "half");
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+    if (::kill(::getppid(), 0) == 0 || errno != EPERM) ::_exit(101);  // truly unprivileged
+    ::_exit(Storage::RemoveStaleTemporaries(path));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_LT(WEXITSTATUS(status), 100) << "could not become an unprivileged user";
+  EXPECT_EQ(WEXITSTATUS(status), 1) << "only the ended process's temporary goes";
+  EXPECT_TRUE(std::filesystem::exists(dir / live));
+  EXPECT_FALSE(std::filesystem::exists(dir / dead));
+}
+
+// A directory removed and made anew under the same name is another directory: the lock on the
+// old one says nothing about it, and another game may hold the new one.
+TEST_F(StorageTest, ADirectoryMadeAnewUnderTheSameNameIsLockedAfresh) {
+  const std::string d = dir / "data";
+  std::filesystem::create_directory(d);
+  ASSERT_EQ(Storage::LockDirectory(d), Storage::LockResult::Taken);
+  std::filesystem::remove(d);
+  std::filesystem::create_directory(d);
+  const int other = ::open(d.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);  // another game took the new one
+  EXPECT_EQ(Storage::LockDirectory(d), Storage::LockResult::Held);
+  ::close(other);
+  EXPECT_EQ(Storage::LockDirectory(d), Storage::LockResult::Taken);
+  const int probe = ::open(d.c_str(), O_RDONLY | O_DIRECTORY);
+  EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);  // and it is held for real
+  ::close(probe);
+}
+
 TEST_F(StorageTest, DirectoryLockIsHeldByOneOpenerAtATime) {
   EXPECT_EQ(Storage::LockDirectory(dir / "missing"), Storage::LockResult::Failed);
   // Another process (a lock through another open file) holds the first directory.
