@@ -166,6 +166,14 @@ bool GameApp::Frame() {
                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                       std::chrono::duration<double>(options_.pauseSeconds));
   }
+  if (engine_->holding() && !paused()) {
+    // The game waits for its save to reach the disk: like a paused frame, this one counts for
+    // nothing, reads no input and takes no replay frame, so a run is the same on any disk.
+    engine_->Frame(0.f);
+    last_ = std::chrono::steady_clock::now();
+    if (!window_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+  }
   const bool pause = paused();
   // A finger on the window is let go when the game pauses (a lost focus has done so already).
   if (pause && !engine_->paused() && window_) {

@@ -4,7 +4,8 @@
 //
 // Pausing (the window loses the focus or is minimised, the page is hidden, SetPaused) stops game
 // time: paused frames only pump events and redraw, count for nothing and leave no backlog. The
-// seed is drawn from the system unless given, and logged. A recording (--record) or a replay
+// seed is drawn from the system unless given, and logged. Frames the engine holds (waiting for a
+// save to reach the disk) count for nothing either. A recording (--record) or a replay
 // (--replay) of the input goes through the real input path.
 #pragma once
 

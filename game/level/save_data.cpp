@@ -14,6 +14,7 @@ PlayerData SaveData::data;
 std::string SaveData::savePath;
 eng::Ref<SaveData> SaveData::instance_;
 std::string SaveData::notSaving_;
+uint64_t SaveData::lastSave_ = 0;
 
 void SaveData::Awake() {
   savePath = eng::Storage::DataDir() + "/player.dat";
@@ -108,12 +109,14 @@ void SaveData::Save() {
     eng::Log::Error("progress not saved: " + notSaving_);
     return;
   }
-  eng::FileWriter::Shared().Write(
+  lastSave_ = eng::FileWriter::Shared().Write(
       savePath, PlayerDataFile::Encode(data),
       "progress not saved to " + savePath + "; playing on with the record in memory");
 }
 
 void SaveData::Flush() { eng::FileWriter::Shared().Flush(); }
+
+bool SaveData::IsDurable() { return eng::FileWriter::Shared().DurableUpTo() >= lastSave_; }
 
 void SaveData::Reset() {
   data = PlayerData();

@@ -15,6 +15,7 @@
 // Tests that create a store should point eng::Storage::SetDataDir at a directory of their own.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "game/level/player_data.h"
@@ -36,6 +37,9 @@ class SaveData : public eng::Component {
   static void Reset();
   // Returns once every save asked for so far is on disk (or failed and was logged).
   static void Flush();
+  // Whether every save asked for so far has finished (on disk, or failed and logged), without
+  // waiting: what shows a later state (the next level, a new balance) asks this first.
+  static bool IsDurable();
 
   void Update();
 
@@ -48,6 +52,7 @@ class SaveData : public eng::Component {
   // Why progress is not written in this run (the file could not be read, a bad file could not be
   // moved aside, another game holds the directory), or empty when it is.
   static std::string notSaving_;
+  static uint64_t lastSave_;  // the writer's number of the newest save asked for
 };
 
 }  // namespace game
