@@ -40,6 +40,10 @@ class GameApp {
   std::optional<int> Start(const Options& options);
   // Runs one frame; false once the run is over (frame count reached, window closed, replay done).
   bool Frame();
+  // Ends the run: closes the outputs the flags asked for (--frame-stats, --record, --audio-out)
+  // and returns the exit code, 1 with the reason on standard error when one of them or the
+  // --screenshot could not be written in full, else 0.
+  int Finish();
   // Pauses or resumes from outside (a browser page hidden or shown); the window's own focus and
   // minimising pause it too.
   void SetPaused(bool paused) { pausedFromOutside_ = paused; }

@@ -8,6 +8,7 @@
 
 #include "platform/core/log.h"
 #include "platform/io/input_system.h"
+#include "platform/io/storage.h"
 
 namespace eng {
 
@@ -19,9 +20,10 @@ InputRecorder::~InputRecorder() { Close(); }
 
 bool InputRecorder::Open(const std::string& path, uint64_t seed, int w, int h) {
   Close();
-  file_ = std::fopen(path.c_str(), "w");
+  std::string error;
+  file_ = Storage::OpenOutputFile(path, error);
   if (!file_) {
-    Log::Error("cannot record the input into " + path + ": " + std::strerror(errno));
+    Log::Error("cannot record the input: " + error);
     return false;
   }
   path_ = path;
@@ -32,12 +34,17 @@ bool InputRecorder::Open(const std::string& path, uint64_t seed, int w, int h) {
   return true;
 }
 
-void InputRecorder::Close() {
-  if (!file_) return;
+bool InputRecorder::Close() {
+  if (!file_) return true;
   std::fprintf(file_, "end %d\n", frame_);
-  if (std::ferror(file_) || std::fclose(file_) != 0)
-    Log::Error("could not write all of the input recording " + path_);
+  const bool failed = std::ferror(file_) != 0;
+  const int err = errno;
+  const bool closeFailed = std::fclose(file_) != 0;
   file_ = nullptr;
+  if (!failed && !closeFailed) return true;
+  Log::Error("could not write all of the input recording " + path_ + ": " +
+             std::strerror(closeFailed ? errno : err));
+  return false;
 }
 
 void InputRecorder::Run(Stage stage, float dt) {

@@ -37,10 +37,12 @@ class InputRecorder : public EngineSystem {
   InputRecorder() = default;
   ~InputRecorder() override;
 
-  // Starts writing to `path`; false (with the error logged) when the file cannot be created.
+  // Starts writing to `path`; false (with the error logged) when the file cannot be created or
+  // is not a regular file (a FIFO, a device: refused, never waited on).
   bool Open(const std::string& path, uint64_t seed, int screenWidth, int screenHeight);
-  // Writes the end line and closes the file; also done by the destructor.
-  void Close();
+  // Writes the end line and closes the file; also done by the destructor. False (and an error
+  // logged) when some of the recording could not be written.
+  bool Close();
   bool recording() const { return file_ != nullptr; }
   int frames() const { return frame_; }
 

@@ -246,6 +246,63 @@ bool Storage::CreateDirectories(const std::string& path) {
   return fs::is_directory(path, ec);
 }
 
+bool Storage::CheckOutputPath(const std::string& path, std::string& error) {
+  if (path.empty() || path.back() == '/') {
+    error = "cannot write '" + path + "': not a file path";
+    return false;
+  }
+  const std::string dir = ParentDir(path);
+  struct stat st;
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    error = "cannot write " + path + ": the folder " + dir + " does not exist";
+    return false;
+  }
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return true;  // a new file
+    error = "cannot write " + path + ": " + Errno(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    const char* what = S_ISFIFO(st.st_mode)                         ? "a FIFO"
+                       : S_ISDIR(st.st_mode)                        ? "a directory"
+                       : S_ISLNK(st.st_mode)                        ? "a symbolic link"
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                                                                    : "not a regular file";
+    error = "refused to write " + path + ": it is " + what + ", not a regular file";
+    return false;
+  }
+  return true;
+}
+
+std::FILE* Storage::OpenOutputFile(const std::string& path, std::string& error) {
+  if (!CheckOutputPath(path, error)) return nullptr;
+  // Non-blocking and without truncating until the file is known to be a regular one: a FIFO put
+  // there since the check is never waited on, and a device is never touched.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0) {
+    error = "cannot write " + path + ": " + Errno(errno);
+    return nullptr;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = "refused to write " + path + ": not a regular file";
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ::ftruncate(fd, 0) != 0) {
+    error = "cannot write " + path + ": " + Errno(errno);
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* f = ::fdopen(fd, "w");
+  if (!f) {
+    error = "cannot write " + path + ": " + Errno(errno);
+    ::close(fd);
+  }
+  return f;
+}
+
 int Storage::RemoveStaleTemporaries(const std::string& path) {
   const fs::path target(path);
   const std::string prefix = target.filename().string() + ".tmp-";

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -61,6 +62,14 @@ bool RenameNoReplace(const std::string& from, const std::string& to);
 std::string MoveAside(const std::string& path);
 // Creates the directory and its parents; true when it exists afterwards.
 bool CreateDirectories(const std::string& path);
+
+// Whether `path` may be written as an output the user named (a flag's file): its folder must
+// exist (none is created), and whatever is there already must be a regular file, not a FIFO, a
+// device, a directory or a symbolic link. False with `error` naming the path and the problem.
+bool CheckOutputPath(const std::string& path, std::string& error);
+// Creates or truncates `path` for writing after the same check, without ever waiting on a FIFO;
+// null with `error` set when it is refused or cannot be opened. The caller closes it.
+std::FILE* OpenOutputFile(const std::string& path, std::string& error);
 
 // Removes the temporary files that WriteFileAtomic left beside `path` in processes that are gone
 // (killed mid-write): "<path>.tmp-<pid>-<n>" regular files whose pid is not a live process. Files
