@@ -81,6 +81,9 @@ std::optional<int> GameApp::Start(const Options& options) {
       eng::Log::Warning("--window differs from the recorded screen: the pointer lands elsewhere");
     }
     if (options_.frames < 0) options_.frames = replay_->frames();
+    for (const std::string& w : replay_->warnings()) eng::Log::Warning(w);
+    if (const auto& p = replay_->progress())
+      game::SaveData::ReplayFrom(game::PlayerData(p->day, p->coins));
   }
   if (!options_.writeTuning.empty()) {
     std::string error;
@@ -146,10 +149,6 @@ std::optional<int> GameApp::Start(const Options& options) {
     engine_->System<game::AutoStarter>().Use(&input.Scripted());  // taps the start screen
     engine_->System<game::AutoWaxer>().Use(&input.Scripted());    // spreads the wax and peels
   }
-  if (!options_.record.empty() &&
-      !engine_->System<eng::InputRecorder>().Open(options_.record, seed_, eng::Screen::width(),
-                                                  eng::Screen::height()))
-    return 2;  // the reason is logged
   game::RegisterScenes(*engine_);
   if (!engine_->HasScene(options_.sceneName)) {
     std::fprintf(stderr, "unknown scene '%s'\n", options_.sceneName.c_str());
@@ -166,6 +165,13 @@ std::optional<int> GameApp::Start(const Options& options) {
     levelStarts_ = std::make_unique<eng::AnalyticsCapture>(false);
   }
   engine_->LoadScene(options_.sceneName);
+  // Opened once the scene has loaded the progress the recording starts from; its first frame
+  // is still to come.
+  if (!options_.record.empty() &&
+      !engine_->System<eng::InputRecorder>().Open(
+          options_.record, seed_, eng::Screen::width(), eng::Screen::height(),
+          eng::RecordedProgress{game::SaveData::data.currentDay, game::SaveData::data.coins}))
+    return 2;  // the reason is logged
   // The scene has loaded the progress: a level already behind it would never start again.
   if (options_.untilLevel >= 0 && options_.sceneName == game::kLevelScene &&
       game::SaveData::data.currentDay > options_.untilLevel) {

@@ -15,6 +15,7 @@ std::string SaveData::savePath;
 eng::Ref<SaveData> SaveData::instance_;
 std::string SaveData::notSaving_;
 uint64_t SaveData::lastSave_ = 0;
+std::optional<PlayerData> SaveData::replayStart_;
 
 void SaveData::Awake() {
   savePath = eng::Storage::DataDir() + "/player.dat";
@@ -41,7 +42,21 @@ void SaveData::Update() {
   }
 }
 
+void SaveData::ReplayFrom(PlayerData start) { replayStart_ = start; }
+
 void SaveData::Load() {
+  LoadFile();
+  if (!replayStart_ || data == *replayStart_) return;
+  const PlayerData found = data;
+  data = *replayStart_;
+  notSaving_ = "the replay starts from other progress than " + savePath + " holds";
+  eng::Log::Warning("the replay was recorded on day " + std::to_string(data.currentDay) + " with " +
+                    std::to_string(data.coins) + " coins, but " + savePath + " holds day " +
+                    std::to_string(found.currentDay) + " with " + std::to_string(found.coins) +
+                    " coins: replaying from the recorded progress, without saving");
+}
+
+void SaveData::LoadFile() {
   Flush();  // a save of ours still on its way would otherwise be read as it was before
   notSaving_.clear();
   const std::string dir = eng::Storage::DataDir();

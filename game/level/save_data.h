@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "game/level/player_data.h"
@@ -41,6 +42,11 @@ class SaveData : public eng::Component {
   // waiting: what shows a later state (the next level, a new balance) asks this first.
   static bool IsDurable();
 
+  // A replay's starting progress, set before the first store loads: when the file holds other
+  // progress, the record starts from this one instead and nothing is saved in this run (a
+  // warning says so), so the replay plays as recorded and the player's progress is left alone.
+  static void ReplayFrom(PlayerData start);
+
   void Update();
 
  protected:
@@ -52,7 +58,9 @@ class SaveData : public eng::Component {
   // Why progress is not written in this run (the file could not be read, a bad file could not be
   // moved aside, another game holds the directory), or empty when it is.
   static std::string notSaving_;
-  static uint64_t lastSave_;  // the writer's number of the newest save asked for
+  static uint64_t lastSave_;
+  static std::optional<PlayerData> replayStart_;
+  static void LoadFile();  // the writer's number of the newest save asked for
 };
 
 }  // namespace game
