@@ -16,6 +16,7 @@ eng::Ref<SaveData> SaveData::instance_;
 std::string SaveData::notSaving_;
 uint64_t SaveData::lastSave_ = 0;
 std::optional<PlayerData> SaveData::replayStart_;
+bool SaveData::notSavingSaid_ = false;
 
 void SaveData::Awake() {
   savePath = eng::Storage::DataDir() + "/player.dat";
@@ -50,6 +51,7 @@ void SaveData::Load() {
   const PlayerData found = data;
   data = *replayStart_;
   notSaving_ = "the replay starts from other progress than " + savePath + " holds";
+  notSavingSaid_ = true;
   eng::Log::Warning("the replay was recorded on day " + std::to_string(data.currentDay) + " with " +
                     std::to_string(data.coins) + " coins, but " + savePath + " holds day " +
                     std::to_string(found.currentDay) + " with " + std::to_string(found.coins) +
@@ -59,14 +61,24 @@ void SaveData::Load() {
 void SaveData::LoadFile() {
   Flush();  // a save of ours still on its way would otherwise be read as it was before
   notSaving_.clear();
+  notSavingSaid_ = false;
   const std::string dir = eng::Storage::DataDir();
   // One game at a time writes a data directory; a second one plays without saving, so neither
   // overwrites the other's progress.
-  const bool inUse = eng::Storage::LockDirectory(dir) == eng::Storage::LockResult::Held;
+  std::string lockError;
+  const eng::Storage::LockResult lock = eng::Storage::LockDirectory(dir, lockError);
+  const bool inUse = lock == eng::Storage::LockResult::Held;
   if (inUse) {
     notSaving_ = "the progress in " + dir + " is in use by another running game";
     eng::Log::Warning(notSaving_ + "; playing without saving");
+  } else if (lock == eng::Storage::LockResult::Failed && eng::Storage::FileExists(dir)) {
+    // Unlocked, another game could overwrite ours (or ours its): play, but write nothing. (A
+    // folder that is not there at all cannot be written by anyone; its saves say so themselves.)
+    notSaving_ = "the progress folder " + dir + " could not be locked";
+    notSavingSaid_ = true;
+    eng::Log::Error(lockError + "; playing without saving");
   } else {
+    if (lock == eng::Storage::LockResult::Failed) eng::Log::Error(lockError);
     eng::Storage::RemoveStaleTemporaries(savePath);
   }
   // One byte more than a good file tells an oversized file without reading all of it.
@@ -121,7 +133,7 @@ void SaveData::Save() {
     return;
   }
   if (!notSaving_.empty()) {
-    eng::Log::Error("progress not saved: " + notSaving_);
+    if (!notSavingSaid_) eng::Log::Error("progress not saved: " + notSaving_);
     return;
   }
   lastSave_ = eng::FileWriter::Shared().Write(

@@ -9,7 +9,9 @@
 // a new record. A file that cannot be read at all (permissions, an I/O error) is left where it
 // is and never written over in that run; play starts from a new record in memory. While another
 // running game holds the data directory's lock, the record is read but never written. A save
-// that cannot be written logs an error; play goes on with the record in memory. Temporary files
+// that cannot be written logs an error; play goes on with the record in memory. When the
+// directory cannot be locked at all (neither flock nor a lock file works), play goes on without
+// saving, said once. Temporary files
 // of saves killed mid-write are removed at load.
 //
 // Tests that create a store should point eng::Storage::SetDataDir at a directory of their own.
@@ -58,6 +60,7 @@ class SaveData : public eng::Component {
   // Why progress is not written in this run (the file could not be read, a bad file could not be
   // moved aside, another game holds the directory), or empty when it is.
   static std::string notSaving_;
+  static bool notSavingSaid_;  // the reason was logged once at load; each save says nothing
   static uint64_t lastSave_;
   static std::optional<PlayerData> replayStart_;
   static void LoadFile();  // the writer's number of the newest save asked for

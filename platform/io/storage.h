@@ -77,9 +77,18 @@ std::FILE* OpenOutputFile(const std::string& path, std::string& error);
 int RemoveStaleTemporaries(const std::string& path);
 
 enum class LockResult { Taken, Held, Failed };
-// Takes an advisory, exclusive lock (flock) on the directory `dir`, kept until the process ends
-// or the lock moves to another directory. Taken: this process holds it (again); Held: another
-// process holds it; Failed: the directory cannot be opened or locked (logged).
+// Takes an advisory, exclusive lock (flock, retried when a signal interrupts it) on the directory
+// `dir`, kept until the process ends or the lock moves to another directory. Where flock fails
+// otherwise (ENOLCK on NFS), a lock file kLockFileName in `dir`, created exclusively and holding
+// the owner's process id, stands in; one whose process is gone is stale and taken over. Taken:
+// this process holds it (again); Held: another process holds it; Failed: neither way works
+// (logged).
 LockResult LockDirectory(const std::string& dir);
+// The same for callers that report the failure themselves: `error` gets it, nothing is logged.
+LockResult LockDirectory(const std::string& dir, std::string& error);
+inline constexpr const char* kLockFileName = ".lock";
+// Tests put a failing flock in place (null: the real one again).
+using FlockFunction = int (*)(int fd, int operation);
+void SetFlockForTest(FlockFunction fn);
 
 }  // namespace eng::Storage
