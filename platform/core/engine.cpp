@@ -1,6 +1,8 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/core/log.h"
 
@@ -194,7 +196,14 @@ void Engine::Frame(float dt) {
 }
 
 void Engine::Step(int frames) {
-  for (int i = 0; i < frames; ++i) Frame(clock_.fixedDeltaTime);
+  for (int i = 0; i < frames; ++i) {
+    Frame(clock_.fixedDeltaTime);
+    // Through a hold as the app's loop goes through one: held frames, a moment apart.
+    while (hold_ && !paused_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Frame(0.f);
+    }
+  }
 }
 
 float Time::time() {

@@ -89,7 +89,8 @@ class Engine {
   // frame, and it may update what the held picture shows. A second hold replaces the first.
   void HoldUntil(std::function<bool()> ready);
   bool holding() const { return static_cast<bool>(hold_); }
-  // Runs frames of exactly the fixed step length: handy in tests.
+  // Runs frames of exactly the fixed step length: handy in tests. A hold begun in one of them
+  // is waited out (held frames a millisecond apart, not counted), as the app's loop does.
   void Step(int frames = 1);
 
   template <class S>
