@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/core/alloc_count.h"
+#include "platform/io/storage.h"
 
 namespace app {
 
@@ -15,29 +16,40 @@ double Ms(int64_t ns) { return static_cast<double>(ns) / 1e6; }
 }  // namespace
 
 std::unique_ptr<FrameStats> FrameStats::Open(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "w");
+  std::string error;
+  std::FILE* f = eng::Storage::OpenOutputFile(path, error);
   if (!f) {
-    std::fprintf(stderr, "cannot write frame stats to '%s': %s\n", path.c_str(),
-                 std::strerror(errno));
+    std::fprintf(stderr, "--frame-stats: %s\n", error.c_str());
     return nullptr;
   }
   std::fputs("frame,scene", f);
   for (size_t s = 0; s < kStages; ++s)
     std::fprintf(f, ",%s_us", eng::FrameStageName(static_cast<eng::FrameStage>(s)));
   std::fputs(",total_us,fixed_steps,allocations\n", f);
-  auto stats = std::unique_ptr<FrameStats>(new FrameStats(f));
+  auto stats = std::unique_ptr<FrameStats>(new FrameStats(f, path));
   stats->rows_.reserve(1 << 16);
   return stats;
 }
 
-FrameStats::~FrameStats() {
-  std::fclose(file_);
+bool FrameStats::Close() {
+  if (!file_) return true;
+  const bool failed = std::ferror(file_) != 0;
+  const int err = errno;
+  const bool closeFailed = std::fclose(file_) != 0;
+  file_ = nullptr;
   PrintSummary();
+  if (!failed && !closeFailed) return true;
+  std::fprintf(stderr, "--frame-stats: could not write all of %s: %s\n", path_.c_str(),
+               std::strerror(closeFailed ? errno : err));
+  return false;
 }
+
+FrameStats::~FrameStats() { Close(); }
 
 void FrameStats::OnFrameBegin() { allocationsAtBegin_ = eng::ThreadAllocationCount(); }
 
 void FrameStats::OnFrameEnd(const eng::FrameTimes& t) {
+  if (!file_) return;
   // Read before anything here can allocate.
   const uint64_t allocations = eng::ThreadAllocationCount() - allocationsAtBegin_;
   int64_t total = 0;

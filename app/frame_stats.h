@@ -16,9 +16,13 @@ namespace app {
 
 class FrameStats : public eng::FrameObserver {
  public:
-  // Null (with the reason on standard error) when the file cannot be created.
+  // Null (with the reason on standard error) when the file cannot be created or is not a
+  // regular file (a FIFO or a device is refused, never waited on).
   static std::unique_ptr<FrameStats> Open(const std::string& path);
-  ~FrameStats() override;  // writes the summary to standard output
+  // Closes the file and prints the summary to standard output (once); false, with the reason on
+  // standard error, when some of the file could not be written.
+  bool Close();
+  ~FrameStats() override;  // closes, if Close has not
 
   void OnFrameBegin() override;
   void OnFrameEnd(const eng::FrameTimes& times) override;
@@ -27,7 +31,7 @@ class FrameStats : public eng::FrameObserver {
   static constexpr int64_t kBudgetNs = 2083333;
 
  private:
-  explicit FrameStats(std::FILE* file) : file_(file) {}
+  FrameStats(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
   void PrintSummary() const;
 
   struct Row {
@@ -37,6 +41,7 @@ class FrameStats : public eng::FrameObserver {
     uint64_t allocations;
   };
   std::FILE* file_;
+  std::string path_;
   uint64_t allocationsAtBegin_ = 0;
   std::vector<Row> rows_;
 };
