@@ -140,6 +140,7 @@ std::optional<int> GameApp::Start(const Options& options) {
     frameStats_ = FrameStats::Open(options_.frameStats);
     if (!frameStats_) return 2;  // the reason is printed
     engine_->SetFrameObserver(frameStats_.get());
+    if (window_) frameStats_->WatchGpu(&engine_->System<eng::RenderSystem>());
   }
   // Level starts are watched through the analytics events, which still reach the file.
   if (options_.untilLevel >= 0) {

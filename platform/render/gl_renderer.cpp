@@ -16,6 +16,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/frustum.h"
 #include "platform/render/gl_debug_lines.h"
+#include "platform/render/gl_pass_timer.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/mesh_renderer.h"
@@ -175,6 +176,14 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
   int numOccluders = 0;
   int width = 0, height = 0;
   GLRenderer::Stats stats;
+  DrawPhaseHook* hook = nullptr;
+  std::unique_ptr<GLPassTimer> timer;  // made when GPU times are asked for
+
+  // Where each part of the frame begins, for the timer queries and the hook.
+  void Phase(DrawPhase next) {
+    if (timer) timer->Mark(next, frame);
+    if (hook) hook->OnPhase(next);
+  }
 
   // Every draw of the scene goes through here, so that the frame's figures are counted.
   void DrawTriangles(GLsizei indexCount, size_t byteOffset) {
@@ -816,6 +825,7 @@ void GLRenderer::Draw(Scene* scene, Camera* camera, int width, int height) {
   stats_ = {};
   d.width = width;
   d.height = height;
+  d.Phase(DrawPhase::Clear);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
@@ -845,7 +855,9 @@ void GLRenderer::Draw(Scene* scene, Camera* camera, int width, int height) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   d.current = nullptr;
+  d.Phase(DrawPhase::Opaque);
   for (const Run& run : d.runs) d.DrawRun(run);
+  d.Phase(DrawPhase::Passes);
   if (!d.passes.empty()) {
     RenderPassContext context(&d);
     context.camera = camera;
@@ -861,6 +873,7 @@ void GLRenderer::Draw(Scene* scene, Camera* camera, int width, int height) {
       d.current = nullptr;  // the pass may have changed the program in use
     }
   }
+  d.Phase(DrawPhase::Blended);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -941,6 +954,43 @@ void GLRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& out) {
 }
 
 void GLRenderer::Finish() { glFinish(); }
+
+const char* DrawPhaseName(DrawPhase phase) {
+  switch (phase) {
+    case DrawPhase::Clear:
+      return "clear";
+    case DrawPhase::Opaque:
+      return "opaque";
+    case DrawPhase::Passes:
+      return "passes";
+    case DrawPhase::Blended:
+      return "blended";
+    case DrawPhase::Overlay:
+      return "overlay";
+    case DrawPhase::Count:
+      break;
+  }
+  return "?";
+}
+
+void GLRenderer::MarkPhase(DrawPhase next) { impl_->Phase(next); }
+
+void GLRenderer::SetPhaseHook(DrawPhaseHook* hook) { impl_->hook = hook; }
+
+void GLRenderer::EnableGpuTimes(bool on) {
+  Impl& d = *impl_;
+  if (!on) {
+    d.timer.reset();
+    return;
+  }
+  if (!d.timer) d.timer = std::make_unique<GLPassTimer>();
+  if (!d.timer->available()) {
+    Log::Info("gpu times: this context has no timer queries");
+    d.timer.reset();
+  }
+}
+
+bool GLRenderer::gpuTimes(GpuTimes& out) const { return impl_->timer && impl_->timer->latest(out); }
 
 std::string GLRenderer::ContextVersion() {
   const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));

@@ -17,6 +17,21 @@ class Scene;
 class Camera;
 class RenderPass;
 
+// The parts of a drawn frame in the order they run: the clear, the opaque meshes, the added render
+// passes, the blended surfaces, then whatever draws over the scene (the UI overlay).
+enum class DrawPhase : int { Clear, Opaque, Passes, Blended, Overlay, Count };
+const char* DrawPhaseName(DrawPhase phase);  // "clear", "opaque", "passes", "blended", "overlay"
+
+// Told, on the drawing thread, where each phase begins; Count marks the end of the frame's
+// drawing. A benchmark uses it to split a frame with glFinish and its own queries.
+class DrawPhaseHook {
+ public:
+  virtual void OnPhase(DrawPhase next) = 0;
+
+ protected:
+  ~DrawPhaseHook() = default;
+};
+
 class GLRenderer {
  public:
   GLRenderer();
@@ -40,6 +55,22 @@ class GLRenderer {
   // its kinds is claimed by another pass already or is out of range (the pass is not added).
   // Adding a pass twice does nothing.
   bool AddPass(RenderPass* pass);
+
+  // GPU milliseconds of each phase of one earlier frame, from timer queries read a few frames
+  // after they were issued (never waited for). False when the context has no timer queries or no
+  // frame's results have come back yet.
+  struct GpuTimes {
+    int frame = 0;  // the Draw call (counted from 1) the times belong to
+    double ms[static_cast<int>(DrawPhase::Count)] = {};
+  };
+  bool gpuTimes(GpuTimes& out) const;
+  // Times the GPU work of every phase from now on where the context can (off by default).
+  void EnableGpuTimes(bool on);
+  // Where a phase that the renderer does not draw itself begins (the overlay), or the frame's
+  // drawing ends (DrawPhase::Count).
+  void MarkPhase(DrawPhase next);
+  // Called at every phase boundary from now on; null for none. Not owned.
+  void SetPhaseHook(DrawPhaseHook* hook);
 
   // The pixels of the current framebuffer as RGB rows from the top down.
   static void ReadPixels(int width, int height, std::vector<uint8_t>& rgbTopDown);

@@ -74,6 +74,18 @@ void RenderSystem::SetContextReady(bool ready) {
 void RenderSystem::MakeRenderer() {
   gl_ = std::make_unique<GLRenderer>();
   for (const auto& p : passes_) gl_->AddPass(p.get());
+  gl_->EnableGpuTimes(gpuTimes_);
+  gl_->SetPhaseHook(hook_);
+}
+
+void RenderSystem::EnableGpuTimes(bool on) {
+  gpuTimes_ = on;
+  if (gl_) gl_->EnableGpuTimes(on);
+}
+
+void RenderSystem::SetPhaseHook(DrawPhaseHook* hook) {
+  hook_ = hook;
+  if (gl_) gl_->SetPhaseHook(hook);
 }
 
 RenderPass* RenderSystem::AddPass(std::unique_ptr<RenderPass> pass) {
@@ -105,13 +117,21 @@ void RenderSystem::DrawNow(bool finish) {
   gl_->Draw(e ? e->activeScene() : nullptr, Camera::main(), Screen::width(), Screen::height());
   stats_ = gl_->stats();
   ++framesDrawn_;
-  if (finish) GLRenderer::Finish();
+  if (finish) {
+    gl_->MarkPhase(DrawPhase::Count);
+    GLRenderer::Finish();
+  } else {
+    gl_->MarkPhase(DrawPhase::Overlay);  // ended in Stage::EndFrame
+  }
 }
 
 void RenderSystem::Run(Stage stage, float) {
   if (!ready_) return;
   if (stage == Stage::Draw) DrawNow();
-  if (stage == Stage::EndFrame) ServeCaptures();
+  if (stage == Stage::EndFrame) {
+    if (gl_) gl_->MarkPhase(DrawPhase::Count);
+    ServeCaptures();
+  }
 }
 
 bool RenderSystem::ReadFrame(std::vector<uint8_t>& rgb, int& width, int& height) const {

@@ -55,7 +55,8 @@ TEST(HeadlessRun, FrameStatsWriteOneLinePerFrameAndASummary) {
   const std::vector<std::string> header = Split(lines[0], ',');
   EXPECT_EQ(lines[0],
             "frame,scene,input_us,fixed_us,start_us,update_us,routines_us,tweens_us,late_us,"
-            "destroy_us,load_us,draw_us,total_us,fixed_steps,allocations");
+            "destroy_us,load_us,draw_us,total_us,fixed_steps,allocations,gpu_clear_us,gpu_opaque_us,"
+            "gpu_passes_us,gpu_blended_us,gpu_overlay_us");
   for (int f = 1; f <= 90; ++f) {
     const std::vector<std::string> cells = Split(lines[static_cast<size_t>(f)], ',');
     ASSERT_EQ(cells.size(), header.size()) << lines[static_cast<size_t>(f)];
