@@ -3,7 +3,8 @@
 // fixed steps run and the heap allocations the engine's thread made, then the GPU time of each
 // drawing phase where the context has timer queries: those come back a few frames late and are
 // written on the line of the frame they belong to, empty where unknown), then prints a summary
-// (median, p99 and the worst frame with its heaviest stage; the GPU phases' medians) when it closes.
+// (median, p99 and the worst frame with its heaviest stage; the GPU phases' medians) when it
+// closes.
 #pragma once
 
 #include <cstdint>
@@ -47,7 +48,7 @@ class FrameStats : public eng::FrameObserver {
     eng::FrameStage heaviest;
     uint64_t allocations;
     eng::FrameTimes times;
-    char scene[32];  // the name `times.scene` pointed at (a reload may free it)
+    char scene[32];         // the name `times.scene` pointed at (a reload may free it)
     double gpuMs[kPhases];  // below zero: unknown
   };
   std::FILE* file_;

@@ -1,7 +1,8 @@
 // What each part of a drawn frame costs at phone screen sizes: a seeded day-12 autoplay of the
 // level scene (as `shaverun --autoplay` plays it) at 540x960, 720x1600 and 1170x2532 under Xvfb.
 // After a stretch of undrawn play it draws a fixed run of frames and prints, per drawing phase
-// (opaque, cream: the render passes, blended, clear + UI overlay): the process CPU time with a
+// (opaque, cream: the render passes, blended, clear + UI overlay; and apart the background, the
+// sky drawn right after the clear where the tree has that phase): the process CPU time with a
 // glFinish at every phase boundary (so the driver's work lands in its phase; only here), the
 // fragment-shader invocations per screen pixel (GL_ARB_pipeline_statistics_query where the
 // driver has it), the share of the cream's invocations that end visible (samples passed over
@@ -56,7 +57,8 @@ bool HasExtension(const char* name) {
   GLint n = 0;
   glGetIntegerv(GL_NUM_EXTENSIONS, &n);
   for (GLint i = 0; i < n; ++i) {
-    const auto* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+    const auto* e =
+        reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
     if (e && std::strcmp(e, name) == 0) return true;
   }
   return false;
@@ -169,17 +171,18 @@ bool RunSize(int width, int height, int skip, int frames) {
   auto at = [&](eng::DrawPhase p) { return static_cast<int>(p); };
   const int opaque = at(eng::DrawPhase::Opaque), cream = at(eng::DrawPhase::Passes),
             blended = at(eng::DrawPhase::Blended), clear = at(eng::DrawPhase::Clear),
-            overlay = at(eng::DrawPhase::Overlay);
+            background = at(eng::DrawPhase::Background), overlay = at(eng::DrawPhase::Overlay);
   auto perPixel = [&](double f) -> std::string {
     if (!split.statistics) return "n/a";
     char b[32];
     std::snprintf(b, sizeof b, "%.2f", f / n / pixels);
     return b;
   };
-  std::printf("%4dx%-4d | cpu ms: opaque %6.1f  cream %6.1f  blended %5.1f  clear+ui %5.1f"
-              "  frame %6.1f\n",
-              width, height, split.cpuMs[opaque] / n, split.cpuMs[cream] / n,
-              split.cpuMs[blended] / n, (split.cpuMs[clear] + split.cpuMs[overlay]) / n, whole);
+  std::printf(
+      "%4dx%-4d | cpu ms: opaque %6.1f  cream %6.1f  blended %5.1f  clear+ui %5.1f"
+      "  (background %5.1f)  frame %6.1f\n",
+      width, height, split.cpuMs[opaque] / n, split.cpuMs[cream] / n, split.cpuMs[blended] / n,
+      (split.cpuMs[clear] + split.cpuMs[overlay]) / n, split.cpuMs[background] / n, whole);
   std::string share = "n/a", ops = "n/a";
   if (split.statistics && split.fragments[cream] > 0) {
     char b[32];
@@ -191,12 +194,13 @@ bool RunSize(int width, int height, int skip, int frames) {
     std::snprintf(b, sizeof b, "%.3g", creamOps / n);
     ops = b;
   }
-  std::printf("          | fragments per pixel: opaque %s  cream %s  blended %s  clear+ui %s"
-              " | cream visible %s, cream ops/frame %s\n",
-              perPixel(split.fragments[opaque]).c_str(), perPixel(split.fragments[cream]).c_str(),
-              perPixel(split.fragments[blended]).c_str(),
-              perPixel(split.fragments[clear] + split.fragments[overlay]).c_str(), share.c_str(),
-              ops.c_str());
+  std::printf(
+      "          | fragments per pixel: opaque %s  cream %s  blended %s  clear+ui %s"
+      "  (background %s) | cream visible %s, cream ops/frame %s\n",
+      perPixel(split.fragments[opaque]).c_str(), perPixel(split.fragments[cream]).c_str(),
+      perPixel(split.fragments[blended]).c_str(),
+      perPixel(split.fragments[clear] + split.fragments[overlay]).c_str(),
+      perPixel(split.fragments[background]).c_str(), share.c_str(), ops.c_str());
   std::fflush(stdout);
   engine.reset();
   return true;

@@ -1,9 +1,11 @@
 // GLRenderer: the GL 3.3 core backend (through libepoxy). Needs a current context (the window's)
-// for its whole life. Draws one scene through one camera: opaque meshes, then the added render
-// passes (render_pass.h) with the renderers they claim, then blended surfaces (water, fog,
-// particles) from far to near. Uploaded meshes and textures are cached and reused from frame to
-// frame; entries not used for a few frames are freed. Registered shader kinds (shader.h) get
-// their programs built here on first need.
+// for its whole life. Draws one scene through one camera: the background passes, opaque meshes
+// (back faces of closed meshes culled, nearest first within the state order, each lit one given
+// only the blob shadows that reach it), then the other added render passes (render_pass.h) with
+// the renderers they claim, then blended surfaces (water, fog, particles) from far to near.
+// Uploaded meshes and textures are cached and reused from frame to frame; entries not used for a
+// few frames are freed. Registered shader kinds (shader.h) get their programs built here on first
+// need.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +19,12 @@ class Scene;
 class Camera;
 class RenderPass;
 
-// The parts of a drawn frame in the order they run: the clear, the opaque meshes, the added render
-// passes, the blended surfaces, then whatever draws over the scene (the UI overlay).
-enum class DrawPhase : int { Clear, Opaque, Passes, Blended, Overlay, Count };
-const char* DrawPhaseName(DrawPhase phase);  // "clear", "opaque", "passes", "blended", "overlay"
+// The parts of a drawn frame in the order they run: the clear, the background passes, the opaque
+// meshes, the other added render passes, the blended surfaces, then whatever draws over the scene
+// (the UI overlay).
+enum class DrawPhase : int { Clear, Background, Opaque, Passes, Blended, Overlay, Count };
+// "clear", "background", "opaque", "passes", "blended", "overlay"
+const char* DrawPhaseName(DrawPhase phase);
 
 // Told, on the drawing thread, where each phase begins; Count marks the end of the frame's
 // drawing. A benchmark uses it to split a frame with glFinish and its own queries.
