@@ -100,14 +100,13 @@ eng::Transform* Popup(eng::Scene& s, eng::Transform* canvas, const char* name,
 }  // namespace
 
 const std::shared_ptr<eng::Material>& FogSimpleMaterial() {
-  static const auto m =
-      eng::Material::Create(FogKind(), "FogSimple", Tuning().look.fogSimpleColor);
+  static const auto m = eng::Material::Create(FogKind(), "FogSimple", Tuning().look.fogSimpleColor);
   return m;
 }
 
 const std::shared_ptr<eng::Material>& FogRainbowMaterial() {
-  static const auto m = eng::Material::Create(FogRainbowKind(), "FogRainbow",
-                                              Color(0.7f, 0.7f, 0.7f, 0.f));
+  static const auto m =
+      eng::Material::Create(FogRainbowKind(), "FogRainbow", Color(0.7f, 0.7f, 0.7f, 0.f));
   return m;
 }
 
