@@ -56,20 +56,21 @@ void FrameStats::OnFrameEnd(const eng::FrameTimes& t) {
     total += t.ns[s];
     if (t.ns[s] > t.ns[heaviest]) heaviest = s;
   }
-  Row row{t.frame, total, static_cast<eng::FrameStage>(heaviest), allocations, t, {}, {}};
+  Row row{t.frame, total, static_cast<eng::FrameStage>(heaviest), allocations, t, {}, {}, 0};
   std::snprintf(row.scene, sizeof row.scene, "%s", t.scene);
   row.times.scene = nullptr;
   for (double& ms : row.gpuMs) ms = -1.0;
+  if (render_) row.drawn = render_->framesDrawn();
   rows_.push_back(row);
-  // The renderer counts its draws from 1 as the engine counts frames; find the row they belong to.
+  // The times belong to the frame whose draw the renderer counted as gpu.frame: the first waiting
+  // row with that count (a frame that was not drawn keeps the count of the one before).
   eng::GLRenderer::GpuTimes gpu;
-  if (render_ && render_->gpuTimes(gpu)) {
-    const int back = render_->framesDrawn() - gpu.frame;
-    if (back >= 0 && static_cast<size_t>(back) < rows_.size() - written_) {
-      Row& r = rows_[rows_.size() - 1 - static_cast<size_t>(back)];
-      for (int p = 0; p < kPhases; ++p) r.gpuMs[p] = gpu.ms[p];
-    }
-  }
+  if (render_ && render_->gpuTimes(gpu))
+    for (size_t i = written_; i < rows_.size(); ++i)
+      if (rows_[i].drawn == gpu.frame) {
+        for (int p = 0; p < kPhases; ++p) rows_[i].gpuMs[p] = gpu.ms[p];
+        break;
+      }
   while (rows_.size() - written_ > kGpuLag) WriteRow(written_);
 }
 

@@ -50,6 +50,7 @@ class FrameStats : public eng::FrameObserver {
     eng::FrameTimes times;
     char scene[32];         // the name `times.scene` pointed at (a reload may free it)
     double gpuMs[kPhases];  // below zero: unknown
+    int drawn;              // frames the renderer had drawn when this one ended
   };
   std::FILE* file_;
   eng::RenderSystem* render_ = nullptr;

@@ -6,7 +6,9 @@
 // glFinish at every phase boundary (so the driver's work lands in its phase; only here), the
 // fragment-shader invocations per screen pixel (GL_ARB_pipeline_statistics_query where the
 // driver has it), the share of the cream's invocations that end visible (samples passed over
-// invocations), and the cream shader's operations per frame where the cream pass can count them.
+// invocations, for the whole cream phase; and the share of the march's rays that find foam), and
+// the cream shader's operations per frame from the cream pass's counting mode (a few frames more,
+// after the timed ones: counting marches twice).
 //
 //   bench_render_passes [--frames N] [--skip N] [--size WxH]...
 //
@@ -27,6 +29,7 @@
 #include "game/level/auto_starter.h"
 #include "game/level/player_data.h"
 #include "game/level/player_data_file.h"
+#include "game/presentation/cream_pass.h"
 #include "game/scenes/registry.h"
 #include "game/shaving/auto_player.h"
 #include "platform/core/engine.h"
@@ -64,9 +67,20 @@ bool HasExtension(const char* name) {
   return false;
 }
 
-// The cream shader's operations in the last drawn frame, where the cream pass has a counting
-// mode; none yet (the bench prints "n/a").
-std::optional<double> CreamOperations(eng::RenderSystem&) { return std::nullopt; }
+// The cream march's work over `frames` more drawn frames, from the cream pass's counting mode
+// (which marches a second time: so it runs after the timed frames, not during them); none where
+// the context cannot count.
+std::optional<CreamPass::Counts> CountCream(eng::Engine& engine, int frames) {
+  CreamPass* pass = engine.System<eng::RenderSystem>().FindPass<CreamPass>();
+  if (!pass) return std::nullopt;
+  pass->ResetCounts();
+  pass->SetCounting(true);
+  for (int i = 0; i < frames; ++i) engine.Frame(kFrameTime);
+  pass->SetCounting(false);
+  const CreamPass::Counts c = pass->counts();
+  if (c.frames == 0) return std::nullopt;
+  return c;
+}
 
 // Splits every drawn frame at its phase boundaries: waits for the GL there, reads the process
 // CPU clock, and keeps a fragment-invocation query (and for the passes a samples-passed query)
@@ -154,18 +168,12 @@ bool RunSize(int width, int height, int skip, int frames) {
   rs.SetContextReady(true);
   for (int i = 0; i < 5; ++i) engine->Frame(kFrameTime);
   split.counting = true;
-  double creamOps = 0;
-  bool haveOps = true;
   const double start = ProcessCpuMs();
-  for (int i = 0; i < frames; ++i) {
-    engine->Frame(kFrameTime);
-    const std::optional<double> ops = CreamOperations(rs);
-    haveOps &= ops.has_value();
-    if (ops) creamOps += *ops;
-  }
+  for (int i = 0; i < frames; ++i) engine->Frame(kFrameTime);
   const double whole = (ProcessCpuMs() - start) / frames;
   split.counting = false;
   rs.SetPhaseHook(nullptr);
+  const std::optional<CreamPass::Counts> march = CountCream(*engine, std::min(frames, 10));
 
   const double n = frames, pixels = static_cast<double>(width) * height;
   auto at = [&](eng::DrawPhase p) { return static_cast<int>(p); };
@@ -183,24 +191,30 @@ bool RunSize(int width, int height, int skip, int frames) {
       "  (background %5.1f)  frame %6.1f\n",
       width, height, split.cpuMs[opaque] / n, split.cpuMs[cream] / n, split.cpuMs[blended] / n,
       (split.cpuMs[clear] + split.cpuMs[overlay]) / n, split.cpuMs[background] / n, whole);
-  std::string share = "n/a", ops = "n/a";
+  std::string share = "n/a", ops = "n/a", marchShare = "n/a";
   if (split.statistics && split.fragments[cream] > 0) {
     char b[32];
     std::snprintf(b, sizeof b, "%.0f%%", 100.0 * split.visible / split.fragments[cream]);
     share = b;
   }
-  if (haveOps) {
+  if (march) {
     char b[32];
-    std::snprintf(b, sizeof b, "%.3g", creamOps / n);
+    std::snprintf(b, sizeof b, "%.3g", march->Operations() / static_cast<double>(march->frames));
     ops = b;
+    std::snprintf(b, sizeof b, "%.0f%%", 100.0 * march->visibleShare());
+    marchShare = b;
   }
   std::printf(
       "          | fragments per pixel: opaque %s  cream %s  blended %s  clear+ui %s"
-      "  (background %s) | cream visible %s, cream ops/frame %s\n",
+      "  (background %s)\n",
       perPixel(split.fragments[opaque]).c_str(), perPixel(split.fragments[cream]).c_str(),
       perPixel(split.fragments[blended]).c_str(),
       perPixel(split.fragments[clear] + split.fragments[overlay]).c_str(),
-      perPixel(split.fragments[background]).c_str(), share.c_str(), ops.c_str());
+      perPixel(split.fragments[background]).c_str());
+  std::printf(
+      "          | cream: %s of its fragments end visible, %s of its march rays find foam;"
+      " %s operations a frame\n",
+      share.c_str(), marchShare.c_str(), ops.c_str());
   std::fflush(stdout);
   engine.reset();
   return true;

@@ -25,6 +25,7 @@
 #include "platform/render/render_pass.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/render_world.h"
+#include "platform/render/scene_target.h"
 #include "platform/render/skinned_mesh_renderer.h"
 
 namespace eng {
@@ -185,6 +186,8 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
   Vec4 drawOccluders[BlobShadows::kMaxDrawn];
   float drawStrength[BlobShadows::kMaxDrawn];
   int width = 0, height = 0;
+  int sceneWidth = 0, sceneHeight = 0;  // asked for; 0: the framebuffer's size
+  SceneTarget target;
   GLRenderer::Stats stats;
   DrawPhaseHook* hook = nullptr;
   std::unique_ptr<GLPassTimer> timer;  // made when GPU times are asked for
@@ -304,6 +307,7 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
   ~Impl() {
     // The passes free their GL objects while the context exists.
     for (PassSlot& slot : passes) slot.pass->ReleaseGL();
+    target.Release();
     for (auto& [k, m] : meshes) FreeMesh(m);
     for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
     glDeleteTextures(1, &white);
@@ -878,7 +882,29 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
 GLRenderer::GLRenderer() : impl_(std::make_unique<Impl>()) {}
 GLRenderer::~GLRenderer() = default;
 
+void GLRenderer::SetSceneSize(int width, int height) {
+  impl_->sceneWidth = std::max(0, width);
+  impl_->sceneHeight = std::max(0, height);
+}
+
 void GLRenderer::Draw(Scene* scene, Camera* camera, int width, int height) {
+  Impl& d = *impl_;
+  // The scene goes into the off-screen target at its own size, then up to the window.
+  int sw = d.sceneWidth > 0 ? std::min(d.sceneWidth, width) : width;
+  int sh = d.sceneHeight > 0 ? std::min(d.sceneHeight, height) : height;
+  const bool offscreen = d.target.Bind(sw, sh);
+  if (!offscreen) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    sw = width;
+    sh = height;
+  }
+  DrawScene(scene, camera, sw, sh);
+  d.Phase(DrawPhase::Overlay);  // the scaling up is timed with what draws over the scene
+  if (offscreen) d.target.BlitTo(0, width, height);
+  glViewport(0, 0, width, height);
+}
+
+void GLRenderer::DrawScene(Scene* scene, Camera* camera, int width, int height) {
   Impl& d = *impl_;
   ++d.frame;
   d.stats = {};
@@ -886,7 +912,6 @@ void GLRenderer::Draw(Scene* scene, Camera* camera, int width, int height) {
   d.width = width;
   d.height = height;
   d.Phase(DrawPhase::Clear);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -924,6 +949,8 @@ void GLRenderer::Draw(Scene* scene, Camera* camera, int width, int height) {
   context.nearClip = d.near;
   context.width = width;
   context.height = height;
+  context.framebuffer = d.target.framebuffer();
+  context.depthTexture = d.target.depthTexture();
   auto drawPasses = [&](bool background) {
     for (PassSlot& slot : d.passes) {
       if (slot.background != background) continue;

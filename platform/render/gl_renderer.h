@@ -1,11 +1,11 @@
 // GLRenderer: the GL 3.3 core backend (through libepoxy). Needs a current context (the window's)
-// for its whole life. Draws one scene through one camera: the background passes, opaque meshes
-// (back faces of closed meshes culled, nearest first within the state order, each lit one given
-// only the blob shadows that reach it), then the other added render passes (render_pass.h) with
-// the renderers they claim, then blended surfaces (water, fog, particles) from far to near.
-// Uploaded meshes and textures are cached and reused from frame to frame; entries not used for a
-// few frames are freed. Registered shader kinds (shader.h) get their programs built here on first
-// need.
+// for its whole life. Draws one scene through one camera, into an off-screen target at the scene
+// size that is then scaled up to the window: the background passes, opaque meshes (back faces of
+// closed meshes culled, nearest first within the state order, each lit one given only the blob
+// shadows that reach it), then the other added render passes (render_pass.h) with the renderers
+// they claim, then blended surfaces (water, fog, particles) from far to near. Uploaded meshes and
+// textures are cached and reused from frame to frame; entries not used for a few frames are
+// freed. Registered shader kinds (shader.h) get their programs built here on first need.
 #pragma once
 
 #include <cstdint>
@@ -44,8 +44,12 @@ class GLRenderer {
   GLRenderer& operator=(const GLRenderer&) = delete;
 
   // Clears to the camera's background colour (black without a camera) and draws the scene's
-  // enabled renderers into the current framebuffer of width × height pixels.
+  // enabled renderers into the window's framebuffer (0) of width × height pixels: drawn into the
+  // off-screen scene target (scene_target.h) at the scene size, then scaled up to the window.
   void Draw(Scene* scene, Camera* camera, int width, int height);
+  // The size the scene is drawn at from the next Draw on (kept within the window's size); 0 x 0,
+  // the default: the window's own.
+  void SetSceneSize(int width, int height);
 
   // What the last Draw submitted: draw calls and triangles (the UI overlay counts its own).
   struct Stats {
@@ -84,6 +88,7 @@ class GLRenderer {
   static void Finish();
 
  private:
+  void DrawScene(Scene* scene, Camera* camera, int width, int height);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Stats stats_;

@@ -13,7 +13,8 @@
 // the clear, before any opaque surface: for what lies behind the whole scene (a sky), which then
 // costs one fragment a pixel and leaves the depth buffer to the scene.
 //
-// GL state on entry, which a pass must leave as it found it: framebuffer 0 at the full viewport,
+// GL state on entry, which a pass must leave as it found it: the scene's framebuffer
+// (RenderPassContext::framebuffer) bound, at its full viewport (width x height, the scene size),
 // depth test on with GL_LEQUAL and depth writes on, blending and face culling off, front faces
 // clockwise, texture unit 0 active. The program, vertex array, buffer and
 // texture bindings are the pass's to change; the renderer binds its own again after the pass.
@@ -62,7 +63,12 @@ class RenderPassContext {
   Mat4 view{1.f}, projection{1.f}, viewProjection{1.f};
   Vec3 cameraPosition{0.f};
   float nearClip = 0.3f;
-  int width = 0, height = 0;  // pixels
+  int width = 0, height = 0;  // pixels of the scene's framebuffer (the scene size)
+  // The framebuffer the scene is drawn into, and its depth attachment as a texture
+  // (GL_DEPTH_COMPONENT24, nearest filtering), holding the opaque surfaces' depth on entry; a pass
+  // may read it only while another framebuffer is bound (or copy it). 0, 0: the scene goes
+  // straight into the window (the driver refused the off-screen target).
+  unsigned framebuffer = 0, depthTexture = 0;
 
   // Makes the kind's program (built by the renderer from its registered sources) current, with
   // the frame's uViewProj, uCamPos, uLightDir, uLightColor, uAmbientSky and uAmbientGround set.
