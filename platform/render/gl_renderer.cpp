@@ -153,6 +153,7 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
   std::array<Program, kMaxCustomShaderKinds> custom;
   std::array<bool, kMaxCustomShaderKinds> customBuilt{};
   std::vector<PassSlot> passes;
+  int backgroundPasses = 0;
   std::array<int8_t, kShaderKindLimit> passOf;  // the pass claiming each kind, or kNoPass
   std::unordered_map<const Mesh*, GLMesh> meshes;
   std::unordered_map<const Texture2D*, GLTex> textures;
@@ -959,7 +960,10 @@ void GLRenderer::DrawScene(Scene* scene, Camera* camera, int width, int height) 
     }
   };
   d.Phase(DrawPhase::Background);
-  drawPasses(true);
+  if (d.backgroundPasses > 0) {
+    drawPasses(true);
+    glClear(GL_DEPTH_BUFFER_BIT);  // whatever depth they wrote, the scene draws over them
+  }
   d.Phase(DrawPhase::Opaque);
   d.cullState = 0;
   glCullFace(GL_BACK);
@@ -1014,6 +1018,7 @@ bool GLRenderer::AddPass(RenderPass* pass) {
   }
   for (ShaderKind k : pass->kinds()) d.passOf[static_cast<size_t>(k)] = index;
   d.passes.push_back({pass, {}, pass->stage() == RenderPass::Stage::Background});
+  if (d.passes.back().background) ++d.backgroundPasses;
   d.passes.back().items.reserve(32);
   // The pass's programs are made now, ahead of its first frame, as the built-in ones are.
   std::vector<Program*> programs;

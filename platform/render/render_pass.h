@@ -10,8 +10,9 @@
 // particles), each pass's Draw is called in the order the passes were added, with this frame's
 // items in the order of the scene's renderers (an empty list too: a pass may free what it keeps
 // for renderers gone from view). A pass whose stage() is Background is drawn instead right after
-// the clear, before any opaque surface: for what lies behind the whole scene (a sky), which then
-// costs one fragment a pixel and leaves the depth buffer to the scene.
+// the clear, before any opaque surface, in the same state: for what lies behind the whole scene (a
+// sky). The depth buffer is cleared again after the background passes, so the scene always draws
+// over them.
 //
 // GL state on entry, which a pass must leave as it found it: the scene's framebuffer
 // (RenderPassContext::framebuffer) bound, at its full viewport (width x height, the scene size),
