@@ -27,6 +27,7 @@
 #include "platform/io/input_system.h"
 #include "platform/io/scripted_input.h"
 #include "platform/io/storage.h"
+#include "platform/render/render_system.h"
 #include "platform/render/screen_capture.h"
 #include "platform/render/window.h"
 
@@ -140,7 +141,14 @@ std::optional<int> GameApp::Start(const Options& options) {
   // nothing presses unless a script (the autoplay) drives it. A window sets its own backend.
   auto& input = engine_->System<eng::InputSystem>();
   if (options_.headless) input.Scripted();
-  if (window_) window_->Attach(*engine_);
+  if (window_) {
+    window_->Attach(*engine_);
+    // Pictures that must come out the same every run (captures, replays) keep the scene's size.
+    auto& render = engine_->System<eng::RenderSystem>();
+    render.SetScenePixelBudget(options_.scenePixels);
+    render.SetDynamicResolution(!options_.fixedResolution && options_.screenshot.empty() &&
+                                !replay_);
+  }
   if (replay_) {
     input.SetBackend(replay_.get());  // after the window, which would take the input back
   } else if (options_.autoplay) {
@@ -158,6 +166,7 @@ std::optional<int> GameApp::Start(const Options& options) {
     frameStats_ = FrameStats::Open(options_.frameStats);
     if (!frameStats_) return 2;  // the reason is printed
     engine_->SetFrameObserver(frameStats_.get());
+    if (window_) frameStats_->WatchGpu(&engine_->System<eng::RenderSystem>());
   }
   // Level starts are watched through the analytics events, which still reach the file.
   if (options_.untilLevel >= 0) {
