@@ -21,6 +21,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/io/analytics.h"
+#include "platform/io/input.h"
 #include "platform/io/storage.h"
 #include "platform/ui/button.h"
 #include "platform/ui/font.h"
@@ -48,6 +49,8 @@ EM_JS(void, WebInitState, (), {
   s.startScreen = false;
   s.playing = false;
   s.playButton = null;
+  s.razorDown = false;
+  s.pointerDown = false;
   s.lastEvent = null;
   s.events = [];
   s.errors = [];
@@ -126,11 +129,14 @@ EM_JS(void, WebPublishFrame, (int frame, double time, int day, int coins), {
   s.coins = coins;
 });
 
-// Where the start screen's play button is, in CSS pixels from the top-left corner, and whether
-// the razor has been switched on (a level is being played).
-EM_JS(void, WebPublishPlay, (int playing, double x, double y), {
+// Where the start screen's play button is, in CSS pixels from the top-left corner, whether the
+// razor has been switched on (a level is being played), whether it is pressed onto the leg, and
+// whether the game sees the pointer held.
+EM_JS(void, WebPublishPlay, (int playing, double x, double y, int razorDown, int pointerDown), {
   var s = window.shaveRun;
   s.playing = !!playing;
+  s.razorDown = !!razorDown;
+  s.pointerDown = !!pointerDown;
   if (!s.playButton) s.playButton = {};
   s.playButton.x = x;
   s.playButton.y = y;
@@ -233,7 +239,8 @@ void Publish(WebApp& a) {
       const double dpr = emscripten_get_device_pixel_ratio();
       const auto* razor = scene->FindObjectOfType<game::Razor>(true);
       WebPublishPlay(razor && razor->active ? 1 : 0, centre.x / dpr,
-                     (a.canvasHeight - centre.y) / dpr);
+                     (a.canvasHeight - centre.y) / dpr, razor && razor->down ? 1 : 0,
+                     eng::Input::GetMouseButton(0) ? 1 : 0);
     }
   }
   eng::Text* level = ui->levelText.get();
