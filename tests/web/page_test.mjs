@@ -442,3 +442,60 @@ test("the game needs no WebAssembly tail calls", async () => {
     await close();
   }
 });
+
+// Every control is a touch target of at least 44 CSS pixels each way and every text's em is at
+// least 11 CSS pixels, on a small phone, a small landscape phone and a desktop; everything lies
+// on the screen.
+const SHAPES = [
+  { width: 320, height: 568, dpr: 2 },
+  { width: 640, height: 360, dpr: 2 },
+  { width: 1920, height: 1080, dpr: 1 },
+];
+for (const shape of SHAPES) {
+  test(`at ${shape.width}x${shape.height} every control is 44 CSS px and every text 11 px`, async () => {
+    const { page, log, close } = await launch({
+      viewport: { width: shape.width, height: shape.height }, dpr: shape.dpr });
+    try {
+      await page.goto(base + "?seed=1");
+      await waitFor(page, log, () => window.shaveRun && window.shaveRun.startScreen &&
+                    window.shaveRun.frame > 5, null, 60000, "start screen");
+      const ui = await page.evaluate(() => window.shaveRun.measureUi());
+      const buttons = ui.filter((e) => e.kind === "button");
+      const texts = ui.filter((e) => e.kind === "text");
+      assert.ok(buttons.length >= 3 && texts.length >= 4, JSON.stringify(ui));
+      for (const b of buttons) {
+        assert.ok(b.width >= 44 - 0.01 && b.height >= 44 - 0.01,
+                  `${b.name}: ${b.width.toFixed(1)} x ${b.height.toFixed(1)} CSS px`);
+      }
+      for (const t of texts) assert.ok(t.em >= 11 - 0.01, `${t.name}: ${t.em.toFixed(1)} px text`);
+      for (const e of buttons) {
+        assert.ok(e.x >= 0 && e.y >= 0 && e.x + e.width <= shape.width &&
+                  e.y + e.height <= shape.height, `${e.name} off the screen: ${JSON.stringify(e)}`);
+      }
+    } finally {
+      await close();
+    }
+  });
+}
+
+// The layout keeps clear of the safe-area insets (a notch at the top, a home bar at the bottom).
+test("the controls keep clear of the safe-area insets", async () => {
+  const { context, page, log, close } = await launch();
+  try {
+    const cdp = await context.newCDPSession(page);
+    const insets = { top: 47, bottom: 34, left: 0, right: 0 };
+    await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets });
+    await page.goto(base + "?seed=1");
+    await waitFor(page, log, () => window.shaveRun && window.shaveRun.startScreen &&
+                  window.shaveRun.frame > 5, null, 60000, "start screen");
+    const ui = await page.evaluate(() => window.shaveRun.measureUi());
+    for (const e of ui.filter((e) => e.kind === "button")) {
+      assert.ok(e.y >= insets.top && e.y + e.height <= PHONE.height - insets.bottom,
+                `${e.name} under an inset: ${JSON.stringify(e)}`);
+    }
+    const top = Math.min(...ui.filter((e) => e.kind === "button").map((e) => e.y));
+    assert.ok(top < insets.top + 40, `the top row is ${top} px down: not laid out at the inset`);
+  } finally {
+    await close();
+  }
+});
