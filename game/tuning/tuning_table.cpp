@@ -114,7 +114,7 @@ constexpr TuningEntry kTable[] = {
     TUNE_FLOAT("camera.levelWideAspect", camera.levelWideAspect, kBuild, 1.25f, 0.2, 4,
                "screen shape beyond which a wider screen narrows the view, so the course keeps "
                "its size"),
-    TUNE_FLOAT("camera.levelWideFocus", camera.levelWideFocus, kBuild, 0.25f, 0, 1,
+    TUNE_FLOAT("camera.levelWideFocus", camera.levelWideFocus, kBuild, 0.2f, 0, 1,
                "height on the screen (0 bottom, 1 top) that stays in place when a wide screen "
                "narrows the view"),
     TUNE_FLOAT("camera.levelFollowSpeed", camera.levelFollowSpeed, kBuild, 6.f, 0.1, 60,
