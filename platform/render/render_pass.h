@@ -9,7 +9,10 @@
 // Once per drawn frame, after the opaque surfaces and before the blended ones (water, fog,
 // particles), each pass's Draw is called in the order the passes were added, with this frame's
 // items in the order of the scene's renderers (an empty list too: a pass may free what it keeps
-// for renderers gone from view).
+// for renderers gone from view). A pass whose stage() is Background is drawn instead right after
+// the clear, before any opaque surface, in the same state: for what lies behind the whole scene (a
+// sky). The depth buffer is cleared again after the background passes, so the scene always draws
+// over them.
 //
 // GL state on entry, which a pass must leave as it found it: the scene's framebuffer
 // (RenderPassContext::framebuffer) bound, at its full viewport (width x height, the scene size),
@@ -90,6 +93,9 @@ class RenderPass {
   virtual ~RenderPass() = default;
   // The kinds this pass draws; asked once, when the pass is added.
   virtual std::span<const ShaderKind> kinds() const = 0;
+  // When in the frame the pass draws; asked once, when the pass is added.
+  enum class Stage { AfterOpaque, Background };
+  virtual Stage stage() const { return Stage::AfterOpaque; }
   // Draws this frame's items (see the top of this file for when and in which GL state).
   virtual void Draw(const RenderPassContext& context, std::span<const RenderPassItem> items) = 0;
   // The GL context is about to go (it is still current): free every GL object the pass made. A

@@ -17,8 +17,13 @@ namespace eng {
 
 namespace {
 struct CaptureQueue {
-  std::vector<std::string> paths;
+  struct Request {
+    std::string path;
+    bool createFolders;  // the game's own screenshots folder; a flag's path is taken as it is
+  };
+  std::vector<Request> paths;
   bool drawing = false;  // a RenderSystem with a context exists
+  int failures = 0;
 };
 CaptureQueue& Queue() {
   static CaptureQueue q;
@@ -26,7 +31,8 @@ CaptureQueue& Queue() {
 }
 
 // Encoded in memory and replaced atomically, so a failed write never leaves half a picture.
-bool WritePng(const std::string& path, const std::vector<uint8_t>& rgb, int w, int h) {
+bool WritePng(const std::string& path, bool createFolders, const std::vector<uint8_t>& rgb, int w,
+              int h) {
   std::string bytes;
   auto append = [](void* ctx, void* data, int size) {
     static_cast<std::string*>(ctx)->append(static_cast<const char*>(data),
@@ -37,24 +43,42 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& rgb, int w, i
     return false;
   }
   std::filesystem::path p(path);
-  if (p.has_parent_path()) Storage::CreateDirectories(p.parent_path().string());
+  if (createFolders && p.has_parent_path()) Storage::CreateDirectories(p.parent_path().string());
+  // Checked again when written: the atomic replacement would put a file in place of anything.
+  std::string error;
+  if (!Storage::CheckOutputPath(path, error)) {
+    Log::Error("screen capture: " + error);
+    return false;
+  }
   return Storage::WriteFileAtomic(path, bytes);
 }
-}  // namespace
 
-bool ScreenCapture::CaptureToFile(const std::string& path) {
+bool Request(const std::string& path, bool createFolders) {
   if (!Queue().drawing) {
     Log::Warning("screen capture: nothing is drawn without a window; " + path + " not written");
     return false;
   }
-  Queue().paths.push_back(path);
+  Queue().paths.push_back({path, createFolders});
   return true;
+}
+}  // namespace
+
+bool ScreenCapture::CaptureToFile(const std::string& path) {
+  std::string error;
+  if (!Storage::CheckOutputPath(path, error)) {
+    Log::Error("screen capture: " + error);
+    ++Queue().failures;
+    return false;
+  }
+  return Request(path, false);
 }
 
 bool ScreenCapture::CaptureScreenshot(const std::string& path) {
   std::filesystem::path p(path);
-  return CaptureToFile(p.is_absolute() ? path : Storage::DataPath(path));
+  return Request(p.is_absolute() ? path : Storage::DataPath(path), true);
 }
+
+int ScreenCapture::failures() { return Queue().failures; }
 
 int ScreenCapture::pendingCount() { return static_cast<int>(Queue().paths.size()); }
 
@@ -82,6 +106,18 @@ void RenderSystem::SetContextReady(bool ready) {
 void RenderSystem::MakeRenderer() {
   gl_ = std::make_unique<GLRenderer>();
   for (const auto& p : passes_) gl_->AddPass(p.get());
+  gl_->EnableGpuTimes(gpuTimes_);
+  gl_->SetPhaseHook(hook_);
+}
+
+void RenderSystem::EnableGpuTimes(bool on) {
+  gpuTimes_ = on;
+  if (gl_) gl_->EnableGpuTimes(on);
+}
+
+void RenderSystem::SetPhaseHook(DrawPhaseHook* hook) {
+  hook_ = hook;
+  if (gl_) gl_->SetPhaseHook(hook);
 }
 
 RenderPass* RenderSystem::AddPass(std::unique_ptr<RenderPass> pass) {
@@ -134,7 +170,10 @@ void RenderSystem::DrawNow(bool finish) {
   gl_->Draw(e ? e->activeScene() : nullptr, Camera::main(), w, h);
   stats_ = gl_->stats();
   ++framesDrawn_;
-  if (finish) GLRenderer::Finish();
+  if (finish) {  // else the overlay's phase, begun by the renderer, ends in Stage::EndFrame
+    gl_->MarkPhase(DrawPhase::Count);
+    GLRenderer::Finish();
+  }
 }
 
 bool RenderSystem::PreviousFrameDone() {
@@ -175,6 +214,7 @@ void RenderSystem::Run(Stage stage, float) {
       DrawNow();
   }
   if (stage == Stage::EndFrame && !skipped_) {
+    if (gl_) gl_->MarkPhase(DrawPhase::Count);
     ServeCaptures();
     FenceFrame();
   }
@@ -194,8 +234,12 @@ void RenderSystem::ServeCaptures() {
   std::vector<uint8_t> rgb;
   int w = 0, h = 0;
   ReadFrame(rgb, w, h);
-  for (const std::string& path : q)
-    if (WritePng(path, rgb, w, h)) Log::Info("screen capture: wrote " + path);
+  for (const CaptureQueue::Request& r : q) {
+    if (WritePng(r.path, r.createFolders, rgb, w, h))
+      Log::Info("screen capture: wrote " + r.path);
+    else
+      ++Queue().failures;
+  }
   q.clear();
 }
 

@@ -1,7 +1,8 @@
 // RenderSystem: the engine-wide drawing system. In Stage::Draw (order 0) it clears to the main
 // camera's background colour and draws every enabled renderer of the active scene through
-// Camera::main(); the UI overlay draws after it (order 100). In Stage::EndFrame it writes the
-// screen captures asked for during the frame. It draws only while a GL context is current (the
+// Camera::main(); the UI overlay draws after it (order 100), timed as the frame's overlay phase. In
+// Stage::EndFrame it ends the frame's drawing phases and writes the screen captures asked for
+// during the frame. It draws only while a GL context is current (the
 // Window marks it); headless it does nothing. It owns the render passes added to it (render_pass.h)
 // and hands them to each GL renderer it makes, so a pass survives the context going and coming.
 //
@@ -65,6 +66,12 @@ class RenderSystem : public EngineSystem {
   int framesSkipped() const { return framesSkipped_; }
   // The last drawn frame's draw calls and triangles, the scene's and the overlay's together.
   const GLRenderer::Stats& frameStats() const { return stats_; }
+  // GPU times of the frame's phases where the context has timer queries (GLRenderer::gpuTimes);
+  // asked for once, kept across contexts.
+  void EnableGpuTimes(bool on);
+  bool gpuTimes(GLRenderer::GpuTimes& out) const { return gl_ && gl_->gpuTimes(out); }
+  // Told where each phase of every drawn frame begins (GLRenderer::SetPhaseHook); not owned.
+  void SetPhaseHook(DrawPhaseHook* hook);
   // Drawing after the scene in the same frame (the UI overlay) adds its own figures.
   void AddDrawStats(int drawCalls, int64_t triangles) {
     stats_.drawCalls += drawCalls;
@@ -80,6 +87,8 @@ class RenderSystem : public EngineSystem {
   std::vector<std::unique_ptr<RenderPass>> passes_;  // before gl_: outlives it
   std::unique_ptr<GLRenderer> gl_;
   bool ready_ = false;
+  bool gpuTimes_ = false;
+  DrawPhaseHook* hook_ = nullptr;
   int framesDrawn_ = 0;
   GLRenderer::Stats stats_;
   int64_t budget_ = kDefaultScenePixels;
