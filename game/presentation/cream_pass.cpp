@@ -164,8 +164,12 @@ CreamPass::Field* CreamPass::Prepare(const eng::RenderPassContext& context,
   const int n = static_cast<int>(t.list.size());
   const int rows = std::max(1, (n + CreamTiles::kListWidth - 1) / CreamTiles::kListWidth);
   if (rows > c.listRows) {
-    FloatTexture(c.list, GL_RGBA32F, GL_RGBA, CreamTiles::kListWidth, rows);
-    c.listRows = rows;
+    // Grown by powers of two: a driver may build its shader anew for a texture whose size is
+    // not one (in a frame, and allocating), and a longer list soon needs more rows anyway.
+    int grown = 1;
+    while (grown < rows) grown *= 2;
+    FloatTexture(c.list, GL_RGBA32F, GL_RGBA, CreamTiles::kListWidth, grown);
+    c.listRows = grown;
   }
   glBindTexture(GL_TEXTURE_2D, c.list);
   const int full = n / CreamTiles::kListWidth, rest = n % CreamTiles::kListWidth;
@@ -254,8 +258,8 @@ void CreamPass::Render(const eng::RenderPassContext& context) {
       int end = tx + 1;  // a run of covered tiles: one quad
       while (end < grid.tilesX && covered_[static_cast<size_t>(ty * grid.tilesX + end)]) ++end;
       Quad(vertices_, static_cast<float>(tx * ts), static_cast<float>(ty * ts),
-           std::min(fw, static_cast<float>(end * ts)), std::min(fh, static_cast<float>((ty + 1) * ts)),
-           fw, fh);
+           std::min(fw, static_cast<float>(end * ts)),
+           std::min(fh, static_cast<float>((ty + 1) * ts)), fw, fh);
       tx = end;
     }
   const int compositeVertices = static_cast<int>(vertices_.size() / 2) - compositeFirst;
@@ -300,8 +304,8 @@ void CreamPass::Render(const eng::RenderPassContext& context) {
   }
   if (counting_ && program && target_.PrepareCounter()) {
     if (!countProgram_)
-      countProgram_ = eng::gl::BuildProgram(cream_glsl::kVertex,
-                                            CreamFragmentSource(true).c_str(), "CreamCount");
+      countProgram_ = eng::gl::BuildProgram(cream_glsl::kVertex, CreamFragmentSource(true).c_str(),
+                                            "CreamCount");
     if (countProgram_) {
       if (countLoc_.program != countProgram_) countLoc_ = Locate(countProgram_);
       target_.BindCounter(x0, y0, x1, y1);

@@ -130,8 +130,7 @@ class CreamPass : public eng::RenderPass {
   unsigned composite_ = 0, countProgram_ = 0, vao_ = 0, vbo_ = 0;
   size_t vboBytes_ = 0;
   struct {
-    int toHalf = -1, halfMax = -1, haveDepth = -1, proj = -1, cream = -1, creamZ = -1,
-        depth = -1;
+    int toHalf = -1, halfMax = -1, haveDepth = -1, proj = -1, cream = -1, creamZ = -1, depth = -1;
   } compositeLoc_;
   bool counting_ = false;
   Counts counts_;

@@ -89,10 +89,35 @@ float field(vec3 p) {
   return overflow ? fieldTile(p) : fieldLocal(p);
 }
 
+// The surface normal: the field's gradient, carried through the smooth union in the same pass
+// as the field (each ball's direction weighted as the union weighs its distance), instead of
+// four more evaluations of the field.
+vec3 gradStep(inout float d, vec3 g, vec3 p, vec4 b) {
+  vec3 v = p - b.xyz;
+  float l = max(length(v), 1e-6);
+  float di = l - b.w;
+  float h = max(uK - abs(d - di), 0.0) / uK;
+  g = mix(g, v / l, d < di ? 0.5 * h : 1.0 - 0.5 * h);
+  d = min(d, di) - h * h * uK * 0.25;
+  return g;
+}
 vec3 fieldNormal(vec3 p) {
-  const vec2 e = vec2(1.0, -1.0) * 0.0015;
-  return normalize(e.xyy * field(p + e.xyy) + e.yyx * field(p + e.yyx) +
-                   e.yxy * field(p + e.yxy) + e.xxx * field(p + e.xxx));
+  float d = 1e9;
+  vec3 g = vec3(0.0, 1.0, 0.0);
+  if (uNaive != 0) {
+    TESTS(uNumBalls);
+    for (int i = 0; i < uNumBalls; ++i) g = gradStep(d, g, p, texelFetch(uBalls, ivec2(i, 0), 0));
+  } else if (overflow) {
+    TESTS(tileCount);
+    for (int i = 0; i < tileCount; ++i) {
+      int e = tileFirst + i;
+      g = gradStep(d, g, p, texelFetch(uList, ivec2(e % 1024, e / 1024), 0));
+    }
+  } else {
+    TESTS(rayCount);
+    for (int i = 0; i < rayCount; ++i) g = gradStep(d, g, p, rayBalls[i]);
+  }
+  return normalize(g);
 }
 
 vec3 packDepth(float d) {

@@ -30,16 +30,16 @@ SceneSize SceneSizeFor(int windowWidth, int windowHeight, int64_t budgetPixels, 
 // After every change the window starts afresh. Allocates nothing.
 class SceneScaleController {
  public:
-  static constexpr float kTargetMs = 16.7f;    // one 60 Hz frame
-  static constexpr float kSlowMs = 18.4f;      // the median over this: too slow
-  static constexpr float kFastMs = 17.5f;      // the median at most this: keeping up
-  static constexpr float kMinFactor = 0.5f;    // at most half of the budget's scale per side
-  static constexpr float kStep = 0.1f;         // per side
-  static constexpr int kLevels = 6;            // 1.0, 0.9, ... 0.5
-  static constexpr int kWindow = 24;           // frames judged together
-  static constexpr int kFirstUpWait = 180;     // 3 s at 60 Hz
-  static constexpr int kMaxUpWait = 1920;      // 32 s
-  static constexpr int kProbeFrames = 240;     // a step up undone this soon was a mistake
+  static constexpr float kTargetMs = 16.7f;  // one 60 Hz frame
+  static constexpr float kSlowMs = 18.4f;    // the median over this: too slow
+  static constexpr float kFastMs = 17.5f;    // the median at most this: keeping up
+  static constexpr float kMinFactor = 0.5f;  // at most half of the budget's scale per side
+  static constexpr float kStep = 0.1f;       // per side
+  static constexpr int kLevels = 6;          // 1.0, 0.9, ... 0.5
+  static constexpr int kWindow = 24;         // frames judged together
+  static constexpr int kFirstUpWait = 180;   // 3 s at 60 Hz
+  static constexpr int kMaxUpWait = 1920;    // 32 s
+  static constexpr int kProbeFrames = 240;   // a step up undone this soon was a mistake
 
   // One drawn frame's time in milliseconds (the time since the previous drawn frame). True when
   // the factor changed.
@@ -56,8 +56,8 @@ class SceneScaleController {
   std::array<float, kWindow> times_{};
   int count_ = 0, next_ = 0;
   int level_ = 0;
-  int fastFrames_ = 0;         // judged fast in a row
-  int sinceUp_ = -1;           // frames since the last step up; -1: none pending
+  int fastFrames_ = 0;  // judged fast in a row
+  int sinceUp_ = -1;    // frames since the last step up; -1: none pending
   int upWait_ = kFirstUpWait;
 };
 
