@@ -114,7 +114,7 @@ struct Item {
   int program = 0, materialRank = 0, meshRank = 0, index = 0;
   float materialNear = 0.f, meshNear = 0.f;
   bool cull = false;  // a closed mesh not mirrored: back faces culled
-  Bounds bounds;      // world space
+  Bounds bounds{};    // world space
 };
 
 // Consecutive opaque items drawn together from the batch buffer, or one item drawn alone.
