@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/alloc_count.h"
+#include "platform/io/storage.h"
 
 namespace app {
 
@@ -16,10 +17,10 @@ double Ms(int64_t ns) { return static_cast<double>(ns) / 1e6; }
 }  // namespace
 
 std::unique_ptr<FrameStats> FrameStats::Open(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "w");
+  std::string error;
+  std::FILE* f = eng::Storage::OpenOutputFile(path, error);
   if (!f) {
-    std::fprintf(stderr, "cannot write frame stats to '%s': %s\n", path.c_str(),
-                 std::strerror(errno));
+    std::fprintf(stderr, "--frame-stats: %s\n", error.c_str());
     return nullptr;
   }
   std::fputs("frame,scene", f);
@@ -29,16 +30,26 @@ std::unique_ptr<FrameStats> FrameStats::Open(const std::string& path) {
   for (int p = 0; p < kPhases; ++p)
     std::fprintf(f, ",gpu_%s_us", eng::DrawPhaseName(static_cast<eng::DrawPhase>(p)));
   std::fputs("\n", f);
-  auto stats = std::unique_ptr<FrameStats>(new FrameStats(f));
+  auto stats = std::unique_ptr<FrameStats>(new FrameStats(f, path));
   stats->rows_.reserve(1 << 16);
   return stats;
 }
 
-FrameStats::~FrameStats() {
+bool FrameStats::Close() {
+  if (!file_) return true;
   for (size_t i = written_; i < rows_.size(); ++i) WriteRow(i);
-  std::fclose(file_);
+  const bool failed = std::ferror(file_) != 0;
+  const int err = errno;
+  const bool closeFailed = std::fclose(file_) != 0;
+  file_ = nullptr;
   PrintSummary();
+  if (!failed && !closeFailed) return true;
+  std::fprintf(stderr, "--frame-stats: could not write all of %s: %s\n", path_.c_str(),
+               std::strerror(closeFailed ? errno : err));
+  return false;
 }
+
+FrameStats::~FrameStats() { Close(); }
 
 void FrameStats::WatchGpu(eng::RenderSystem* render) {
   render_ = render;
@@ -48,6 +59,7 @@ void FrameStats::WatchGpu(eng::RenderSystem* render) {
 void FrameStats::OnFrameBegin() { allocationsAtBegin_ = eng::ThreadAllocationCount(); }
 
 void FrameStats::OnFrameEnd(const eng::FrameTimes& t) {
+  if (!file_) return;
   // Read before anything here can allocate.
   const uint64_t allocations = eng::ThreadAllocationCount() - allocationsAtBegin_;
   int64_t total = 0;

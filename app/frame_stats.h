@@ -20,9 +20,13 @@ namespace app {
 
 class FrameStats : public eng::FrameObserver {
  public:
-  // Null (with the reason on standard error) when the file cannot be created.
+  // Null (with the reason on standard error) when the file cannot be created or is not a
+  // regular file (a FIFO or a device is refused, never waited on).
   static std::unique_ptr<FrameStats> Open(const std::string& path);
-  ~FrameStats() override;  // writes the summary to standard output
+  // Closes the file and prints the summary to standard output (once); false, with the reason on
+  // standard error, when some of the file could not be written.
+  bool Close();
+  ~FrameStats() override;  // closes, if Close has not
 
   // Reads the drawing phases' GPU times from `render` (turning them on) from now on; not owned.
   void WatchGpu(eng::RenderSystem* render);
@@ -34,7 +38,7 @@ class FrameStats : public eng::FrameObserver {
   static constexpr int64_t kBudgetNs = 2083333;
 
  private:
-  explicit FrameStats(std::FILE* file) : file_(file) {}
+  FrameStats(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
   void PrintSummary() const;
   void WriteRow(size_t row);
 
@@ -53,6 +57,7 @@ class FrameStats : public eng::FrameObserver {
     int drawn;              // frames the renderer had drawn when this one ended
   };
   std::FILE* file_;
+  std::string path_;
   eng::RenderSystem* render_ = nullptr;
   size_t written_ = 0;  // rows written to the file
   uint64_t allocationsAtBegin_ = 0;

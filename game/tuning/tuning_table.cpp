@@ -111,6 +111,12 @@ constexpr TuningEntry kTable[] = {
                "level and final scene: vertical field of view in degrees"),
     TUNE_FLOAT("camera.levelFitAspect", camera.levelFitAspect, kBuild, 9.f / 16.f, 0.2, 3,
                "screen shape (width / height) the course is framed for; narrower widens the view"),
+    TUNE_FLOAT("camera.levelWideAspect", camera.levelWideAspect, kBuild, 1.25f, 0.2, 4,
+               "screen shape beyond which a wider screen narrows the view, so the course keeps "
+               "its size"),
+    TUNE_FLOAT("camera.levelWideFocus", camera.levelWideFocus, kBuild, 0.2f, 0, 1,
+               "height on the screen (0 bottom, 1 top) that stays in place when a wide screen "
+               "narrows the view"),
     TUNE_FLOAT("camera.levelFollowSpeed", camera.levelFollowSpeed, kBuild, 6.f, 0.1, 60,
                "level: rate at which the camera follows the razor, per second"),
     TUNE_VEC3("camera.shavingOffset", camera.shavingOffset, kBuild, 0.f, 3.3f, -3.5f, -50, 50,

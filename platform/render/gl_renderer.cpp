@@ -383,8 +383,7 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
       // sub-mesh is not drawn.
       bool inRange = true;
       for (uint32_t i : t) inRange &= i < n;
-      if (!inRange)
-        Log::Error("mesh '" + mesh.name + "': triangles index past the vertices; not drawn");
+      ENG_ASSERT(inRange, "mesh '" + mesh.name + "': triangles index past the vertices; not drawn");
       g.subs.emplace_back(scratchIdx.size() * sizeof(uint32_t),
                           inRange ? static_cast<GLsizei>(t.size()) : 0);
       if (inRange) scratchIdx.insert(scratchIdx.end(), t.begin(), t.end());

@@ -17,8 +17,13 @@ namespace eng {
 
 namespace {
 struct CaptureQueue {
-  std::vector<std::string> paths;
+  struct Request {
+    std::string path;
+    bool createFolders;  // the game's own screenshots folder; a flag's path is taken as it is
+  };
+  std::vector<Request> paths;
   bool drawing = false;  // a RenderSystem with a context exists
+  int failures = 0;
 };
 CaptureQueue& Queue() {
   static CaptureQueue q;
@@ -26,7 +31,8 @@ CaptureQueue& Queue() {
 }
 
 // Encoded in memory and replaced atomically, so a failed write never leaves half a picture.
-bool WritePng(const std::string& path, const std::vector<uint8_t>& rgb, int w, int h) {
+bool WritePng(const std::string& path, bool createFolders, const std::vector<uint8_t>& rgb, int w,
+              int h) {
   std::string bytes;
   auto append = [](void* ctx, void* data, int size) {
     static_cast<std::string*>(ctx)->append(static_cast<const char*>(data),
@@ -37,24 +43,42 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& rgb, int w, i
     return false;
   }
   std::filesystem::path p(path);
-  if (p.has_parent_path()) Storage::CreateDirectories(p.parent_path().string());
+  if (createFolders && p.has_parent_path()) Storage::CreateDirectories(p.parent_path().string());
+  // Checked again when written: the atomic replacement would put a file in place of anything.
+  std::string error;
+  if (!Storage::CheckOutputPath(path, error)) {
+    Log::Error("screen capture: " + error);
+    return false;
+  }
   return Storage::WriteFileAtomic(path, bytes);
 }
-}  // namespace
 
-bool ScreenCapture::CaptureToFile(const std::string& path) {
+bool Request(const std::string& path, bool createFolders) {
   if (!Queue().drawing) {
     Log::Warning("screen capture: nothing is drawn without a window; " + path + " not written");
     return false;
   }
-  Queue().paths.push_back(path);
+  Queue().paths.push_back({path, createFolders});
   return true;
+}
+}  // namespace
+
+bool ScreenCapture::CaptureToFile(const std::string& path) {
+  std::string error;
+  if (!Storage::CheckOutputPath(path, error)) {
+    Log::Error("screen capture: " + error);
+    ++Queue().failures;
+    return false;
+  }
+  return Request(path, false);
 }
 
 bool ScreenCapture::CaptureScreenshot(const std::string& path) {
   std::filesystem::path p(path);
-  return CaptureToFile(p.is_absolute() ? path : Storage::DataPath(path));
+  return Request(p.is_absolute() ? path : Storage::DataPath(path), true);
 }
+
+int ScreenCapture::failures() { return Queue().failures; }
 
 int ScreenCapture::pendingCount() { return static_cast<int>(Queue().paths.size()); }
 
@@ -210,8 +234,12 @@ void RenderSystem::ServeCaptures() {
   std::vector<uint8_t> rgb;
   int w = 0, h = 0;
   ReadFrame(rgb, w, h);
-  for (const std::string& path : q)
-    if (WritePng(path, rgb, w, h)) Log::Info("screen capture: wrote " + path);
+  for (const CaptureQueue::Request& r : q) {
+    if (WritePng(r.path, r.createFolders, rgb, w, h))
+      Log::Info("screen capture: wrote " + r.path);
+    else
+      ++Queue().failures;
+  }
   q.clear();
 }
 

@@ -70,7 +70,7 @@ std::optional<ShaderKind> RegisterShaderKind(const ShaderKindDesc& desc) {
     if (k.vertexSource == desc.vertexSource && k.fragmentSource == desc.fragmentSource &&
         k.transparent == desc.transparent)
       return static_cast<ShaderKind>(kFirstCustomShaderKind + i);
-    Log::Error("shader kind '" + desc.name + "' is registered already, differently");
+    ENG_ASSERT(false, "shader kind '" + desc.name + "' is registered already, differently");
     return std::nullopt;
   }
   if (n == kMaxCustomShaderKinds) {

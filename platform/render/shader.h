@@ -39,8 +39,9 @@ struct ShaderKindDesc {
 };
 
 // Registers a kind once per name and returns it; asking again with the same description gives
-// the same kind. Nullopt, with the reason logged, for an empty name or fragment source, a name
-// already registered with different sources, or more than kMaxCustomShaderKinds kinds. Kinds
+// the same kind. Nullopt, with the reason logged, for an empty name or fragment source or more
+// than kMaxCustomShaderKinds kinds; a name already registered with different sources is the
+// caller's mistake (ENG_ASSERT; nullopt in release). Kinds
 // live as long as the process. Safe from any thread.
 std::optional<ShaderKind> RegisterShaderKind(const ShaderKindDesc& desc);
 // A registered kind's description; null for a built-in or unknown kind.

@@ -2,6 +2,7 @@
 // size flag, a pause in the middle of a level that changes nothing, and a recorded level whose
 // replay ends in the same progress file and the same picture, byte for byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -159,6 +160,20 @@ TEST(Replay, ARecordedLevelReplaysToTheSameProgress) {
   EXPECT_EQ(testutil::ReadBytes(dir / "b/player.dat"), progress);
   EXPECT_EQ(testutil::ReadBytes(dir / "b/analytics.jsonl"),
             testutil::ReadBytes(dir / "a/analytics.jsonl"));
+  EXPECT_NE(recording.find("\nprogress 0 0\n"), std::string::npos) << "the starting progress";
+  // On other progress the replay plays from the recorded one, says so and leaves the file alone.
+  const std::string other = game::PlayerDataFile::Encode(game::PlayerData(4, 40));
+  ASSERT_EQ(::mkdir((dir / "d").c_str(), 0755), 0);
+  testutil::WriteBytes(dir / "d/player.dat", other);
+  ASSERT_EQ(
+      RunGame("--headless --replay '" + input + "' --data-dir '" + dir / "d" + "'", dir / "d.log"),
+      0);
+  EXPECT_EQ(testutil::ReadBytes(dir / "d/player.dat"), other);
+  EXPECT_NE(testutil::ReadBytes(dir / "d.log").find("recorded on day 0 with 0 coins"),
+            std::string::npos);
+  EXPECT_EQ(testutil::ReadBytes(dir / "d/analytics.jsonl"),
+            testutil::ReadBytes(dir / "a/analytics.jsonl"))
+      << "the replay played as recorded";
   // A broken recording is refused before anything runs.
   testutil::WriteBytes(dir / "bad.input", "shaverun-input 1\nseed 1\n");
   EXPECT_EQ(

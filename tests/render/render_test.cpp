@@ -26,6 +26,7 @@
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/render/window.h"
 #include "tests/render/gl_frame_test.h"
+#include "tests/support/expect_assert.h"
 
 namespace eng {
 namespace {
@@ -211,10 +212,13 @@ TEST_P(RenderTest, StaleTrianglesAreRefusedNotDrawn) {
   g->AddComponent<MeshRenderer>(Material::Create(ShaderKind::Unlit, "u", Color(0, 1, 0, 1)));
   const Vec3 few[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   mesh->SetVertices(few);
-  LogCapture errors;
-  Image img = Capture("shrunk");
-  EXPECT_TRUE(errors.Contains("not drawn", LogLevel::Error));
+  // Triangles left past the vertices are the caller's mistake: ENG_ASSERT; in release the
+  // sub-mesh is not drawn.
+  Image img;
+  EXPECT_ENG_ASSERT(img = Capture("shrunk"), "triangles index past the vertices; not drawn");
+#ifdef NDEBUG
   EXPECT_TRUE(IsWhite(img.At(camera->WorldToScreenPoint(Vec3(0.f)))));
+#endif
 }
 
 // A kind registered by a test: flat uTint for the pass to set, or half of "_Color" when the
