@@ -69,7 +69,10 @@ float blobShadow(vec3 p, vec3 n) {
   for (int i = 0; i < uNumOccluders; ++i) {
     vec3 d = uOccluders[i].xyz - p;
     float r = uOccluders[i].w;
-    float l = length(d);
+    // Past 2.4 radii a sphere darkens nothing (below): most pixels skip most spheres here.
+    float l2 = dot(d, d);
+    if (l2 >= 5.76 * r * r) continue;
+    float l = sqrt(l2);
     float facing = clamp(dot(n, d) / max(l, 1e-4) * 0.7 + 0.3, 0.0, 1.0);
     float o = facing * clamp(r * r / max(l * l, 1e-4), 0.0, 1.0);
     o *= 1.0 - smoothstep(1.2 * r, 2.4 * r, l);
@@ -94,7 +97,8 @@ void main() {
     vec3 amb = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(l + v);
     float highlight = pow(max(dot(n, h), 0.0), mix(8.0, 64.0, _Glossiness)) * _Glossiness * 0.3;
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
+    float grazing = 1.0 - max(dot(n, v), 0.0);
+    float rim = grazing * grazing * grazing * 0.18;
     c = base.rgb * (amb * 0.62 + wrapped * uLightColor * 0.62) +
         band * 0.22 * _SubsurfaceColor.rgb * base.rgb + (highlight + rim) * uLightColor;
   } else {
