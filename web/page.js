@@ -22,10 +22,12 @@
     loading.hidden = true;
     canvas.style.visibility = "hidden";
   }
-  // A line over the game that does not stop it (a save that failed); the player closes it.
+  // A line over the game that does not stop it (a save that failed); the player closes it, or
+  // it goes by itself after a while.
   function showNotice(text) {
     notice.querySelector(".text").textContent = text;
     notice.hidden = false;
+    setTimeout(function () { notice.hidden = true; }, config.noticeMs || 15000);
   }
   notice.querySelector("button").addEventListener("click", function () { notice.hidden = true; });
   window.shaveRunPage = { showMessage: showMessage, showNotice: showNotice };

@@ -284,6 +284,20 @@
       Object.keys(newest).forEach(function (name) {
         if (!newest[name].deleted) files[name] = newest[name].bytes;
       });
+      // A file that only one store holds (or holds newer) is copied to the other, so that each
+      // store alone can bring everything back. Only when both were read: a store that could not
+      // be read may hold something newer.
+      if (status.indexedDB === "ok" && status.localStorage === "ok") {
+        var repair = {};
+        Object.keys(newest).forEach(function (name) {
+          var e = newest[name];
+          var a = fromDb[name], b = local[name];
+          if (a && b && a.seq === e.seq && b.seq === e.seq) return;
+          repair[name] = e.deleted ? { seq: e.seq, time: Date.now(), deleted: true }
+                                   : { seq: e.seq, time: Date.now(), bytes: e.bytes };
+        });
+        if (Object.keys(repair).length > 0) setTimeout(function () { queue(repair); }, 0);
+      }
       return { files: files, stores: { indexedDB: status.indexedDB, localStorage: status.localStorage } };
     });
     return loading;
@@ -296,10 +310,21 @@
   var warnedUnsaved = false;
 
   function save(changes) {
+    var entries = {};
     Object.keys(changes).forEach(function (name) {
       var bytes = changes[name];
-      pending[name] = bytes ? { seq: nextSeq(), time: Date.now(), bytes: bytes }
+      entries[name] = bytes ? { seq: nextSeq(), time: Date.now(), bytes: bytes }
                             : { seq: nextSeq(), time: Date.now(), deleted: true };
+    });
+    queue(entries);
+  }
+  var newestQueued = {};  // name -> the highest sequence number queued: an older copy never follows
+  function queue(entries) {
+    Object.keys(entries).forEach(function (name) {
+      var e = entries[name];
+      if (newestQueued[name] !== undefined && newestQueued[name] >= e.seq) return;
+      newestQueued[name] = e.seq;
+      pending[name] = e;
     });
     if (Object.keys(pending).length === 0) return;
     var s = state();

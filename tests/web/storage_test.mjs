@@ -87,3 +87,97 @@ test("with every store refused the page says once that progress can't be saved",
     await close();
   }
 });
+
+// In the page: the stored copies of player.dat, and copies to plant in each store.
+const stores = {
+  read: () => new Promise((ok, fail) => {
+    const local = JSON.parse(localStorage.getItem("shaverun:file:player.dat") || "null");
+    const open = indexedDB.open("shaverun", 1);
+    open.onerror = () => fail(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const get = db.transaction(["files"], "readonly").objectStore("files").get("player.dat");
+      get.onsuccess = () => {
+        const v = get.result;
+        db.close();
+        ok({ local: local && { seq: local.seq, data: local.data },
+             idb: v && { seq: v.seq, data: btoa(String.fromCharCode(...new Uint8Array(v.bytes))) } });
+      };
+    };
+  }),
+  // player.dat's bytes (base64) with another day: the day is the record's last Int32 but one.
+  withDay: (data, day) => {
+    const b = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+    new DataView(b.buffer).setInt32(b.length - 9, day, true);
+    return b;
+  },
+};
+
+test("the newer copy of each file wins, whichever store holds it; old saves are read once", async () => {
+  const { page, log, close } = await launch();
+  const plant = (where, day, seq) => page.evaluate(([where, day, seq, fns]) => {
+    const withDay = eval(fns.withDay), read = eval(fns.read);
+    return read().then((now) => {
+      const bytes = withDay(now.local.data, day);
+      if (where === "local") {
+        localStorage.setItem("shaverun:file:player.dat", JSON.stringify(
+          { seq, time: Date.now(), data: btoa(String.fromCharCode(...bytes)) }));
+        return null;
+      }
+      return new Promise((ok) => {
+        const open = indexedDB.open("shaverun", 1);
+        open.onsuccess = () => {
+          const tx = open.result.transaction(["files"], "readwrite");
+          tx.objectStore("files").put({ seq, time: Date.now(), bytes }, "player.dat");
+          tx.oncomplete = () => { open.result.close(); ok(null); };
+        };
+      });
+    });
+  }, [where, day, seq, { withDay: stores.withDay.toString(), read: stores.read.toString() }]);
+  const read = () => page.evaluate((fn) => eval(fn)(), stores.read.toString());
+  try {
+    await page.goto(base + "?seed=1");
+    await startScreen(page, log);
+    await waitFor(page, log, () => !window.shaveRun.syncing && window.shaveRun.syncs > 0, null,
+                  30000, "first save");
+    let seq = (await read()).local.seq;
+    for (const [where, day] of [["local", 7], ["idb", 3], ["local", 5]]) {
+      seq += 1000;
+      await page.goto(base + "files.json");
+      await plant(where, day, seq);
+      await page.goto(base + "?seed=1");
+      await startScreen(page, log);
+      assert.equal((await state(page)).levelText, `LEVEL ${day}`, `newer copy in ${where}`);
+      // The other store gets the winner too.
+      await waitFor(page, log, () => !window.shaveRun.syncing, null, 30000, "copies made");
+      const now = await read();
+      assert.equal(now.local.seq, seq);
+      assert.equal(now.idb.seq, seq);
+    }
+
+    // An earlier build's save (emscripten's IDBFS database "/data") with nothing newer.
+    const data = (await read()).local.data;
+    await page.goto(base + "files.json");
+    await page.evaluate(([data, fn]) => new Promise((ok, fail) => {
+      localStorage.clear();
+      const del = indexedDB.deleteDatabase("shaverun");
+      del.onerror = () => fail(del.error);
+      del.onsuccess = () => {
+        const open = indexedDB.open("/data", 21);
+        open.onupgradeneeded = () => open.result.createObjectStore("FILE_DATA");
+        open.onsuccess = () => {
+          const tx = open.result.transaction(["FILE_DATA"], "readwrite");
+          tx.objectStore("FILE_DATA").put({ timestamp: new Date(), mode: 0o100644,
+                                            contents: eval(fn)(data, 4) }, "/data/player.dat");
+          tx.objectStore("FILE_DATA").put({ timestamp: new Date(), mode: 0o40777 }, "/data");
+          tx.oncomplete = () => { open.result.close(); ok(); };
+        };
+      };
+    }), [data, stores.withDay.toString()]);
+    await page.goto(base + "?seed=1");
+    await startScreen(page, log);
+    assert.equal((await state(page)).levelText, "LEVEL 4", "the earlier build's save");
+  } finally {
+    await close();
+  }
+});
