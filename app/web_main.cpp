@@ -18,6 +18,7 @@
 #include "app/url_options.h"
 #include "game/level/save_data.h"
 #include "game/level/ui_manager.h"
+#include "game/presentation/win_panel.h"
 #include "game/shaving/razor.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
@@ -180,6 +181,11 @@ EM_JS(void, WebPublishPlay, (int playing, double x, double y), {
   s.playButton.y = y;
 });
 
+// Where the win panel's collect button is (CSS pixels), while it can be pressed; (-1, -1) when not.
+EM_JS(void, WebPublishCollect, (double x, double y), {
+  window.shaveRun.collectButton = x < 0 ? null : {x: x, y: y};
+});
+
 EM_JS(void, WebPublishTexts, (const char* level, const char* coins, int startScreen), {
   var s = window.shaveRun;
   s.levelText = UTF8ToString(level);
@@ -213,12 +219,13 @@ struct WebApp {
   bool storageDone = false;
   bool started = false;
   bool hidden = false;
-  bool hostPaused = false;  // the hosting page's pause (an ad break)
-  bool muted = false;       // the hosting page's mute; the player's own switches stay as they are
+  bool hostPaused = false;   // the hosting page's pause (an ad break)
+  bool muted = false;        // the hosting page's mute; the player's own switches stay as they are
   bool timerFrames = false;  // frames on a timer: the browser sends no frame callbacks
   int canvasWidth = 0, canvasHeight = 0;
   std::string levelText, coinsText;
   bool startScreen = false;
+  eng::Vec2 collectAt{-2.f, -2.f};  // last published place of the collect button
 };
 
 WebApp* g_app = nullptr;
@@ -265,6 +272,30 @@ void FitCanvas(WebApp& a) {
   WebSetCanvasSize(w, h);
 }
 
+// The centre of a UI element in CSS pixels from the page's top-left corner.
+eng::Vec2 CssCentre(const WebApp& a, const eng::RectTransform& rect) {
+  eng::Vec3 corners[4];
+  rect.GetWorldCorners(corners);
+  const eng::Vec3 centre = (corners[0] + corners[2]) * 0.5f;
+  const double dpr = emscripten_get_device_pixel_ratio();
+  return eng::Vec2(static_cast<float>(centre.x / dpr),
+                   static_cast<float>((a.canvasHeight - centre.y) / dpr));
+}
+
+// The collect button's place, for the keyboard's tap (web/host.js); republished on a change.
+void PublishCollect(WebApp& a, eng::Scene& scene) {
+  eng::Vec2 at(-1.f, -1.f);
+  auto* panel = scene.FindObjectOfType<game::WinPanel>(false);
+  if (panel && panel->collect && panel->collect->gameObject().activeInHierarchy()) {
+    auto* button = panel->collect->gameObject().GetComponent<eng::Button>();
+    auto* rect = panel->collect->gameObject().GetComponent<eng::RectTransform>();
+    if (button && rect && button->IsInteractable()) at = CssCentre(a, *rect);
+  }
+  if (at == a.collectAt) return;
+  a.collectAt = at;
+  WebPublishCollect(at.x, at.y);
+}
+
 void Publish(WebApp& a) {
   eng::Engine* engine = a.game.engine();
   if (!engine) return;
@@ -291,6 +322,7 @@ void Publish(WebApp& a) {
                      (a.canvasHeight - centre.y) / dpr);
     }
   }
+  PublishCollect(a, *scene);
   eng::Text* level = ui->levelText.get();
   eng::Text* coins = ui->coinsText.get();
   const bool shown = level && level->gameObject().activeInHierarchy();

@@ -10,7 +10,8 @@
 // before the game runs apply when it starts.
 //
 // Space or Enter is a finger: down when the key goes down, up when it comes up, at the pointer's
-// last place, or on the start screen's play button while that screen shows.
+// last place, or on the start screen's play button or the win panel's collect button while one
+// shows.
 "use strict";
 
 (function () {
@@ -76,6 +77,7 @@
   function where() {
     var s = window.shaveRun;
     if (s && s.startScreen && !s.playing && s.playButton) return { x: s.playButton.x, y: s.playButton.y };
+    if (s && s.collectButton) return { x: s.collectButton.x, y: s.collectButton.y };
     if (pointer) return pointer;
     var r = canvas.getBoundingClientRect();
     return { x: r.left + r.width / 2, y: r.top + r.height / 2 };

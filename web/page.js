@@ -316,7 +316,8 @@
       return;
     }
     if (s && (s.state === "failed" || s.state === "aborted")) return;
-    if (document.hidden) status.textContent = "Starting… (waiting for the page to be shown)";
+    if (!scriptLoaded) status.textContent = "Starting… (loading the game's script)";
+    else if (document.hidden) status.textContent = "Starting… (waiting for the page to be shown)";
     else if (s && s.storage === "pending") status.textContent = "Starting… (reading saved progress)";
     else status.textContent = "Starting…";
     setTimeout(watchFirstFrame, 100);
@@ -344,6 +345,26 @@
       }
       watchTicks();
     }, FRAMES_MS);
+  }
+
+  // The game's script (the glue to its code). One that fails to load is asked for once more; a
+  // slow one is waited for (a second copy could end up running beside it), and the loading
+  // screen says so.
+  var scriptLoaded = false;
+  function loadScript(n) {
+    var script = document.createElement("script");
+    script.src = "shaverun.js";
+    script.onload = function () { scriptLoaded = true; };
+    script.onerror = function () {
+      script.remove();
+      if (n === 0) {
+        console.warn("shaverun.js could not be loaded; trying again");
+        loadScript(1);
+      } else {
+        showMessage("The game could not be loaded (shaverun.js). Reload to try again.");
+      }
+    };
+    document.body.appendChild(script);
   }
 
   function start() {
@@ -389,10 +410,7 @@
           showMessage("The game stopped unexpectedly (" + what + "). Reload to play on.");
         }
       };
-      var script = document.createElement("script");
-      script.src = "shaverun.js";
-      script.onerror = function () { showMessage("The game could not be loaded. Reload to try again."); };
-      document.body.appendChild(script);
+      loadScript(0);
       watchFirstFrame();
     }).catch(function (e) {
       showMessage("The game could not be downloaded (" + e.message + "). Reload to try again.");

@@ -169,3 +169,31 @@ test("a hosting page pauses, mutes and hears when the game is ready; Space is a 
     await close();
   }
 });
+
+test("a page that holds the game in a frame hears it is ready and pauses it by message", async () => {
+  const { page, log, close } = await launch();
+  try {
+    await page.goto(base + "files.json");  // the same origin: a frame of another is fine too
+    await page.evaluate((url) => {
+      window.heard = [];
+      window.addEventListener("message", (e) => window.heard.push(e.data));
+      const f = document.createElement("iframe");
+      f.src = url;
+      f.style = "width: 390px; height: 700px";
+      document.body.appendChild(f);
+    }, base + "?seed=1");
+    await waitFor(page, log, () => window.heard.some((m) => m.type === "shaverun:ready"), null,
+                  60000, "ready message");
+    const ready = (await page.evaluate(() => window.heard)).find((m) => m.type === "shaverun:ready");
+    assert.ok(ready.loadMs > 0);
+    const frame = page.frames().find((f) => f !== page.mainFrame());
+    await page.evaluate(() => document.querySelector("iframe").contentWindow.postMessage(
+      { type: "shaverun:pause" }, "*"));
+    await frame.waitForFunction(() => window.shaveRun.hostPaused === true, null, { timeout: 10000 });
+    await page.evaluate(() => document.querySelector("iframe").contentWindow.postMessage(
+      { type: "shaverun:resume" }, "*"));
+    await frame.waitForFunction(() => window.shaveRun.hostPaused === false, null, { timeout: 10000 });
+  } finally {
+    await close();
+  }
+});
