@@ -74,20 +74,30 @@ export function serve(dir, port = 0) {
       return;
     }
     const accepted = acceptedEncodings(req.headers["accept-encoding"]);
-    let body = file, size = st.size, encoding = null;
+    let body = file, size = st.size, mtime = st.mtimeMs, encoding = null;
     for (const [coding, ext] of [["br", ".br"], ["gzip", ".gz"]]) {
       if (!accepted.has(coding) || !isFile(file + ext)) continue;
       body = file + ext;
-      size = statSync(body).size;
+      ({ size, mtimeMs: mtime } = statSync(body));
       encoding = coding;
       break;
+    }
+    // A validator of what is sent, so that a browser (or the service worker filling its cache)
+    // that has it already is told so instead of being sent it again.
+    const etag = `"${size.toString(16)}-${Math.floor(mtime).toString(16)}-${encoding || "identity"}"`;
+    const vary = isFile(file + ".br") || isFile(file + ".gz");
+    if (req.headers["if-none-match"] === etag) {
+      res.writeHead(304, { ETag: etag, "Cache-Control": "no-cache",
+                           ...(vary ? { Vary: "Accept-Encoding" } : {}) }).end();
+      return;
     }
     const headers = {
       "Content-Type": TYPES[extname(file)] || "application/octet-stream",
       "Content-Length": size,
       "Cache-Control": "no-cache",
+      ETag: etag,
     };
-    if (isFile(file + ".br") || isFile(file + ".gz")) headers.Vary = "Accept-Encoding";
+    if (vary) headers.Vary = "Accept-Encoding";
     if (encoding) headers["Content-Encoding"] = encoding;
     res.writeHead(200, headers);
     if (req.method === "HEAD") {

@@ -338,8 +338,13 @@
     writing = true;
     var local = writeLocal(batch);
     var localFailed = Object.keys(local).filter(function (n) { return local[n] !== null; });
-    if (localFailed.length === 0) setStatus("localStorage", "ok");
-    else setStatus("localStorage", "failed: " + local[localFailed[0]]);
+    if (localFailed.length === 0) {
+      setStatus("localStorage", "ok");
+    } else {
+      setStatus("localStorage", "failed: " + local[localFailed[0]]);
+      sayOnce("warn", "localStorage refused a save of " + localFailed.join(", ") + " (" +
+              local[localFailed[0]] + ")");
+    }
 
     var tries = idbFailing ? 1 : 1 + RETRY_DELAYS.length;
     var attempt = function (n) {

@@ -13,7 +13,9 @@ const CACHE = "shaverun-" + VERSION;
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) =>
-    cache.addAll(FILES.map((f) => new Request(f, { cache: "reload" })))));
+    // Revalidated, not fetched anew: what the page has just downloaded comes from the HTTP cache
+    // when the server says it is unchanged.
+    cache.addAll(FILES.map((f) => new Request(f, { cache: "no-cache" })))));
 });
 
 self.addEventListener("message", (event) => {

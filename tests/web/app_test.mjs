@@ -14,8 +14,10 @@ import { join } from "node:path";
 import { launch, serve, pageDir, root, state, waitFor, startScreen, frames, play } from "./browser.mjs";
 
 let server, base;
+const sent = [];  // [path, status] of every answer the server gave
 before(async () => {
   server = await serve(pageDir);
+  server.on("request", (req, res) => res.on("finish", () => sent.push([req.url, res.statusCode])));
   base = `http://127.0.0.1:${server.address().port}/`;
 });
 after(() => server && server.close());
@@ -62,6 +64,7 @@ test("the files go out compressed as asked, and a first visit is under 1.2 MB", 
 
 test("after one visit the page installs, and loads and plays offline", async () => {
   const { context, page, log, close } = await launch();
+  const from = sent.length;
   try {
     await page.goto(base + "?seed=1");
     await startScreen(page, log);
@@ -71,6 +74,10 @@ test("after one visit the page installs, and loads and plays offline", async () 
     await waitFor(page, log, async (v) => !!navigator.serviceWorker.controller &&
                   (await caches.keys()).includes("shaverun-" + v), sizes.version, 60000,
                   "service worker in control");
+
+    // Filling its cache, the worker was told the big files are unchanged: sent once in all.
+    const wasm = sent.slice(from).filter(([path]) => path === "/shaverun.wasm").map(([, status]) => status);
+    assert.deepEqual(wasm.sort(), [200, 304]);
 
     const cdp = await context.newCDPSession(page);
     const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");

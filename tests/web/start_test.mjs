@@ -100,3 +100,23 @@ test("a compile that never finishes is tried again, then named in a message", as
     await close();
   }
 });
+
+test("a download that stalls is asked for again", async () => {
+  const init = () => { window.shaveRunConfig = { downloadStallMs: 1500 }; };
+  const { page, log, close } = await launch({ init });
+  try {
+    let asked = 0;
+    // The first request for the data file is never answered.
+    await page.route("**/shaverun.data", (route) => {
+      if (++asked > 1) return route.continue();
+      return undefined;
+    });
+    await page.goto(base + "?seed=1");
+    await startScreen(page, log);
+    assert.equal(asked, 2);
+    assert.ok(log.some((l) => /download of shaverun.data failed.*trying again/.test(l)),
+              log.join("\n"));
+  } finally {
+    await close();
+  }
+});

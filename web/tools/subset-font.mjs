@@ -36,7 +36,8 @@ mkdirSync(dirname(out), { recursive: true });
 const list = out + ".unicodes";
 writeFileSync(list, unicodes.join("\n") + "\n");
 execFileSync("pyftsubset", [font, `--unicodes-file=${list}`, `--output-file=${out}`,
-                            "--no-hinting", "--layout-features=kern", "--notdef-outline"],
+                            "--no-hinting", "--layout-features=kern", "--notdef-outline",
+                            "--drop-tables+=FFTM"],
              { stdio: "inherit" });
 console.log(`subset-font: ${unicodes.length} characters, ${statSync(out).size} bytes (from ` +
             `${statSync(font).size})`);
