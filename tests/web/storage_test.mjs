@@ -181,3 +181,29 @@ test("the newer copy of each file wins, whichever store holds it; old saves are 
     await close();
   }
 });
+
+test("a write that IndexedDB aborts is tried again and reported only when it worked", async () => {
+  const abortFirstWrite = () => {
+    const transaction = IDBDatabase.prototype.transaction;
+    let writes = 0;
+    IDBDatabase.prototype.transaction = function (names, mode) {
+      const tx = transaction.call(this, names, mode);
+      if (mode === "readwrite" && ++writes === 1) setTimeout(() => tx.abort(), 0);
+      return tx;
+    };
+  };
+  const { page, log, close } = await launch({ init: abortFirstWrite });
+  try {
+    await page.goto(base + "?seed=1");
+    await startScreen(page, log);
+    await waitFor(page, log, () => !window.shaveRun.syncing && window.shaveRun.syncs > 0 &&
+                  window.shaveRun.stores.indexedDB === "ok", null, 30000, "the save stored");
+    assert.ok(log.some((l) => /IndexedDB refused a save \(transaction aborted\); retrying/.test(l)),
+              log.join("\n"));
+    const copies = await page.evaluate((fn) => eval(fn)(), stores.read.toString());
+    assert.ok(copies.idb && copies.local && copies.idb.seq === copies.local.seq, JSON.stringify(copies));
+    assert.equal(await noticeShown(page), false);
+  } finally {
+    await close();
+  }
+});
