@@ -384,10 +384,8 @@
     // The saved files are read while the game downloads.
     if (window.shaveRunStore) window.shaveRunStore.load();
     showProgress();
-    readSizes().then(function () {
-      showProgress();
-      return Promise.all(files.map(download));
-    }).then(function (buffers) {
+    readSizes().then(showProgress);  // beside the downloads: no round trip before them
+    Promise.all(files.map(download)).then(function (buffers) {
       status.textContent = "Starting…";
       window.Module = {
         canvas: canvas,
@@ -430,6 +428,10 @@
         if (worker && navigator.serviceWorker.controller) worker.postMessage("shaverun:activate");
       }
       offer(reg.waiting);
+      // A page kept open for days still hears of new builds: it asks when it is shown again.
+      document.addEventListener("visibilitychange", function () {
+        if (!document.hidden) reg.update().catch(function () {});
+      });
       reg.addEventListener("updatefound", function () {
         var w = reg.installing;
         if (!w) return;
