@@ -8,6 +8,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +24,9 @@
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/screen.h"
 #include "platform/io/analytics.h"
+#include "platform/io/input.h"
 #include "platform/io/storage.h"
 #include "platform/ui/button.h"
 #include "platform/ui/font.h"
@@ -51,6 +54,8 @@ EM_JS(void, WebInitState, (), {
   s.startScreen = false;
   s.playing = false;
   s.playButton = null;
+  s.razorDown = false;
+  s.pointerDown = false;
   s.lastEvent = null;
   s.events = [];
   s.errors = [];
@@ -58,7 +63,31 @@ EM_JS(void, WebInitState, (), {
   s.syncs = 0;
   s.syncing = false;
   s.ticks = 0;
+  s.ui = [];
+  // The visible buttons and texts of the active scene, measured now (for tests and hosting
+  // pages): [{kind, name, x, y, width, height, em}] in CSS pixels from the top-left corner.
+  s.measureUi = function() {
+    _shaverun_measure_ui();
+    return s.ui;
+  };
   window.shaveRun = s;
+});
+
+// The safe-area insets the page reports (env(safe-area-inset-*), read from a probe element's
+// padding), in CSS pixels: left, top, right, bottom into `out`.
+EM_JS(void, WebSafeInsets, (float* out), {
+  var probe = document.getElementById("safe-area");
+  var values = [0, 0, 0, 0];
+  if (probe) {
+    var style = getComputedStyle(probe);
+    values = [style.paddingLeft, style.paddingTop, style.paddingRight, style.paddingBottom]
+      .map(function(v) { return parseFloat(v) || 0; });
+  }
+  for (var i = 0; i < 4; i++) HEAPF32[(out >> 2) + i] = values[i];
+});
+
+EM_JS(void, WebPublishUi, (const char* json), {
+  window.shaveRun.ui = JSON.parse(UTF8ToString(json));
 });
 
 EM_JS(char*, WebQuery, (), {
@@ -171,11 +200,14 @@ EM_JS(void, WebPublishFrame, (int frame, double time, int day, int coins), {
   s.coins = coins;
 });
 
-// Where the start screen's play button is, in CSS pixels from the top-left corner, and whether
-// the razor has been switched on (a level is being played).
-EM_JS(void, WebPublishPlay, (int playing, double x, double y), {
+// Where the start screen's play button is, in CSS pixels from the top-left corner, whether the
+// razor has been switched on (a level is being played), whether it is pressed onto the leg, and
+// whether the game sees the pointer held.
+EM_JS(void, WebPublishPlay, (int playing, double x, double y, int razorDown, int pointerDown), {
   var s = window.shaveRun;
   s.playing = !!playing;
+  s.razorDown = !!razorDown;
+  s.pointerDown = !!pointerDown;
   if (!s.playButton) s.playButton = {};
   s.playButton.x = x;
   s.playButton.y = y;
@@ -264,11 +296,23 @@ bool CanvasPixels(int& w, int& h) {
   return w > 0 && h > 0;
 }
 
+// The UI measures its minimum sizes in CSS pixels and keeps clear of the page's safe-area
+// insets; both are read again whenever the canvas changes size (a rotation moves the insets).
+void ReadScreenMetrics() {
+  const double dpr = emscripten_get_device_pixel_ratio();
+  eng::Screen::SetPointScale(static_cast<float>(dpr));
+  float in[4] = {};
+  WebSafeInsets(in);
+  const float k = static_cast<float>(dpr);
+  eng::Screen::SetSafeInsets({in[0] * k, in[1] * k, in[2] * k, in[3] * k});
+}
+
 void FitCanvas(WebApp& a) {
   int w = 0, h = 0;
   if (!CanvasPixels(w, h) || (w == a.canvasWidth && h == a.canvasHeight)) return;
   a.canvasWidth = w;
   a.canvasHeight = h;
+  ReadScreenMetrics();
   WebSetCanvasSize(w, h);
 }
 
@@ -319,7 +363,8 @@ void Publish(WebApp& a) {
       const double dpr = emscripten_get_device_pixel_ratio();
       const auto* razor = scene->FindObjectOfType<game::Razor>(true);
       WebPublishPlay(razor && razor->active ? 1 : 0, centre.x / dpr,
-                     (a.canvasHeight - centre.y) / dpr);
+                     (a.canvasHeight - centre.y) / dpr, razor && razor->down ? 1 : 0,
+                     eng::Input::GetMouseButton(0) ? 1 : 0);
     }
   }
   PublishCollect(a, *scene);
@@ -342,6 +387,7 @@ void Tick() {
     if (!a.storageDone) return;  // the saved files are still on their way back
     a.started = true;
     // The window (and the screen the scene is laid out for) starts at the page's size.
+    ReadScreenMetrics();
     if (CanvasPixels(a.options.windowWidth, a.options.windowHeight))
       a.options.windowSizeGiven = true;
     if (auto code = a.game.Start(a.options)) {
@@ -367,6 +413,46 @@ void Tick() {
 }
 
 }  // namespace
+
+// Measures every visible button and text of the active scene into window.shaveRun.ui.
+extern "C" EMSCRIPTEN_KEEPALIVE void shaverun_measure_ui() {
+  eng::Engine* engine = g_app ? g_app->game.engine() : nullptr;
+  eng::Scene* scene = engine ? engine->activeScene() : nullptr;
+  std::string json = "[";
+  if (scene) {
+    const double dpr = emscripten_get_device_pixel_ratio();
+    const double h = g_app->canvasHeight;
+    auto add = [&](const char* kind, eng::Component& c, double em) {
+      auto* rt = c.gameObject().GetComponent<eng::RectTransform>();
+      if (!rt || !c.gameObject().activeInHierarchy()) return;
+      const eng::Vec3 s = c.transform().lossyScale();
+      if (!(s.x > 0.f) || !(s.y > 0.f)) return;  // shrunk away
+      eng::Vec3 k[4];
+      rt->GetWorldCorners(k);
+      const double x0 = std::min(k[0].x, k[2].x), x1 = std::max(k[0].x, k[2].x);
+      const double y0 = std::min(k[0].y, k[2].y), y1 = std::max(k[0].y, k[2].y);
+      char item[512];
+      std::snprintf(item, sizeof item,
+                    "%s{\"kind\":\"%s\",\"name\":\"%s\",\"x\":%.2f,\"y\":%.2f,"
+                    "\"width\":%.2f,\"height\":%.2f,\"em\":%.2f}",
+                    json.size() > 1 ? "," : "", kind, c.gameObject().name().c_str(), x0 / dpr,
+                    (h - y1) / dpr, (x1 - x0) / dpr, (y1 - y0) / dpr, em);
+      json += item;
+    };
+    for (eng::Button* b : scene->FindObjectsOfType<eng::Button>())
+      if (b->isActiveAndEnabled()) add("button", *b, 0.0);
+    for (eng::Text* t : scene->FindObjectsOfType<eng::Text>()) {
+      if (!t->isActiveAndEnabled() || t->text.empty()) continue;
+      const eng::Font* f = t->resolvedFont();
+      // The world scale holds the canvas's pixels per unit and every scale in between.
+      const double em =
+          t->drawnFontSize() * (f ? f->emPerHeight() : 1.f) * t->transform().lossyScale().y / dpr;
+      add("text", *t, em);
+    }
+  }
+  json += "]";
+  WebPublishUi(json.c_str());
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void shaverun_storage_ready(int) {
   if (g_app) g_app->storageDone = true;

@@ -1,6 +1,6 @@
-// The game's page: checks for WebGL 2 and the WebAssembly features the game needs, downloads the
+// The game's page: checks for WebGL 2 and the WebAssembly feature the game needs, downloads the
 // game's files with a progress bar, starts the WebAssembly module on the canvas (no wait on the
-// way has no end), turns the first touch into the game's one pointer, and registers the service
+// way has no end), turns the fingers into the game's one pointer, and registers the service
 // worker for offline play. The saves are web/store.js's, the hosting page's API web/host.js's.
 // The game itself (shaverun.js) keeps window.shaveRun up to date: state, frame, progress, texts
 // of the start screen and the analytics events.
@@ -41,27 +41,28 @@
     }
   }
 
-  // The WebAssembly features the game is built with: SIMD and tail calls. Each probe is the
-  // smallest module that uses the feature.
+  // The WebAssembly feature the game is built with beyond the first version: SIMD (its probe is
+  // the smallest module that uses it). The game needs no tail calls.
   function hasWasmFeatures() {
     var simd = [0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0,
                 65, 0, 253, 15, 253, 98, 11];
-    var tail = [0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 127, 3, 3, 2, 0, 0, 10, 11, 2, 4,
-                0, 65, 0, 11, 4, 0, 18, 0, 11];
     try {
-      return typeof WebAssembly === "object" &&
-             WebAssembly.validate(new Uint8Array(simd)) && WebAssembly.validate(new Uint8Array(tail));
+      return typeof WebAssembly === "object" && WebAssembly.validate(new Uint8Array(simd));
     } catch (e) {
       return false;
     }
   }
 
-  // ---- Touch: the first finger is the pointer -------------------------------------------------
-  // Touches are turned into the mouse events the game's window layer reads, at the finger's
-  // position. Later fingers are ignored while the first is down; touchcancel releases. The
+  // ---- Touch: the fingers are one pointer ---------------------------------------------------
+  // Touches are turned into the mouse events the game's window layer reads. The pointer goes
+  // down with the first finger and stays down while any finger that went down since then is
+  // still on the screen; it goes up when the last one leaves (touchend or touchcancel). It
+  // follows the oldest finger still down; when that one leaves, the next one carries on from
+  // where the pointer is, moving it by its own moves, so a hand-over never makes it jump. The
   // listeners sit on the window in the capture phase, so they run before anything on the canvas
   // and the browser's own touch handling (scroll, zoom, long-press menu) never starts.
-  var finger = null; // {id, x, y} of the touch that drives the pointer
+  var fingers = []; // [{id, x, y}] of the fingers down on the canvas, oldest first
+  var pointer = null; // {x, y, dx, dy}: the pointer, and the leading finger's offset from it
   var mouseDown = false;
 
   function sendMouse(type, x, y) {
@@ -70,48 +71,83 @@
       buttons: type === "mouseup" ? 0 : 1, clientX: x, clientY: y, screenX: x, screenY: y
     }));
   }
-  function findTouch(list, id) {
-    for (var i = 0; i < list.length; i++) if (list[i].identifier === id) return list[i];
-    return null;
+  function fingerIndex(id) {
+    for (var i = 0; i < fingers.length; i++) if (fingers[i].id === id) return i;
+    return -1;
+  }
+  // Where the pointer is with the leading finger at (x, y), kept on the canvas.
+  function follow(x, y) {
+    pointer.x = Math.min(Math.max(x + pointer.dx, 0), canvas.clientWidth);
+    pointer.y = Math.min(Math.max(y + pointer.dy, 0), canvas.clientHeight);
+  }
+  // Lets go of the finger at `k`; a finger lifted at (x, y) moves the pointer there first when
+  // it leads. The pointer goes up with the last finger; otherwise the next one takes the lead
+  // from where the pointer is.
+  function forget(k, x, y) {
+    if (k === 0 && x !== undefined) follow(x, y);
+    fingers.splice(k, 1);
+    if (!pointer) return;
+    if (!fingers.length) {
+      var p = pointer;
+      pointer = null;
+      sendMouse("mouseup", p.x, p.y);
+    } else if (k === 0) {
+      pointer.dx = pointer.x - fingers[0].x;
+      pointer.dy = pointer.y - fingers[0].y;
+    }
+  }
+  // A finger the browser no longer lists as down (its end never came) is let go.
+  function forgetStale(touches) {
+    for (var k = fingers.length - 1; k >= 0; k--) {
+      var listed = false;
+      for (var i = 0; i < touches.length; i++) if (touches[i].identifier === fingers[k].id) listed = true;
+      if (!listed) forget(k);
+    }
   }
   function onTouchStart(e) {
     if (e.target !== canvas) return;
     e.preventDefault();
     e.stopPropagation();
-    if (finger) return;
-    var t = e.changedTouches[0];
-    finger = { id: t.identifier, x: t.clientX, y: t.clientY };
-    sendMouse("mousemove", finger.x, finger.y);
-    sendMouse("mousedown", finger.x, finger.y);
-  }
-  // The tracked finger's touch in a move or end event (null when it is not among them); the page
-  // never scrolls or zooms under a finger that started on the canvas.
-  function trackedTouch(e) {
-    if (!finger) {
-      if (e.target === canvas) e.preventDefault();
-      return null;
+    for (var i = 0; i < e.changedTouches.length; i++) {
+      var t = e.changedTouches[i];
+      if (fingerIndex(t.identifier) >= 0) continue;
+      fingers.push({ id: t.identifier, x: t.clientX, y: t.clientY });
     }
-    e.preventDefault();
-    e.stopPropagation();
-    return findTouch(e.changedTouches, finger.id);
+    if (e.touches) forgetStale(e.touches);
+    if (pointer || !fingers.length) return;
+    pointer = { x: fingers[0].x, y: fingers[0].y, dx: 0, dy: 0 };
+    sendMouse("mousemove", pointer.x, pointer.y);
+    sendMouse("mousedown", pointer.x, pointer.y);
+  }
+  // The page never scrolls or zooms under a finger that started on the canvas.
+  function claim(e) {
+    if (fingers.length || e.target === canvas) e.preventDefault();
+    if (fingers.length) e.stopPropagation();
+    return fingers.length > 0;
   }
   function onTouchMove(e) {
-    var t = trackedTouch(e);
-    if (!t) return;
-    finger.x = t.clientX;
-    finger.y = t.clientY;
-    sendMouse("mousemove", finger.x, finger.y);
+    if (!claim(e)) return;
+    var leaderMoved = false;
+    for (var i = 0; i < e.changedTouches.length; i++) {
+      var t = e.changedTouches[i], k = fingerIndex(t.identifier);
+      if (k < 0) continue;
+      fingers[k].x = t.clientX;
+      fingers[k].y = t.clientY;
+      if (k === 0) leaderMoved = true;
+    }
+    if (!leaderMoved) return;
+    follow(fingers[0].x, fingers[0].y);
+    sendMouse("mousemove", pointer.x, pointer.y);
   }
   function onTouchEnd(e) {
-    var t = trackedTouch(e);
-    if (!t) return;
-    if (e.type === "touchend") {
-      finger.x = t.clientX;
-      finger.y = t.clientY;
+    if (!claim(e)) return;
+    for (var i = 0; i < e.changedTouches.length; i++) {
+      var t = e.changedTouches[i], k = fingerIndex(t.identifier);
+      if (k < 0) continue;
+      if (e.type === "touchend") forget(k, t.clientX, t.clientY);
+      else forget(k);
     }
-    var x = finger.x, y = finger.y;
-    finger = null;
-    sendMouse("mouseup", x, y);
+    if (e.touches) forgetStale(e.touches);
   }
   var active = { capture: true, passive: false };
   window.addEventListener("touchstart", onTouchStart, active);
@@ -127,10 +163,11 @@
   // A hidden page hears no release: let go of whatever holds the pointer now.
   document.addEventListener("visibilitychange", function () {
     if (!document.hidden) return;
-    if (finger) {
-      var f = finger;
-      finger = null;
-      sendMouse("mouseup", f.x, f.y);
+    if (pointer) {
+      var p = pointer;
+      pointer = null;
+      fingers = [];
+      sendMouse("mouseup", p.x, p.y);
     } else if (mouseDown) {
       sendMouse("mouseup", 0, 0);
     }
@@ -376,8 +413,8 @@
       return;
     }
     if (!hasWasmFeatures()) {
-      showMessage("Shave Run needs a newer browser: one whose WebAssembly has SIMD and tail " +
-                  "calls (Chrome or Edge 112, Firefox 121, Safari 18.2, or later).");
+      showMessage("Shave Run needs a newer browser: one whose WebAssembly has SIMD " +
+                  "(Chrome or Edge 91, Firefox 89, Safari 16.4, or later).");
       window.shaveRun = { state: "no-wasm-features" };
       return;
     }

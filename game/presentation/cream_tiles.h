@@ -9,6 +9,8 @@
 // pos[i].xyz with radius size[i] × radiusScale (0.5 by default: the size is the ball's diameter,
 // like a unit sphere's scale); balls of size <= 0 are left out. A ball reaches `radius +
 // smoothness` (the blend distance), and it is binned into every tile its projected reach overlaps.
+// `proxies` are the screen rectangles worth shading: per tile that holds balls, the tile cut down
+// to the union of its balls' projected reach (pixels with no ball on their ray are left out).
 #pragma once
 
 #include <span>
@@ -32,14 +34,20 @@ struct CreamTiles {
   int maxPerTile = 0;
   eng::Bounds box;  // world box around every ball's reach
   bool empty = true;
+  int tileSize = kTileSize;  // pixels, as built
+  // Per tile holding balls: x0, y0, x1, y1 in pixels (from the bottom-left), and its tile's index.
+  std::vector<eng::Vec4> proxies;
+  std::vector<int> proxyTiles;
 
   CreamTiles();
   void Build(eng::Vec3 origin, std::span<const eng::Vec4> pos, std::span<const float> size,
              int count, float smoothness, const eng::Mat4& viewProjection, int width, int height,
-             float radiusScale = 0.5f);
+             float radiusScale = 0.5f, int tileSizePixels = kTileSize);
 
  private:
-  std::vector<int> ballRect_;  // x0, y0, x1, y1 tile rectangle per ball (inclusive)
+  std::vector<int> ballRect_;        // x0, y0, x1, y1 tile rectangle per ball (inclusive)
+  std::vector<eng::Vec4> ballArea_;  // the same in pixels, not rounded to tiles
+  std::vector<eng::Vec4> tileArea_;  // per tile: the union of its balls' areas
   std::vector<int> cursor_;
 };
 
