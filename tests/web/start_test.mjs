@@ -32,6 +32,26 @@ const stalls = [
     },
   },
   {
+    what: "an IndexedDB open that fails",
+    init: () => {
+      indexedDB.open = () => {
+        const request = {};
+        setTimeout(() => {
+          request.error = new DOMException("the test refuses the open", "UnknownError");
+          request.onerror({ preventDefault() {} });
+        }, 10);
+        return request;
+      };
+    },
+    check: async (page, log) => {
+      await waitFor(page, log, () => !window.shaveRun.syncing && window.shaveRun.syncs > 0,
+                    null, 30000, "the first save kept");
+      const s = await state(page);
+      assert.match(s.stores.indexedDB, /UnknownError: the test refuses the open/);
+      assert.ok(log.some((l) => /IndexedDB cannot be read \(UnknownError/.test(l)), log.join("\n"));
+    },
+  },
+  {
     what: "IndexedDB transactions that never end",
     init: () => {
       const request = () => ({});
