@@ -22,6 +22,7 @@
   var TX_TIMEOUT = config.txTimeoutMs || 4000;      // one IndexedDB read or write
   var RETRY_DELAYS = [400, 1500];                    // before the second and third tries
   var LOCAL_LIMIT = 256 * 1024;                      // larger files go to IndexedDB only
+  var LOST_RETRY_MS = config.lostRetryMs || 20000;   // a save no store took is tried again
   var DB_NAME = "shaverun", DB_STORE = "files";
   var LEGACY_DB = "/data", LEGACY_STORE = "FILE_DATA", LEGACY_ROOT = "/data/";
   var LOCAL_PREFIX = "shaverun:file:";
@@ -332,6 +333,15 @@
     if (!writing) writeNext();
   }
 
+  function retry(entries) {
+    Object.keys(entries).forEach(function (name) {
+      if (newestQueued[name] === entries[name].seq && !pending[name]) pending[name] = entries[name];
+    });
+    if (Object.keys(pending).length === 0) return;
+    state().syncing = true;
+    if (!writing) writeNext();
+  }
+
   function writeNext() {
     var batch = pending;
     pending = {};
@@ -374,6 +384,10 @@
       } else {
         s.unsaved = true;
         s.saveFailures = (s.saveFailures || 0) + 1;
+        // Tried again a while later (storage may have been freed), unless a newer copy comes.
+        var again = {};
+        lost.forEach(function (name) { again[name] = batch[name]; });
+        setTimeout(function () { retry(again); }, LOST_RETRY_MS);
         if (!warnedUnsaved) {
           warnedUnsaved = true;
           console.error("progress can't be saved in this browser: IndexedDB " + idbError +

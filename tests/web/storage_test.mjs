@@ -53,8 +53,11 @@ test("with IndexedDB's quota full from the start, a won level survives the reloa
   }
 });
 
-test("with every store refused the page says once that progress can't be saved", async () => {
+test("with every store refused the page says once that progress can't be saved, and tries again", async () => {
   const refuseLocal = () => {
+    window.shaveRunConfig = { lostRetryMs: 1000 };
+    const setItem = Storage.prototype.setItem;
+    window.allowLocal = () => { Storage.prototype.setItem = setItem; };
     Storage.prototype.setItem = function () {
       throw new DOMException("the test refuses every write", "QuotaExceededError");
     };
@@ -83,6 +86,12 @@ test("with every store refused the page says once that progress can't be saved",
     assert.equal(said.length, 1, log.join("\n"));
     assert.match(said[0], /IndexedDB .*Quota/i);
     assert.match(said[0], /localStorage .*refuses every write/);
+
+    // Room again: the save that no store took is tried again and lands.
+    await page.evaluate(() => window.allowLocal());
+    await waitFor(page, log, () => !window.shaveRun.unsaved && window.shaveRun.syncs > 0, null,
+                  30000, "the refused save stored later");
+    assert.ok(await page.evaluate(() => localStorage.getItem("shaverun:file:player.dat") !== null));
   } finally {
     await close();
   }
