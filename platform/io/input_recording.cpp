@@ -4,8 +4,10 @@
 #include <charconv>
 #include <cinttypes>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -115,9 +117,21 @@ bool WholeNumber(std::string_view word, T& out) {
 bool FiniteNumber(std::string_view word, float& out) {
   if (word.empty() || word[0] == '+') return false;
   float value = 0.f;
+#if defined(__cpp_lib_to_chars)
   const auto r = std::from_chars(word.data(), word.data() + word.size(), value);
   if (r.ec != std::errc() || r.ptr != word.data() + word.size() || !std::isfinite(value))
     return false;
+#else
+  // A standard library without floating-point from_chars (the browser build's): strtof on the
+  // characters a decimal number may hold, so that it refuses what from_chars refuses (hex,
+  // "inf" and "nan" words, spaces).
+  if (word.find_first_not_of("0123456789.eE+-") != std::string_view::npos) return false;
+  const std::string text(word);
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtof(text.c_str(), &end);
+  if (errno == ERANGE || end != text.c_str() + text.size() || !std::isfinite(value)) return false;
+#endif
   out = value;
   return true;
 }
