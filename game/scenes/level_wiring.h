@@ -15,6 +15,7 @@
 //   LegFinal Finished                 -> UIManager::ShowWinPanel
 //   WinPanel starCount                =  LevelRun::Stars
 //   WinPanel RewardCollected, balance -> LevelRun::CollectReward, the progress record
+//   WinPanel saved                    =  SaveData::IsDurable (the new balance shows once on disk)
 //   RazorShop SkinWorn                -> RazorPaint::Apply (the skin's look)
 //   RazorShop Closed                  -> UIManager::ShowBalance
 //   UIManager PlayStarted             -> RazorShop::HideOpenButton, the level bar shown

@@ -1,6 +1,7 @@
 #include "game/scenes/registry.h"
 
 #include "game/level/save_data.h"
+#include "game/presentation/backdrop_pass.h"
 #include "game/presentation/cream_pass.h"
 #include "game/scenes/final_scene.h"
 #include "game/scenes/level_scene.h"
@@ -21,8 +22,9 @@ void RegisterScenes(eng::Engine& engine, PlayerProgress& progress) {
   engine.RegisterScene(kBucketScene, BuildBucketScene);
   engine.RegisterScene(kFinalScene, BuildFinalScene);
   engine.RegisterScene(kFinalRoughScene, BuildFinalRoughScene);
-  // The cream's materials are drawn by the game's own pass.
+  // The cream's and the sky's materials are drawn by the game's own passes.
   UseCreamPass(engine);
+  UseBackdropPass(engine);
 }
 
 }  // namespace game

@@ -43,7 +43,8 @@ eng::Text* Label(eng::Scene& s, const char* name, eng::Transform* parent, const 
 
 }  // namespace
 
-SettingsPanel* CreateSettingsPanel(eng::Scene& scene, eng::Transform& canvas) {
+SettingsPanel* CreateSettingsPanel(eng::Scene& scene, eng::Transform& canvas,
+                                   eng::Transform* buttonRow) {
   eng::Scene::BuildScope build(scene);
   const Color ink = Ui().inkColor;
   eng::GameObject* go = scene.CreateObject("SettingsPanel");
@@ -51,19 +52,22 @@ SettingsPanel* CreateSettingsPanel(eng::Scene& scene, eng::Transform& canvas) {
   settings->onColor = Ui().collectColor;
   settings->offColor = Color(ink.r, ink.g, ink.b, 0.35f);
 
-  // The cog, styled as the sound switches beside it.
+  // The cog, styled as the sound switches beside it (a button grows to the minimum touch size by
+  // itself; the row spaces it).
   const Vec2 topLeft(0.f, 1.f);
-  eng::RectTransform* open = eng::CreateUiObject(scene, "SettingsButton", &canvas, Vec2(124.f));
-  open->SetAnchors(topLeft, topLeft);
-  // 124 across: at least 44 CSS pixels on a phone.
-  open->SetAnchoredPosition(Vec2(370.f, -106.f));
+  eng::RectTransform* open =
+      eng::CreateUiObject(scene, "SettingsButton", buttonRow ? buttonRow : &canvas, Vec2(104.f));
+  if (!buttonRow) {
+    open->SetAnchors(topLeft, topLeft);
+    open->SetAnchoredPosition(Vec2(360.f, -100.f));
+  }
   open->gameObject().AddComponent<eng::Image>(eng::Sprites::Circle(128),
                                               Color(ink.r, ink.g, ink.b, Ui().toggleAlpha));
   auto* openBtn = open->gameObject().AddComponent<eng::Button>();
   Picture(scene, "Cog", &open->transform(), eng::Sprites::Star(128, 8, 0.72f), Color(1.f),
-          Vec2(84.f), Vec2(0.f));
+          Vec2(70.f), Vec2(0.f));
   Picture(scene, "Hub", &open->transform(), eng::Sprites::Circle(64),
-          Color(ink.r, ink.g, ink.b, 1.f), Vec2(30.f), Vec2(0.f));
+          Color(ink.r, ink.g, ink.b, 1.f), Vec2(26.f), Vec2(0.f));
   openBtn->onClick.Add(settings, &SettingsPanel::Open);
   settings->openButton = openBtn;
 

@@ -13,6 +13,9 @@ namespace game {
 
 class SettingsPanel;
 
-SettingsPanel* CreateSettingsPanel(eng::Scene& scene, eng::Transform& canvas);
+// The cog goes into `buttonRow` (the start screen's row of switches, which spaces it) or, without
+// one, into the canvas's top-left corner.
+SettingsPanel* CreateSettingsPanel(eng::Scene& scene, eng::Transform& canvas,
+                                   eng::Transform* buttonRow = nullptr);
 
 }  // namespace game
