@@ -228,6 +228,7 @@ TEST_F(LevelSceneRun, OnLevelThreeTheShopTheLevelBarAndTheUnlockBarShow) {
   std::string unlockCount;
   for (int i = 0; i < 60 * 120 && alive; ++i) {
     Frames(1);
+    if (!alive) break;  // the next level's scene: what was held here is gone
     if (levelBar->activeSelf()) filled = std::max(filled, bar->fraction());
     if (auto* u = scene().FindObjectOfType<UnlockBar>(); u && !unlockShown) {
       unlockShown = true;
