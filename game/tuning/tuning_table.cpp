@@ -111,6 +111,12 @@ constexpr TuningEntry kTable[] = {
                "level and final scene: vertical field of view in degrees"),
     TUNE_FLOAT("camera.levelFitAspect", camera.levelFitAspect, kBuild, 9.f / 16.f, 0.2, 3,
                "screen shape (width / height) the course is framed for; narrower widens the view"),
+    TUNE_FLOAT("camera.levelWideAspect", camera.levelWideAspect, kBuild, 1.25f, 0.2, 4,
+               "screen shape beyond which a wider screen narrows the view, so the course keeps "
+               "its size"),
+    TUNE_FLOAT("camera.levelWideFocus", camera.levelWideFocus, kBuild, 0.2f, 0, 1,
+               "height on the screen (0 bottom, 1 top) that stays in place when a wide screen "
+               "narrows the view"),
     TUNE_FLOAT("camera.levelFollowSpeed", camera.levelFollowSpeed, kBuild, 6.f, 0.1, 60,
                "level: rate at which the camera follows the razor, per second"),
     TUNE_VEC3("camera.shavingOffset", camera.shavingOffset, kBuild, 0.f, 3.3f, -3.5f, -50, 50,
@@ -321,8 +327,8 @@ constexpr TuningEntry kTable[] = {
                "bottom of the bucket's walls"),
     TUNE_COLOR("water.shellColor", water.shellColor, kStart, 0.4f, 0.74f, 0.9f, 1.f,
                "the bucket's walls"),
-    TUNE_COLOR("water.rimColor", water.rimColor, kStart, 0.97f, 0.97f, 1.f, 1.f,
-               "the bucket's rim"),
+    TUNE_COLOR("water.rimColor", water.rimColor, kStart, 0.68f, 0.69f, 0.74f, 1.f,
+               "the bucket's rolled rim (its lit crest reads near white)"),
     TUNE_COLOR("water.insideColor", water.insideColor, kStart, 0.2f, 0.5f, 0.72f, 1.f,
                "the bucket's floor"),
     TUNE_COLOR("water.bandColor", water.bandColor, kStart, 0.3f, 0.56f, 0.8f, 1.f,

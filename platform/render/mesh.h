@@ -31,6 +31,9 @@ class Mesh {
   explicit Mesh(std::string name) : name(std::move(name)) { Touch(); }
 
   std::string name;
+  // A closed surface seen only from outside (a box, a sphere, a leg): the GL backend culls its
+  // back faces. Open ones (a plane, a strip) are drawn from both sides, as by default.
+  bool closed = false;
 
   int vertexCount() const { return static_cast<int>(vertices_.size()); }
   const std::vector<Vec3>& vertices() const { return vertices_; }

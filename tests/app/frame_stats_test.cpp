@@ -29,6 +29,7 @@ std::vector<std::string> Split(const std::string& line) {
   std::vector<std::string> cells;
   std::stringstream in(line);
   for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
+  if (!line.empty() && line.back() == ',') cells.emplace_back();  // an empty last cell
   return cells;
 }
 
@@ -55,8 +56,11 @@ TEST(FrameStats, EachLineTotalsEveryStageAndTheSummaryLeavesTheLaunchFrameOut) {
   std::string header;
   std::getline(lines, header);
   const std::vector<std::string> names = Split(header);
-  ASSERT_EQ(names.size(), kStages + 5);
+  // Then one column of GPU time per drawing phase, empty where the frame had no timer queries.
+  constexpr size_t kPhases = static_cast<size_t>(eng::DrawPhase::Count);
+  ASSERT_EQ(names.size(), kStages + 5 + kPhases);
   EXPECT_EQ(names[kStages + 2], "total_us");
+  EXPECT_EQ(names[kStages + 5], "gpu_clear_us");
   int rows = 0;
   for (std::string line; std::getline(lines, line); ++rows) {
     const std::vector<std::string> cells = Split(line);

@@ -296,6 +296,31 @@ TEST_F(SaveDataTest, AFileThatCannotBeReadIsLeftAloneAndNotWrittenOver) {
   EXPECT_EQ(testutil::Listing(dir.path()), (std::vector<std::string>{"player.dat"}));
 }
 
+int NoLocksFlock(int, int) {
+  errno = ENOLCK;
+  return -1;
+}
+
+// A directory that cannot be locked at all (flock refused, the lock file's place taken) is not
+// taken for a free one: the progress is read and played, never written, and that is said once.
+TEST_F(SaveDataTest, ADirectoryThatCannotBeLockedIsPlayedWithoutSavingSaidOnce) {
+  const std::string mine = PlayerDataFile::Encode(PlayerData(15, 300));
+  WriteBytes(file(), mine);
+  std::filesystem::create_directory(dir / eng::Storage::kLockFileName);
+  eng::Storage::SetFlockForTest(&NoLocksFlock);
+  Launch();
+  eng::Storage::SetFlockForTest(nullptr);
+  EXPECT_EQ(SaveData::data, PlayerData(15, 300));
+  SaveData::data.CompleteDay();
+  SaveData::data.AddCoins(100);
+  SaveData::Reset();
+  EXPECT_EQ(Saved(), mine);
+  EXPECT_EQ(log.Count("playing without saving"), 1);
+  int problems = 0;
+  for (const eng::LogLine& line : log.lines()) problems += line.level != LogLevel::Info;
+  EXPECT_EQ(problems, 1) << "one line says it, not one per save";
+}
+
 // Another running game holds the data directory: this one reads the progress and plays, but
 // never writes it, nor moves a file of the other's aside.
 TEST_F(SaveDataTest, WhileAnotherGameHoldsTheDirectoryProgressIsReadButNotSaved) {

@@ -2,15 +2,18 @@
 // landscape windows): every visible element of the main canvas lies inside the screen with a
 // margin, none covers the waiting razor (its head and grip; the handle runs on under the button),
 // and the camera frames the razor the same way (as wide a share of a portrait screen, as tall a
-// share of a wider one).
+// share of a wider one up to the wide bound of the tuning, and as wide a share as at that bound
+// beyond it, so the course stays large on landscape and desktop screens).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "game/level/save_data.h"
 #include "game/scenes/registry.h"
 #include "game/shaving/razor.h"
+#include "game/tuning/tuning.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -135,13 +138,19 @@ TEST_P(ScreenShape, TheCameraFramesTheRazorAsOnTheReferenceScreen) {
     return RazorOnScreen(s);
   };
   const Box ref = razorBox(540, 960);
+  // Beyond the wide bound the view is as wide as on a screen of that shape.
+  const float wide = Tuning().camera.levelWideAspect;
+  const int wideWidth = static_cast<int>(std::lround(720.f * wide));
+  const Box square = razorBox(wideWidth, 720);
   const Shape shape = GetParam();
   const Box box = razorBox(shape.width, shape.height);
   const float aspect = static_cast<float>(shape.width) / static_cast<float>(shape.height);
   if (aspect <= 9.f / 16.f + 1e-4f)
     EXPECT_NEAR(box.width() / shape.width, ref.width() / 540.f, 0.01f) << "width share";
-  else
+  else if (aspect <= wide)
     EXPECT_NEAR(box.height() / shape.height, ref.height() / 960.f, 0.01f) << "height share";
+  else
+    EXPECT_NEAR(box.width() / shape.width, square.width() / wideWidth, 0.01f) << "width share";
 }
 
 INSTANTIATE_TEST_SUITE_P(
