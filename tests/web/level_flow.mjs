@@ -51,4 +51,5 @@ export async function playLevelZeroAndReload(driver, base) {
 }
 
 // The page's state object as plain data, for a driver's evaluate.
-export const READ_STATE = "return window.shaveRun ? JSON.parse(JSON.stringify(window.shaveRun)) : null;";
+export const READ_STATE =
+  "return window.shaveRun ? JSON.parse(JSON.stringify(window.shaveRun)) : null;";

@@ -1,7 +1,7 @@
 // The browser build in WebKitGTK (the engine of Safari), driven through WebKitWebDriver over plain
 // WebDriver HTTP, in MiniBrowser windows (scripts/test runs this under xvfb-run): several fresh
-// launches (each with an empty home, as a first launch ever) each reach the start screen, and autoplay wins level 0, after which a reload shows
-// LEVEL 1 with 100 coins.
+// launches (each with an empty home, as a first launch ever) each reach the start screen, and
+// autoplay wins level 0, after which a reload shows LEVEL 1 with 100 coins.
 //   xvfb-run -a node --test tests/web/webkit_test.mjs
 // SHAVERUN_WEB_DIR: the built page (build/web/app); WEBKIT_DRIVER: the driver
 // (/usr/bin/WebKitWebDriver); MINIBROWSER: the browser it starts; WEBKIT_LAUNCHES: fresh launches
