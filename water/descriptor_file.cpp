@@ -41,7 +41,9 @@ bool ReadInt(const json& j, const char* key, int& out, std::string& error, bool 
     return !required;
   }
   const json& v = j.at(key);
-  if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX) {
+  // A whole number above INT64_MAX is held unsigned; read as int64_t it would wrap to a negative.
+  if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<uint64_t>() > INT32_MAX) ||
+      v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX) {
     error = std::string("\"") + key + "\" must be a 32-bit integer";
     return false;
   }
@@ -154,8 +156,8 @@ bool DescriptorFile::Load(std::string_view text, RivuloDescriptor& out, std::str
       const json& f = flags[i];
       if (f.is_boolean()) {
         grid[i] = f.get<bool>() ? 1 : 0;
-      } else if (f.is_number_integer() && (f.get<int64_t>() == 0 || f.get<int64_t>() == 1)) {
-        grid[i] = static_cast<uint8_t>(f.get<int64_t>());
+      } else if (f.is_number_unsigned() && f.get<uint64_t>() <= 1) {
+        grid[i] = static_cast<uint8_t>(f.get<uint64_t>());
       } else {
         error = "\"fixedGrid\" entry " + std::to_string(i) + " must be 0 or 1";
         return false;

@@ -14,6 +14,9 @@ PlayerData SaveData::data;
 std::string SaveData::savePath;
 eng::Ref<SaveData> SaveData::instance_;
 std::string SaveData::notSaving_;
+uint64_t SaveData::lastSave_ = 0;
+std::optional<PlayerData> SaveData::replayStart_;
+bool SaveData::notSavingSaid_ = false;
 
 void SaveData::Awake() {
   savePath = eng::Storage::DataDir() + "/player.dat";
@@ -40,17 +43,42 @@ void SaveData::Update() {
   }
 }
 
+void SaveData::ReplayFrom(PlayerData start) { replayStart_ = start; }
+
 void SaveData::Load() {
+  LoadFile();
+  if (!replayStart_ || data == *replayStart_) return;
+  const PlayerData found = data;
+  data = *replayStart_;
+  notSaving_ = "the replay starts from other progress than " + savePath + " holds";
+  notSavingSaid_ = true;
+  eng::Log::Warning("the replay was recorded on day " + std::to_string(data.currentDay) + " with " +
+                    std::to_string(data.coins) + " coins, but " + savePath + " holds day " +
+                    std::to_string(found.currentDay) + " with " + std::to_string(found.coins) +
+                    " coins: replaying from the recorded progress, without saving");
+}
+
+void SaveData::LoadFile() {
   Flush();  // a save of ours still on its way would otherwise be read as it was before
   notSaving_.clear();
+  notSavingSaid_ = false;
   const std::string dir = eng::Storage::DataDir();
   // One game at a time writes a data directory; a second one plays without saving, so neither
   // overwrites the other's progress.
-  const bool inUse = eng::Storage::LockDirectory(dir) == eng::Storage::LockResult::Held;
+  std::string lockError;
+  const eng::Storage::LockResult lock = eng::Storage::LockDirectory(dir, lockError);
+  const bool inUse = lock == eng::Storage::LockResult::Held;
   if (inUse) {
     notSaving_ = "the progress in " + dir + " is in use by another running game";
     eng::Log::Warning(notSaving_ + "; playing without saving");
+  } else if (lock == eng::Storage::LockResult::Failed && eng::Storage::FileExists(dir)) {
+    // Unlocked, another game could overwrite ours (or ours its): play, but write nothing. (A
+    // folder that is not there at all cannot be written by anyone; its saves say so themselves.)
+    notSaving_ = "the progress folder " + dir + " could not be locked";
+    notSavingSaid_ = true;
+    eng::Log::Error(lockError + "; playing without saving");
   } else {
+    if (lock == eng::Storage::LockResult::Failed) eng::Log::Error(lockError);
     eng::Storage::RemoveStaleTemporaries(savePath);
   }
   // One byte more than a good file tells an oversized file without reading all of it.
@@ -105,15 +133,17 @@ void SaveData::Save() {
     return;
   }
   if (!notSaving_.empty()) {
-    eng::Log::Error("progress not saved: " + notSaving_);
+    if (!notSavingSaid_) eng::Log::Error("progress not saved: " + notSaving_);
     return;
   }
-  eng::FileWriter::Shared().Write(
+  lastSave_ = eng::FileWriter::Shared().Write(
       savePath, PlayerDataFile::Encode(data),
       "progress not saved to " + savePath + "; playing on with the record in memory");
 }
 
 void SaveData::Flush() { eng::FileWriter::Shared().Flush(); }
+
+bool SaveData::IsDurable() { return eng::FileWriter::Shared().DurableUpTo() >= lastSave_; }
 
 void SaveData::Reset() {
   data = PlayerData();

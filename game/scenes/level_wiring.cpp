@@ -84,6 +84,7 @@ void WireWinPanel(WinPanel& panel, ReactionsManager* reactions) {
   panel.reactions = reactions;
   panel.balance = [] { return SaveData::data.coins; };
   panel.RewardCollected.Add(&panel, [](int coins) { SaveData::data.AddCoins(coins); });
+  panel.saved = [] { return SaveData::IsDurable(); };
 }
 
 void WireMainScreen(UIManager& ui, Razor* razor, const std::vector<UILine*>& lines,

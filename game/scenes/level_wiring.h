@@ -10,7 +10,7 @@
 //   LevelGenerator CameraOnFinalPiece -> LegFinal::StartAnimation
 //   LegFinal Won                      -> LevelGenerator::WinLevel (saved, reported, confetti)
 //   LegFinal Finished                 -> UIManager::ShowWinPanel
-//   WinPanel RewardCollected, balance -> the progress record (SaveData)
+//   WinPanel RewardCollected, balance, saved -> the progress record (SaveData)
 //
 // Pieces the generator lays at run time are wired as they are laid (LevelGenerator::PieceLaid).
 // Handlers run in the order they are added; each event here has one, except UIManager's

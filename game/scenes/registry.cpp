@@ -1,5 +1,6 @@
 #include "game/scenes/registry.h"
 
+#include "game/presentation/backdrop_pass.h"
 #include "game/presentation/cream_pass.h"
 #include "game/scenes/final_scene.h"
 #include "game/scenes/level_scene.h"
@@ -15,8 +16,9 @@ void RegisterScenes(eng::Engine& engine) {
   engine.RegisterScene(kBucketScene, BuildBucketScene);
   engine.RegisterScene(kFinalScene, BuildFinalScene);
   engine.RegisterScene(kFinalRoughScene, BuildFinalRoughScene);
-  // The cream's materials are drawn by the game's own pass.
+  // The cream's and the sky's materials are drawn by the game's own passes.
   UseCreamPass(engine);
+  UseBackdropPass(engine);
 }
 
 }  // namespace game

@@ -282,7 +282,7 @@ test("a hidden page stops the game and resumes without a jump", async () => {
   }
 });
 
-test("without IndexedDB the game says so once and plays on from memory", async () => {
+test("without IndexedDB the game says so once and keeps its saves in localStorage", async () => {
   const init = () => {
     Object.defineProperty(window, "indexedDB", { configurable: true, value: undefined });
   };
@@ -290,11 +290,15 @@ test("without IndexedDB the game says so once and plays on from memory", async (
   try {
     await page.goto(base + "?seed=1");
     await waitFor(page, log, () => window.shaveRun && window.shaveRun.startScreen &&
-                  window.shaveRun.frame > 10, null, 60000, "start screen");
+                  window.shaveRun.frame > 10 && window.shaveRun.syncs > 0, null, 60000,
+                  "start screen, first save kept");
     const s = await state(page);
-    assert.equal(s.storage, "unavailable");
+    assert.equal(s.storage, "ready");
+    assert.match(s.stores.indexedDB, /no IndexedDB/);
+    assert.equal(s.stores.localStorage, "ok");
     assert.equal(s.levelText, "LEVEL 0");
-    assert.equal(log.filter((l) => l.includes("storage unavailable")).length, 1, log.join("\n"));
+    assert.equal(log.filter((l) => l.includes("IndexedDB cannot be read")).length, 1, log.join("\n"));
+    assert.ok(await page.evaluate(() => localStorage.getItem("shaverun:file:player.dat") !== null));
   } finally {
     await close();
   }

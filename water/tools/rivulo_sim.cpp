@@ -67,7 +67,9 @@ float Number(const json& v, const std::string& what) {
 }
 
 int Integer(const json& v, const std::string& what) {
-  if (!v.is_number_integer() || v.get<int64_t>() < -1000000000 || v.get<int64_t>() > 1000000000)
+  // A whole number above INT64_MAX is held unsigned; read as int64_t it would wrap to a negative.
+  if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<uint64_t>() > 1000000000) ||
+      v.get<int64_t>() < -1000000000 || v.get<int64_t>() > 1000000000)
     throw CaseError(what + " must be an integer");
   return static_cast<int>(v.get<int64_t>());
 }
