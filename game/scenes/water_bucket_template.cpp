@@ -62,9 +62,18 @@ const std::shared_ptr<water::RivuloDescriptor>& Descriptor() {
   return d;
 }
 
+}  // namespace
+
+const std::shared_ptr<eng::Mesh>& BucketBlockMesh() {
+  static const auto box = eng::Primitives::Box();
+  return box;
+}
+
+namespace {
+
 void Block(eng::Scene& s, const char* name, eng::Transform* parent, Vec3 centre, Vec3 size,
            const std::shared_ptr<eng::Material>& mat) {
-  static const auto box = eng::Primitives::Box();
+  const auto& box = BucketBlockMesh();
   GameObject* go = s.CreateObject(name, parent);
   go->transform().SetLocalPosition(centre);
   go->transform().SetLocalScale(size);
