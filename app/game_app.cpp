@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "app/frame_stats.h"
 #include "game/final/auto_waxer.h"
@@ -26,6 +27,7 @@
 #include "platform/io/input_system.h"
 #include "platform/io/scripted_input.h"
 #include "platform/io/storage.h"
+#include "platform/render/render_system.h"
 #include "platform/render/screen_capture.h"
 #include "platform/render/window.h"
 
@@ -81,6 +83,9 @@ std::optional<int> GameApp::Start(const Options& options) {
       eng::Log::Warning("--window differs from the recorded screen: the pointer lands elsewhere");
     }
     if (options_.frames < 0) options_.frames = replay_->frames();
+    for (const std::string& w : replay_->warnings()) eng::Log::Warning(w);
+    if (const auto& p = replay_->progress())
+      game::SaveData::ReplayFrom(game::PlayerData(p->day, p->coins));
   }
   if (!options_.writeTuning.empty()) {
     std::string error;
@@ -98,6 +103,19 @@ std::optional<int> GameApp::Start(const Options& options) {
   eng::Log::Info("seed " + std::to_string(seed_));
   eng::Random::Global().Seed(seed_);
   if (!options_.dataDir.empty()) eng::Storage::SetDataDir(options_.dataDir);
+  // Outputs the user named are checked before anything runs: a FIFO would hang the start, and a
+  // device or a missing folder would lose the output only at the end.
+  for (const auto& [flag, path] :
+       {std::pair<const char*, const std::string&>{"--screenshot", options_.screenshot},
+        {"--audio-out", options_.audioOut},
+        {"--record", options_.record},
+        {"--frame-stats", options_.frameStats}}) {
+    std::string error;
+    if (!path.empty() && !eng::Storage::CheckOutputPath(path, error)) {
+      std::fprintf(stderr, "%s: %s\n", flag, error.c_str());
+      return 2;
+    }
+  }
   eng::Screen::SetSize(options_.windowWidth, options_.windowHeight);
   if (!options_.headless) {
     eng::WindowOptions wo;
@@ -113,14 +131,25 @@ std::optional<int> GameApp::Start(const Options& options) {
   eng::AudioOptions ao;
   ao.device = !options_.headless;
   ao.captureFile = options_.audioOut;
-  audio.Open(ao);
+  if (!audio.Open(ao) && !options_.audioOut.empty()) {
+    std::fprintf(stderr, "--audio-out: the mix cannot be written to %s (see the log)\n",
+                 options_.audioOut.c_str());
+    return 2;
+  }
   engine_->System<game::SoundBoard>().Load(audio);
 
   // Input is latched first thing in every frame; headless runs read a scripted backend that
   // nothing presses unless a script (the autoplay) drives it. A window sets its own backend.
   auto& input = engine_->System<eng::InputSystem>();
   if (options_.headless) input.Scripted();
-  if (window_) window_->Attach(*engine_);
+  if (window_) {
+    window_->Attach(*engine_);
+    // Pictures that must come out the same every run (captures, replays) keep the scene's size.
+    auto& render = engine_->System<eng::RenderSystem>();
+    render.SetScenePixelBudget(options_.scenePixels);
+    render.SetDynamicResolution(!options_.fixedResolution && options_.screenshot.empty() &&
+                                !replay_);
+  }
   if (replay_) {
     input.SetBackend(replay_.get());  // after the window, which would take the input back
   } else if (options_.autoplay) {
@@ -129,10 +158,6 @@ std::optional<int> GameApp::Start(const Options& options) {
     engine_->System<game::AutoStarter>().Use(&input.Scripted());  // taps the start screen
     engine_->System<game::AutoWaxer>().Use(&input.Scripted());    // spreads the wax and peels
   }
-  if (!options_.record.empty() &&
-      !engine_->System<eng::InputRecorder>().Open(options_.record, seed_, eng::Screen::width(),
-                                                  eng::Screen::height()))
-    return 1;
   game::SaveData::Use(&progress_);
   game::RegisterScenes(*engine_, progress_);
   if (!engine_->HasScene(options_.sceneName)) {
@@ -143,6 +168,7 @@ std::optional<int> GameApp::Start(const Options& options) {
     frameStats_ = FrameStats::Open(options_.frameStats);
     if (!frameStats_) return 2;  // the reason is printed
     engine_->SetFrameObserver(frameStats_.get());
+    if (window_) frameStats_->WatchGpu(&engine_->System<eng::RenderSystem>());
   }
   // Level starts are watched through the analytics events, which still reach the file.
   if (options_.untilLevel >= 0) {
@@ -150,6 +176,23 @@ std::optional<int> GameApp::Start(const Options& options) {
     levelStarts_ = std::make_unique<eng::AnalyticsCapture>(false);
   }
   engine_->LoadScene(options_.sceneName);
+  // Opened once the scene has loaded the progress the recording starts from; its first frame
+  // is still to come.
+  if (!options_.record.empty() &&
+      !engine_->System<eng::InputRecorder>().Open(
+          options_.record, seed_, eng::Screen::width(), eng::Screen::height(),
+          eng::RecordedProgress{game::SaveData::data().currentDay, game::SaveData::data().coins}))
+    return 2;  // the reason is logged
+  // The scene has loaded the progress: a level already behind it would never start again.
+  if (options_.untilLevel >= 0 && options_.sceneName == game::kLevelScene &&
+      game::SaveData::data().currentDay > options_.untilLevel) {
+    std::fprintf(stderr,
+                 "--until-level %d: the progress in %s is already at level %d, past it; "
+                 "nothing to play\n",
+                 options_.untilLevel, game::SaveData::savePath().c_str(),
+                 game::SaveData::data().currentDay);
+    return 2;
+  }
   last_ = std::chrono::steady_clock::now();
   return std::nullopt;
 }
@@ -168,6 +211,14 @@ bool GameApp::Frame() {
     pauseUntil_ = std::chrono::steady_clock::now() +
                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                       std::chrono::duration<double>(options_.pauseSeconds));
+  }
+  if (engine_->holding() && !paused()) {
+    // The game waits for its save to reach the disk: like a paused frame, this one counts for
+    // nothing, reads no input and takes no replay frame, so a run is the same on any disk.
+    engine_->Frame(0.f);
+    last_ = std::chrono::steady_clock::now();
+    if (!window_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
   }
   const bool pause = paused();
   // A finger on the window is let go when the game pauses (a lost focus has done so already).
@@ -209,6 +260,37 @@ bool GameApp::Frame() {
     tuning_.Poll(dt);
   if (tuning_.loads() != loads) game::ApplyLighting();
   return true;
+}
+
+int GameApp::Finish() {
+  bool ok = true;
+  if (frameStats_) {
+    if (engine_) engine_->SetFrameObserver(nullptr);
+    ok = frameStats_->Close() && ok;
+  }
+  if (engine_) {
+    if (auto* recorder = engine_->FindSystem<eng::InputRecorder>();
+        recorder && recorder->recording() && !recorder->Close()) {
+      std::fprintf(stderr, "--record: %s was not written in full (see the log)\n",
+                   options_.record.c_str());
+      ok = false;
+    }
+    if (auto* audio = engine_->FindSystem<eng::AudioSystem>();
+        audio && !options_.audioOut.empty()) {
+      audio->Close();
+      if (audio->captureFailed()) {
+        std::fprintf(stderr, "--audio-out: %s was not written in full (see the log)\n",
+                     options_.audioOut.c_str());
+        ok = false;
+      }
+    }
+  }
+  if (!options_.screenshot.empty() && eng::ScreenCapture::failures() > 0) {
+    std::fprintf(stderr, "--screenshot: %s was not written (see the log)\n",
+                 options_.screenshot.c_str());
+    ok = false;
+  }
+  return ok ? 0 : 1;
 }
 
 void GameApp::RestartClock() { last_ = std::chrono::steady_clock::now(); }

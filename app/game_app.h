@@ -4,7 +4,8 @@
 //
 // Pausing (the window loses the focus or is minimised, the page is hidden, SetPaused) stops game
 // time: paused frames only pump events and redraw, count for nothing and leave no backlog. The
-// seed is drawn from the system unless given, and logged. A recording (--record) or a replay
+// seed is drawn from the system unless given, and logged. Frames the engine holds (waiting for a
+// save to reach the disk) count for nothing either. A recording (--record) or a replay
 // (--replay) of the input goes through the real input path. The app owns the player's progress
 // (loaded by the first level scene, saved by the game as it changes) and hands it to the scenes.
 #pragma once
@@ -41,6 +42,10 @@ class GameApp {
   std::optional<int> Start(const Options& options);
   // Runs one frame; false once the run is over (frame count reached, window closed, replay done).
   bool Frame();
+  // Ends the run: closes the outputs the flags asked for (--frame-stats, --record, --audio-out)
+  // and returns the exit code, 1 with the reason on standard error when one of them or the
+  // --screenshot could not be written in full, else 0.
+  int Finish();
   // Pauses or resumes from outside (a browser page hidden or shown); the window's own focus and
   // minimising pause it too.
   void SetPaused(bool paused) { pausedFromOutside_ = paused; }

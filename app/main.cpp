@@ -9,5 +9,5 @@ int main(int argc, char** argv) {
   if (auto code = game.Start(options)) return *code;
   while (game.Frame()) {
   }
-  return 0;
+  return game.Finish();
 }

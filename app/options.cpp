@@ -110,6 +110,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
                  "reloaded on F5 and when they change");
   cli.add_option("--write-tuning", out.writeTuning,
                  "Write the built-in tuning values as files into this folder, then exit");
+  cli.add_option("--scene-pixels", out.scenePixels,
+                 "Draw the 3D scene within this many pixels, scaled up to the window (default "
+                 "1200000; 0: the window's size); the UI stays at the window's size")
+      ->check(WholeNumberIn<int64_t>(0, int64_t{16384} * 16384));
+  cli.add_flag("--fixed-resolution", out.fixedResolution,
+               "Keep the scene at its budget's size (no dynamic resolution; always so with "
+               "--screenshot, --replay and --headless)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

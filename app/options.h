@@ -37,6 +37,10 @@ struct Options {
   // --tuning-dir: the tuning files, watched while playing; empty: the built-in values only.
   std::string tuningDir = kDefaultTuningDir;
   std::string writeTuning;  // --write-tuning DIR: write the built-in values there, then exit
+  // --scene-pixels N: the 3D scene is drawn within N pixels, then scaled up to the window (the UI
+  // draws at the window's size); 0: no budget.
+  int64_t scenePixels = 1200000;
+  bool fixedResolution = false;  // --fixed-resolution: no dynamic resolution
 };
 
 // Reads "WxH" (each 1..16384); false when the text is not that.

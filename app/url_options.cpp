@@ -78,6 +78,19 @@ std::vector<std::string> ParseUrlQuery(std::string_view query, Options& out) {
         out.frames = frames;
       else
         refuse("expected a whole number of frames, 0 or more");
+    } else if (key == "scenePixels") {
+      int64_t pixels = 0;
+      if (ParseNumber(value, pixels) && pixels >= 0 && pixels <= int64_t{16384} * 16384)
+        out.scenePixels = pixels;
+      else
+        refuse("expected a whole number of pixels from 0 to 268435456");
+    } else if (key == "fixedResolution") {
+      if (!hasValue || value == "1" || value == "true")
+        out.fixedResolution = true;
+      else if (value == "0" || value == "false")
+        out.fixedResolution = false;
+      else
+        refuse("expected 1 or 0");
     } else if (key == "scene") {
       if (!value.empty())
         out.sceneName = value;

@@ -1,7 +1,7 @@
 // The browser page's address parameters as the game's options: the desktop flags that make sense
-// on a page, "?autoplay=1&seed=N&scene=NAME&frames=N". A page has no headless mode, screenshots or
-// data directory of its choosing, so those keys are not read; keys the game does not know (a
-// link's tracking tags) are left alone.
+// on a page, "?autoplay=1&seed=N&scene=NAME&frames=N&scenePixels=N&fixedResolution=1". A page has
+// no headless mode, screenshots or data directory of its choosing, so those keys are not read; keys
+// the game does not know (a link's tracking tags) are left alone.
 #pragma once
 
 #include <string>

@@ -41,7 +41,9 @@ bool ReadInt(const json& j, const char* key, int& out, std::string& error, bool 
     return !required;
   }
   const json& v = j.at(key);
-  if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX) {
+  // A whole number above INT64_MAX is held unsigned; read as int64_t it would wrap to a negative.
+  if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<uint64_t>() > INT32_MAX) ||
+      v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX) {
     error = std::string("\"") + key + "\" must be a 32-bit integer";
     return false;
   }
@@ -95,9 +97,10 @@ bool Parse(std::string_view text, const char* format, json& j, std::string& erro
     error = std::string("missing \"format\" (expected \"") + format + "\")";
     return false;
   }
-  if (j.at("format").get<std::string>() != format) {
-    error =
-        "this is a \"" + j.at("format").get<std::string>() + "\" file, expected \"" + format + "\"";
+  if (const std::string& named = j.at("format").get_ref<const std::string&>(); named != format) {
+    // Quoted only in part: the name comes from the file and may be any length.
+    error = "this is a \"" + (named.size() > 40 ? named.substr(0, 40) + "..." : named) +
+            "\" file, expected \"" + format + "\"";
     return false;
   }
   int version = 0;
@@ -154,8 +157,8 @@ bool DescriptorFile::Load(std::string_view text, RivuloDescriptor& out, std::str
       const json& f = flags[i];
       if (f.is_boolean()) {
         grid[i] = f.get<bool>() ? 1 : 0;
-      } else if (f.is_number_integer() && (f.get<int64_t>() == 0 || f.get<int64_t>() == 1)) {
-        grid[i] = static_cast<uint8_t>(f.get<int64_t>());
+      } else if (f.is_number_unsigned() && f.get<uint64_t>() <= 1) {
+        grid[i] = static_cast<uint8_t>(f.get<uint64_t>());
       } else {
         error = "\"fixedGrid\" entry " + std::to_string(i) + " must be 0 or 1";
         return false;

@@ -1,5 +1,8 @@
 // A small static file server for the built page (scripts/web, the browser test and the web
-// benchmark): serves one folder on 127.0.0.1, GET and HEAD only, nothing outside the folder.
+// benchmark): serves one folder on 127.0.0.1, GET and HEAD only, nothing outside the folder. A
+// file with a precompressed copy beside it (NAME.br, NAME.gz, written by the build) is sent
+// compressed when the request accepts that encoding, brotli first. Localhost is a secure
+// context, so the page's service worker works here.
 //   node web/serve.mjs DIR [PORT]    PORT 0 (the default) picks a free one
 // Prints one line naming the URL once it listens.
 import { createServer } from "node:http";
@@ -15,7 +18,29 @@ const TYPES = {
   ".data": "application/octet-stream",
   ".png": "image/png",
   ".json": "application/json",
+  ".webmanifest": "application/manifest+json",
 };
+
+// The encodings a request accepts ("br", "gzip"), from its Accept-Encoding header; a coding with
+// q=0 is refused.
+export function acceptedEncodings(header) {
+  const out = new Set();
+  for (const part of String(header || "").split(",")) {
+    const [name, ...params] = part.trim().toLowerCase().split(";");
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith("q="));
+    if (q && !(Number(q.slice(2)) > 0)) continue;
+    if (name) out.add(name);
+  }
+  return out;
+}
+
+function isFile(path) {
+  try {
+    return statSync(path).isFile();
+  } catch {
+    return false;
+  }
+}
 
 export function serve(dir, port = 0) {
   const root = resolve(dir);
@@ -48,16 +73,38 @@ export function serve(dir, port = 0) {
       res.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
       return;
     }
-    res.writeHead(200, {
+    const accepted = acceptedEncodings(req.headers["accept-encoding"]);
+    let body = file, size = st.size, mtime = st.mtimeMs, encoding = null;
+    for (const [coding, ext] of [["br", ".br"], ["gzip", ".gz"]]) {
+      if (!accepted.has(coding) || !isFile(file + ext)) continue;
+      body = file + ext;
+      ({ size, mtimeMs: mtime } = statSync(body));
+      encoding = coding;
+      break;
+    }
+    // A validator of what is sent, so that a browser (or the service worker filling its cache)
+    // that has it already is told so instead of being sent it again.
+    const etag = `"${size.toString(16)}-${Math.floor(mtime).toString(16)}-${encoding || "identity"}"`;
+    const vary = isFile(file + ".br") || isFile(file + ".gz");
+    if (req.headers["if-none-match"] === etag) {
+      res.writeHead(304, { ETag: etag, "Cache-Control": "no-cache",
+                           ...(vary ? { Vary: "Accept-Encoding" } : {}) }).end();
+      return;
+    }
+    const headers = {
       "Content-Type": TYPES[extname(file)] || "application/octet-stream",
-      "Content-Length": st.size,
+      "Content-Length": size,
       "Cache-Control": "no-cache",
-    });
+      ETag: etag,
+    };
+    if (vary) headers.Vary = "Accept-Encoding";
+    if (encoding) headers["Content-Encoding"] = encoding;
+    res.writeHead(200, headers);
     if (req.method === "HEAD") {
       res.end();
       return;
     }
-    createReadStream(file).pipe(res);
+    createReadStream(body).pipe(res);
   });
   return new Promise((ok, fail) => {
     server.once("error", fail);

@@ -38,17 +38,24 @@ const median = (xs) => {
 };
 
 // ---- Download size ---------------------------------------------------------------------------
-const files = ["index.html", "page.css", "page.js", "shaverun.js", "shaverun.wasm", "shaverun.data"];
-let plain = 0, zipped = 0;
+// What a first visit fetches; the brotli copies are the build's own (files.json lists them).
+const files = ["index.html", "page.css", "store.js", "host.js", "page.js", "files.json",
+               "shaverun.js", "shaverun.wasm", "shaverun.data"];
+const packed = JSON.parse(readFileSync(join(pageDir, "files.json"), "utf8")).files;
+let plain = 0, zipped = 0, brotli = 0;
 console.log("download:");
 for (const f of files) {
   const bytes = readFileSync(join(pageDir, f));
   const gz = gzipSync(bytes, { level: 9 }).length;
+  const br = packed[f] && packed[f].br ? packed[f].br : gz;
   plain += bytes.length;
   zipped += gz;
-  console.log(`  ${f.padEnd(14)} ${String(bytes.length).padStart(9)} B   gzip ${String(gz).padStart(9)} B`);
+  brotli += br;
+  console.log(`  ${f.padEnd(14)} ${String(bytes.length).padStart(9)} B   gzip ${String(gz).padStart(9)} B` +
+              `   brotli ${String(br).padStart(9)} B`);
 }
-console.log(`  total          ${mib(plain)} (budget 8 MiB)   gzip ${mib(zipped)}`);
+console.log(`  total          ${mib(plain)} (budget 8 MiB)   gzip ${mib(zipped)}   brotli ` +
+            `${mib(brotli)} (budget 1.2 MB compressed)`);
 
 // ---- Browser ---------------------------------------------------------------------------------
 const server = await serve(pageDir);

@@ -1,11 +1,18 @@
 #include "game/final/auto_waxer.h"
 
+#include <algorithm>
+
 #include "game/final/leg_final.h"
 #include "platform/core/scene.h"
+#include "platform/core/screen.h"
 #include "platform/io/scripted_input.h"
 #include "platform/render/skinned_mesh_renderer.h"
 
 namespace game {
+
+float AutoWaxer::SwipeLength(int height) const {
+  return std::max(swipePixels, kSwipeShare * static_cast<float>(height));
+}
 
 void AutoWaxer::Hold(eng::Vec2 at) {
   script_->SetPointer(true, at);
@@ -44,7 +51,7 @@ void AutoWaxer::Run(eng::Stage stage, float) {
     Hold(pressAt);
     swipeFrame_ = 0;
   } else if (++swipeFrame_ >= 2) {
-    Hold(pressAt + eng::Vec2(0.f, swipePixels));
+    Hold(pressAt + eng::Vec2(0.f, SwipeLength(eng::Screen::height())));
   }
 }
 

@@ -20,7 +20,12 @@ class AutoWaxer : public eng::EngineSystem {
   // Where the finger goes down, and how far up or down it drags (pixels).
   eng::Vec2 pressAt{270.f, 420.f};
   float dragPixels = 220.f;
+  // The peel swipe: at least this many pixels and this share of the screen height, so it is
+  // twice the stage's threshold (a share of the height) on a screen of any size.
   float swipePixels = 300.f;
+  static constexpr float kSwipeShare = 0.2f;
+  // The swipe's length on a screen `height` pixels tall.
+  float SwipeLength(int height) const;
 
   // The backend the finger goes through; not owned. Without one nothing happens.
   void Use(eng::ScriptedInput* script) { script_ = script; }

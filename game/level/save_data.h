@@ -10,12 +10,16 @@
 // a new record. A file that cannot be read at all (permissions, an I/O error) is left where it
 // is and never written over in that run; play starts from a new record in memory. While another
 // running game holds the data directory's lock, the record is read but never written. A save
-// that cannot be written logs an error; play goes on with the record in memory. Temporary files
+// that cannot be written logs an error; play goes on with the record in memory. When the
+// directory cannot be locked at all (neither flock nor a lock file works), play goes on without
+// saving, said once. Temporary files
 // of saves killed mid-write are removed at load.
 //
 // Tests that create a store should point eng::Storage::SetDataDir at a directory of their own.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "game/level/player_data.h"
@@ -43,6 +47,14 @@ class SaveData : public eng::Component {
   static void Reset();
   // Returns once every save asked for so far is on disk (or failed and was logged).
   static void Flush();
+  // Whether every save asked for so far has finished (on disk, or failed and logged), without
+  // waiting: what shows a later state (the next level, a new balance) asks this first.
+  static bool IsDurable();
+
+  // A replay's starting progress, set before the first store loads: when the file holds other
+  // progress, the record starts from this one instead and nothing is saved in this run (a
+  // warning says so), so the replay plays as recorded and the player's progress is left alone.
+  static void ReplayFrom(PlayerData start);
 
   void Update();
 
@@ -53,6 +65,13 @@ class SaveData : public eng::Component {
  private:
   static eng::Ref<SaveData> instance_;
   static PlayerProgress* progress_;
+  // Why progress is not written in this run (the file could not be read, a bad file could not be
+  // moved aside, another game holds the directory), or empty when it is.
+  static std::string notSaving_;
+  static bool notSavingSaid_;  // the reason was logged once at load; each save says nothing
+  static uint64_t lastSave_;
+  static std::optional<PlayerData> replayStart_;
+  static void LoadFile();  // the writer's number of the newest save asked for
 };
 
 }  // namespace game

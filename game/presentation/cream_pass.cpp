@@ -1,13 +1,14 @@
 #include "game/presentation/cream_pass.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/presentation/cream_shaders.h"
 #include "platform/core/engine.h"
 #include "platform/render/gl_api.h"
+#include "platform/render/gl_program.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
-#include "platform/render/primitives.h"
 #include "platform/render/render_system.h"
 
 namespace game {
@@ -41,7 +42,12 @@ const Ids& PropertyIds() {
 
 }  // namespace
 
-CreamPass::CreamPass() : kind_(CreamKind()), cube_(eng::Primitives::Box()) { fields_.reserve(16); }
+CreamPass::CreamPass() : kind_(CreamKind()) {
+  fields_.reserve(16);
+  drawn_.reserve(16);
+  vertices_.reserve(64 * 1024);
+  covered_.reserve(128 * 256);
+}
 
 CreamPass::~CreamPass() = default;  // GL objects went in ReleaseGL, with their context
 
@@ -53,13 +59,48 @@ void CreamPass::FreeField(Field& f) {
 void CreamPass::ReleaseGL() {
   for (auto& [id, f] : fields_) FreeField(f);
   fields_.clear();
-  loc_ = {};
+  drawn_.clear();
+  target_.Release();
+  if (composite_) glDeleteProgram(composite_);
+  if (countProgram_) glDeleteProgram(countProgram_);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  composite_ = countProgram_ = vao_ = vbo_ = 0;
+  vboBytes_ = 0;
+  loc_ = countLoc_ = {};
+}
+
+CreamPass::Locations CreamPass::Locate(unsigned program) {
+  auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
+  Locations l;
+  l.program = program;
+  l.boxMin = at("uBoxMin");
+  l.boxMax = at("uBoxMax");
+  l.color = at("_Color");
+  l.k = at("uK");
+  l.naive = at("uNaive");
+  l.numBalls = at("uNumBalls");
+  l.tilesX = at("uTilesX");
+  l.tileSize = at("uTileSize");
+  l.nearClip = at("uNear");
+  l.balls = at("uBalls");
+  l.header = at("uHeader");
+  l.list = at("uList");
+  l.invViewProj = at("uInvViewProj");
+  l.viewport = at("uViewport");
+  l.viewProj = at("uViewProj");
+  l.camPos = at("uCamPos");
+  return l;
 }
 
 void CreamPass::Draw(const eng::RenderPassContext& context,
                      std::span<const eng::RenderPassItem> items) {
   ++frame_;
-  for (const eng::RenderPassItem& it : items) DrawField(context, it);
+  drawn_.clear();
+  const int hw = (context.width + 1) / 2, hh = (context.height + 1) / 2;
+  for (const eng::RenderPassItem& it : items)
+    if (Field* f = Prepare(context, it, hw, hh)) drawn_.push_back(f);
+  if (!drawn_.empty()) Render(context);
   for (auto it = fields_.begin(); it != fields_.end();) {
     if (frame_ - it->second.lastFrame > kStaleFrames) {
       FreeField(it->second);
@@ -70,7 +111,8 @@ void CreamPass::Draw(const eng::RenderPassContext& context,
   }
 }
 
-void CreamPass::DrawField(const eng::RenderPassContext& context, const eng::RenderPassItem& item) {
+CreamPass::Field* CreamPass::Prepare(const eng::RenderPassContext& context,
+                                     const eng::RenderPassItem& item, int w, int h) {
   const Ids& id = PropertyIds();
   eng::Renderer* r = item.renderer;
   const eng::Material& m = *item.material;
@@ -87,7 +129,7 @@ void CreamPass::DrawField(const eng::RenderPassContext& context, const eng::Rend
   if (size.empty())
     if (const eng::Property* p = m.properties().Find(id.size, eng::PropertyType::FloatArray))
       size = p->floats;
-  if (count <= 0 || pos.empty() || size.empty()) return;
+  if (count <= 0 || pos.empty() || size.empty()) return nullptr;
   const float k = std::max(1e-4f, eng::ResolveFloat(m, b, id.smooth, 0.06f));
   const float radiusScale = eng::ResolveFloat(m, b, id.sizeScale, 0.5f);
 
@@ -100,10 +142,12 @@ void CreamPass::DrawField(const eng::RenderPassContext& context, const eng::Rend
     if (auto* ps = static_cast<eng::ParticleSystemRenderer*>(r)->particleSystem();
         ps && ps->simulationSpace == eng::SimulationSpace::World)
       origin = eng::Vec3(0.f);
-  c.tiles.Build(origin, pos, size, count, k, context.viewProjection, context.width, context.height,
-                radiusScale);
-  if (c.tiles.empty) return;
+  c.tiles.Build(origin, pos, size, count, k, context.viewProjection, w, h, radiusScale, kTileSize);
+  if (c.tiles.empty || c.tiles.proxies.empty()) return nullptr;
   const CreamTiles& t = c.tiles;
+  c.k = k;
+  c.color = eng::ResolveVector(m, b, id.color, eng::Vec4(1.f));
+  c.distance = glm::length(t.box.center - context.cameraPosition);
 
   if (!c.balls) FloatTexture(c.balls, GL_RGBA32F, GL_RGBA, CreamTiles::kCapacity, 1);
   glBindTexture(GL_TEXTURE_2D, c.balls);
@@ -120,8 +164,12 @@ void CreamPass::DrawField(const eng::RenderPassContext& context, const eng::Rend
   const int n = static_cast<int>(t.list.size());
   const int rows = std::max(1, (n + CreamTiles::kListWidth - 1) / CreamTiles::kListWidth);
   if (rows > c.listRows) {
-    FloatTexture(c.list, GL_RGBA32F, GL_RGBA, CreamTiles::kListWidth, rows);
-    c.listRows = rows;
+    // Grown by powers of two: a driver may build its shader anew for a texture whose size is
+    // not one (in a frame, and allocating), and a longer list soon needs more rows anyway.
+    int grown = 1;
+    while (grown < rows) grown *= 2;
+    FloatTexture(c.list, GL_RGBA32F, GL_RGBA, CreamTiles::kListWidth, grown);
+    c.listRows = grown;
   }
   glBindTexture(GL_TEXTURE_2D, c.list);
   const int full = n / CreamTiles::kListWidth, rest = n % CreamTiles::kListWidth;
@@ -131,46 +179,194 @@ void CreamPass::DrawField(const eng::RenderPassContext& context, const eng::Rend
   if (rest > 0)
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, full, rest, 1, GL_RGBA, GL_FLOAT,
                     t.listBalls.data() + static_cast<size_t>(full) * CreamTiles::kListWidth);
+  return &c;
+}
 
-  const GLuint program = context.UseProgram(kind_);
-  if (!program) return;
-  if (loc_.program != program) {
-    auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
-    loc_ = {program,      at("uBoxMin"),   at("uBoxMax"), at("_Color"),    at("uK"),
-            at("uNaive"), at("uNumBalls"), at("uTilesX"), at("uTileSize"), at("uNear"),
-            at("uBalls"), at("uHeader"),   at("uList")};
-  }
+namespace {
+// Two triangles over [x0, x1) x [y0, y1) of a w x h target, in clip space.
+void Quad(std::vector<float>& v, float x0, float y0, float x1, float y1, float w, float h) {
+  const float a = x0 / w * 2.f - 1.f, b = y0 / h * 2.f - 1.f, c = x1 / w * 2.f - 1.f,
+              d = y1 / h * 2.f - 1.f;
+  v.insert(v.end(), {a, b, c, b, c, d, a, b, c, d, a, d});
+}
+}  // namespace
+
+void CreamPass::MarchField(const eng::RenderPassContext& context, const Locations& l,
+                           const Field& f) {
+  const CreamTiles& t = f.tiles;
   eng::Vec3 lo = t.box.min(), hi = t.box.max();
-  glUniform3fv(loc_.boxMin, 1, &lo[0]);
-  glUniform3fv(loc_.boxMax, 1, &hi[0]);
-  eng::Vec4 color = eng::ResolveVector(m, b, id.color, eng::Vec4(1.f));
-  glUniform4fv(loc_.color, 1, &color[0]);
-  glUniform1f(loc_.k, k);
-  glUniform1i(loc_.naive, march_ == March::Naive ? 1 : 0);
-  glUniform1i(loc_.numBalls, static_cast<GLint>(t.balls.size()));
-  glUniform1i(loc_.tilesX, t.tilesX);
-  glUniform1i(loc_.tileSize, CreamTiles::kTileSize);
-  glUniform1f(loc_.nearClip, context.nearClip);
+  glUniform3fv(l.boxMin, 1, &lo[0]);
+  glUniform3fv(l.boxMax, 1, &hi[0]);
+  glUniform4fv(l.color, 1, &f.color[0]);
+  glUniform1f(l.k, f.k);
+  glUniform1i(l.naive, march_ == March::Naive ? 1 : 0);
+  glUniform1i(l.numBalls, static_cast<GLint>(t.balls.size()));
+  glUniform1i(l.tilesX, t.tilesX);
+  glUniform1i(l.tileSize, t.tileSize);
+  glUniform1f(l.nearClip, context.nearClip);
+  const eng::Mat4 inv = glm::inverse(context.viewProjection);
+  glUniformMatrix4fv(l.invViewProj, 1, GL_FALSE, &inv[0][0]);
+  glUniformMatrix4fv(l.viewProj, 1, GL_FALSE, &context.viewProjection[0][0]);
+  glUniform3fv(l.camPos, 1, &context.cameraPosition[0]);
+  glUniform2f(l.viewport, static_cast<float>(target_.halfWidth()),
+              static_cast<float>(target_.halfHeight()));
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, c.balls);
-  glUniform1i(loc_.balls, 0);
+  glBindTexture(GL_TEXTURE_2D, f.balls);
+  glUniform1i(l.balls, 0);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, c.header);
-  glUniform1i(loc_.header, 1);
+  glBindTexture(GL_TEXTURE_2D, f.header);
+  glUniform1i(l.header, 1);
   glActiveTexture(GL_TEXTURE2);
-  glBindTexture(GL_TEXTURE_2D, c.list);
-  glUniform1i(loc_.list, 2);
-  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, f.list);
+  glUniform1i(l.list, 2);
+  glDrawArrays(GL_TRIANGLES, f.first, f.vertices);
+}
 
-  // The box's far faces: they cover its whole picture even with the eye inside it. Blended:
-  // the foam's thin edges let a little of what lies under them show.
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_FRONT);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  context.DrawMesh(*cube_);
+void CreamPass::Render(const eng::RenderPassContext& context) {
+  if (!target_.Prepare(context.width, context.height)) return;
+  const int hw = target_.halfWidth(), hh = target_.halfHeight();
+  const float fw = static_cast<float>(hw), fh = static_cast<float>(hh);
+  // Far to near: where two fields cross on screen, the near one's foam is marched last.
+  std::sort(drawn_.begin(), drawn_.end(),
+            [](const Field* a, const Field* b) { return a->distance > b->distance; });
+  // The proxies of every field, then the tiles any of them covers (drawn once by the upsample).
+  vertices_.clear();
+  const CreamTiles& grid = drawn_.front()->tiles;
+  covered_.assign(static_cast<size_t>(grid.tilesX) * static_cast<size_t>(grid.tilesY), 0);
+  int x0 = hw, y0 = hh, x1 = 0, y1 = 0;
+  for (Field* f : drawn_) {
+    f->first = static_cast<int>(vertices_.size() / 2);
+    for (size_t i = 0; i < f->tiles.proxies.size(); ++i) {
+      const eng::Vec4 r = f->tiles.proxies[i];
+      Quad(vertices_, r.x, r.y, r.z, r.w, fw, fh);
+      covered_[static_cast<size_t>(f->tiles.proxyTiles[i])] = 1;
+      x0 = std::min(x0, static_cast<int>(r.x));
+      y0 = std::min(y0, static_cast<int>(r.y));
+      x1 = std::max(x1, static_cast<int>(std::ceil(r.z)));
+      y1 = std::max(y1, static_cast<int>(std::ceil(r.w)));
+    }
+    f->vertices = static_cast<int>(vertices_.size() / 2) - f->first;
+  }
+  const int compositeFirst = static_cast<int>(vertices_.size() / 2);
+  const int ts = grid.tileSize;
+  for (int ty = 0; ty < grid.tilesY; ++ty)
+    for (int tx = 0; tx < grid.tilesX;) {
+      if (!covered_[static_cast<size_t>(ty * grid.tilesX + tx)]) {
+        ++tx;
+        continue;
+      }
+      int end = tx + 1;  // a run of covered tiles: one quad
+      while (end < grid.tilesX && covered_[static_cast<size_t>(ty * grid.tilesX + end)]) ++end;
+      Quad(vertices_, static_cast<float>(tx * ts), static_cast<float>(ty * ts),
+           std::min(fw, static_cast<float>(end * ts)),
+           std::min(fh, static_cast<float>((ty + 1) * ts)), fw, fh);
+      tx = end;
+    }
+  const int compositeVertices = static_cast<int>(vertices_.size() / 2) - compositeFirst;
+  // Whole tiles, for the clears and the depth copy.
+  x0 = x0 / ts * ts;
+  y0 = y0 / ts * ts;
+  x1 = std::min(hw, (x1 + ts - 1) / ts * ts);
+  y1 = std::min(hh, (y1 + ts - 1) / ts * ts);
+
+  if (!vao_) {
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  }
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const size_t bytes = vertices_.size() * sizeof(float);
+  if (bytes > vboBytes_) {
+    vboBytes_ = std::max(bytes * 2, size_t{64 * 1024});
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+
+  const bool haveDepth = context.framebuffer != 0 && context.depthTexture != 0;
+  if (haveDepth)
+    target_.CopyDepth(context.framebuffer, x0 * 2, y0 * 2, std::min(context.width, x1 * 2),
+                      std::min(context.height, y1 * 2));
+
+  // The march, at half size.
+  target_.BindHalf(x0, y0, x1, y1);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
+  const GLuint program = context.UseProgram(kind_);
+  if (program) {
+    if (loc_.program != program) loc_ = Locate(program);
+    glBindVertexArray(vao_);
+    for (const Field* f : drawn_) MarchField(context, loc_, *f);
+  }
+  if (counting_ && program && target_.PrepareCounter()) {
+    if (!countProgram_)
+      countProgram_ = eng::gl::BuildProgram(cream_glsl::kVertex, CreamFragmentSource(true).c_str(),
+                                            "CreamCount");
+    if (countProgram_) {
+      if (countLoc_.program != countProgram_) countLoc_ = Locate(countProgram_);
+      target_.BindCounter(x0, y0, x1, y1);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_ONE, GL_ONE);
+      glUseProgram(countProgram_);
+      glBindVertexArray(vao_);
+      for (const Field* f : drawn_) MarchField(context, countLoc_, *f);
+      glDisable(GL_BLEND);
+      double sums[4] = {0, 0, 0, 0};
+      target_.ReadCounter(x0, y0, x1, y1, sums);
+      counts_.frames += 1;
+      counts_.invocations += static_cast<int64_t>(sums[0]);
+      counts_.visible += static_cast<int64_t>(sums[1]);
+      counts_.steps += static_cast<int64_t>(sums[2]);
+      counts_.ballTests += static_cast<int64_t>(sums[3]);
+    }
+  }
+
+  // The upsample onto the scene, over the covered tiles.
+  if (!composite_) {
+    composite_ = eng::gl::BuildProgram(cream_glsl::kVertex, cream_glsl::kCompositeFragment,
+                                       "CreamComposite");
+    auto at = [this](const char* name) { return glGetUniformLocation(composite_, name); };
+    compositeLoc_ = {at("uToHalf"), at("uHalfMax"), at("uHaveDepth"), at("uProj"),
+                     at("uCream"),  at("uCreamZ"),  at("uDepth")};
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, context.framebuffer);
+  glViewport(0, 0, context.width, context.height);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  // With the scene's depth read in the shader, each pixel decides for itself; without it the
+  // foam's depth is tested as usual.
+  glDepthFunc(haveDepth ? GL_ALWAYS : GL_LEQUAL);
+  if (composite_) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(composite_);
+    glUniform2f(compositeLoc_.toHalf, fw / static_cast<float>(context.width),
+                fh / static_cast<float>(context.height));
+    glUniform2i(compositeLoc_.halfMax, hw - 1, hh - 1);
+    glUniform1i(compositeLoc_.haveDepth, haveDepth ? 1 : 0);
+    const bool perspective = context.projection[2][3] != 0.f;
+    glUniform2f(compositeLoc_.proj, context.projection[2][2],
+                perspective ? context.projection[3][2] : 0.f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, target_.color());
+    glUniform1i(compositeLoc_.cream, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, target_.hitDepth());
+    glUniform1i(compositeLoc_.creamZ, 1);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, haveDepth ? target_.sceneDepth() : 0);
+    glUniform1i(compositeLoc_.depth, 2);
+    glBindVertexArray(vao_);
+    glDrawArrays(GL_TRIANGLES, compositeFirst, compositeVertices);
+    glDisable(GL_BLEND);
+  }
+  glDepthFunc(GL_LEQUAL);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(0);
 }
 
 CreamPass* UseCreamPass(eng::Engine& engine) {

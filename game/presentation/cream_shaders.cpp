@@ -10,20 +10,14 @@ namespace game {
 namespace cream_glsl {
 
 const char* const kVertex = R"(
-layout(location = 0) in vec3 aPos;
-uniform mat4 uViewProj;
-uniform vec3 uBoxMin;
-uniform vec3 uBoxMax;
-out vec3 vWorld;
-void main() {
-  vec3 w = mix(uBoxMin, uBoxMax, aPos + 0.5);
-  vWorld = w;
-  gl_Position = uViewProj * vec4(w, 1.0);
-}
+layout(location = 0) in vec3 aPos;  // a proxy's corner, already in clip space
+void main() { gl_Position = vec4(aPos.xy, 0.0, 1.0); }
 )";
 
 const char* const kFragmentBody = R"(
 uniform mat4 uViewProj;
+uniform mat4 uInvViewProj;
+uniform vec2 uViewport;    // the target's size in pixels
 uniform vec3 uBoxMin;
 uniform vec3 uBoxMax;
 uniform vec4 _Color;
@@ -36,7 +30,16 @@ uniform float uNear;
 uniform sampler2D uBalls;   // RGBA32F, 256 x 1: centre, radius
 uniform sampler2D uHeader;  // RG32F, tilesX x tilesY: first entry, count
 uniform sampler2D uList;    // RGBA32F, 1024 wide: the tiles' balls (centre, radius)
-layout(location = 0) out vec4 fragColor;
+layout(location = 0) out vec4 fragColor;  // counting: invocations, hits, steps, ball tests
+#ifdef CREAM_COUNT
+int cSteps = 0, cTests = 0;
+#define TESTS(n) cTests += (n)
+#define MISS() { fragColor = vec4(1.0, 0.0, float(cSteps), float(cTests)); return; }
+#else
+layout(location = 1) out vec4 fragDepth;  // the hit's window depth in 24 bits (rgb), a = 1
+#define TESTS(n)
+#define MISS() discard
+#endif
 
 const int MAX_RAY_BALLS = 48;
 vec4 rayBalls[MAX_RAY_BALLS];
@@ -48,6 +51,7 @@ float smin(float a, float b, float k) {
 }
 
 float fieldLocal(vec3 p) {
+  TESTS(rayCount);
   float d = 1e9;
   for (int i = 0; i < rayCount; ++i) {
     vec4 b = rayBalls[i];
@@ -57,6 +61,7 @@ float fieldLocal(vec3 p) {
 }
 
 float fieldAll(vec3 p) {
+  TESTS(uNumBalls);
   float d = 1e9;
   for (int i = 0; i < uNumBalls; ++i) {
     vec4 b = texelFetch(uBalls, ivec2(i, 0), 0);
@@ -68,6 +73,7 @@ float fieldAll(vec3 p) {
 // The whole list of this pixel's tile: for the rare ray that crosses more balls than it keeps.
 int tileFirst, tileCount;
 float fieldTile(vec3 p) {
+  TESTS(tileCount);
   float d = 1e9;
   for (int i = 0; i < tileCount; ++i) {
     int e = tileFirst + i;
@@ -83,22 +89,56 @@ float field(vec3 p) {
   return overflow ? fieldTile(p) : fieldLocal(p);
 }
 
+// The surface normal: the field's gradient, carried through the smooth union in the same pass
+// as the field (each ball's direction weighted as the union weighs its distance), instead of
+// four more evaluations of the field.
+vec3 gradStep(inout float d, vec3 g, vec3 p, vec4 b) {
+  vec3 v = p - b.xyz;
+  float l = max(length(v), 1e-6);
+  float di = l - b.w;
+  float h = max(uK - abs(d - di), 0.0) / uK;
+  g = mix(g, v / l, d < di ? 0.5 * h : 1.0 - 0.5 * h);
+  d = min(d, di) - h * h * uK * 0.25;
+  return g;
+}
 vec3 fieldNormal(vec3 p) {
-  const vec2 e = vec2(1.0, -1.0) * 0.0015;
-  return normalize(e.xyy * field(p + e.xyy) + e.yyx * field(p + e.yyx) +
-                   e.yxy * field(p + e.yxy) + e.xxx * field(p + e.xxx));
+  float d = 1e9;
+  vec3 g = vec3(0.0, 1.0, 0.0);
+  if (uNaive != 0) {
+    TESTS(uNumBalls);
+    for (int i = 0; i < uNumBalls; ++i) g = gradStep(d, g, p, texelFetch(uBalls, ivec2(i, 0), 0));
+  } else if (overflow) {
+    TESTS(tileCount);
+    for (int i = 0; i < tileCount; ++i) {
+      int e = tileFirst + i;
+      g = gradStep(d, g, p, texelFetch(uList, ivec2(e % 1024, e / 1024), 0));
+    }
+  } else {
+    TESTS(rayCount);
+    for (int i = 0; i < rayCount; ++i) g = gradStep(d, g, p, rayBalls[i]);
+  }
+  return normalize(g);
+}
+
+vec3 packDepth(float d) {
+  float v = floor(clamp(d, 0.0, 1.0) * 16777215.0 + 0.5);
+  float r = floor(v / 65536.0);
+  v -= r * 65536.0;
+  float g = floor(v / 256.0);
+  return vec3(r, g, v - g * 256.0) / 255.0;
 }
 
 void main() {
   vec3 ro = uCamPos;
-  vec3 rd = normalize(vWorld - uCamPos);
+  vec4 farPoint = uInvViewProj * vec4(gl_FragCoord.xy / uViewport * 2.0 - 1.0, 1.0, 1.0);
+  vec3 rd = normalize(farPoint.xyz / farPoint.w - uCamPos);
   // The ray's stretch inside the box.
   vec3 inv = 1.0 / rd;
   vec3 t0 = (uBoxMin - ro) * inv, t1 = (uBoxMax - ro) * inv;
   vec3 tmin = min(t0, t1), tmax = max(t0, t1);
   float tn = max(max(max(tmin.x, tmin.y), tmin.z), uNear);
   float tf = min(min(tmax.x, tmax.y), tmax.z);
-  if (tn >= tf) discard;
+  if (tn >= tf) MISS();
 
   if (uNaive == 0) {
     // Only the balls of this pixel's tile whose reach the ray actually crosses, and only the
@@ -107,6 +147,7 @@ void main() {
     vec2 hc = texelFetch(uHeader, tile, 0).rg;
     tileFirst = int(hc.r);
     tileCount = int(hc.g);
+    TESTS(tileCount);
     rayCount = 0;
     int crossing = 0;
     float lo = 1e9, hi = -1e9;
@@ -126,22 +167,25 @@ void main() {
       ++crossing;
     }
     overflow = crossing > MAX_RAY_BALLS;
-    if (rayCount == 0) discard;
+    if (rayCount == 0) MISS();
     tn = max(tn, lo);
     tf = min(tf, hi);
-    if (tn >= tf) discard;
+    if (tn >= tf) MISS();
   }
 
   if (uNaive != 0) overflow = false;
   float t = tn;
   bool hit = false;
   for (int step = 0; step < 96; ++step) {
+#ifdef CREAM_COUNT
+    ++cSteps;
+#endif
     float d = field(ro + rd * t);
     if (d < 0.0008 * t) { hit = true; break; }
     t += max(d, 0.0015);
     if (t > tf) break;
   }
-  if (!hit) discard;
+  if (!hit) MISS();
 
   vec3 p = ro + rd * t;
   vec3 n = fieldNormal(p);
@@ -174,21 +218,90 @@ void main() {
   vec3 c = _Color.rgb * lit * occ * (1.0 - 0.08 * bubble) + (sheen * occ + through) * uLightColor;
   // A soft shoulder instead of a clipped white: keeps the shading readable on bright foam.
   c = c / (1.0 + 0.18 * max(c - 0.8, 0.0));
-  fragColor = vec4(c, mix(1.0, 0.82, edge));
+  float alpha = mix(1.0, 0.82, edge);
+#ifdef CREAM_COUNT
+  fragColor = vec4(1.0, 1.0, float(cSteps), float(cTests)) + 0.0 * vec4(c, alpha);
+#else
+  fragColor = vec4(c * alpha, alpha);  // premultiplied: the upsample averages it
   vec4 clip = uViewProj * vec4(p, 1.0);
-  gl_FragDepth = clamp(clip.z / clip.w * 0.5 + 0.5, 0.0, 1.0);
+  fragDepth = vec4(packDepth(clip.z / clip.w * 0.5 + 0.5), 1.0);
+#endif
+}
+)";
+
+const char* const kCompositeFragment = R"(
+uniform sampler2D uCream;   // half size: premultiplied colour, alpha
+uniform sampler2D uCreamZ;  // half size: the hit's depth (rgb, 24 bits)
+uniform sampler2D uDepth;   // full size: the opaque scene's depth
+uniform vec2 uToHalf;       // half size / full size
+uniform ivec2 uHalfMax;     // the half-size target's last texel
+uniform int uHaveDepth;     // 0: no scene depth to read (drawn straight into the window)
+uniform vec2 uProj;         // the projection's [2][2] and [3][2]; perspective when uProj.y != 0
+layout(location = 0) out vec4 fragColor;
+
+float unpackDepth(vec3 c) {
+  vec3 v = floor(c * 255.0 + 0.5);
+  return (v.r * 65536.0 + v.g * 256.0 + v.b) / 16777215.0;
+}
+// Distance from the eye for a window depth (for an orthographic camera: the depth itself).
+float eyeDepth(float d) {
+  float z = d * 2.0 - 1.0;
+  return uProj.y != 0.0 ? uProj.y / (z + uProj.x) : d;
+}
+
+void main() {
+  ivec2 px = ivec2(gl_FragCoord.xy);
+  float dp = 1.0;
+  float limit = 1e30;
+  if (uHaveDepth != 0) {
+    dp = texelFetch(uDepth, px, 0).r;
+    float e = eyeDepth(dp);
+    limit = e * 1.004 + 0.002;
+  }
+  // The four half-size samples around this pixel, bilinear weights; a sample whose foam lies
+  // behind what this pixel shows (the razor, the leg's edge) is left out, so that those edges
+  // keep this pixel's sharpness.
+  vec2 u = gl_FragCoord.xy * uToHalf - 0.5;
+  vec2 f = u - floor(u);
+  ivec2 b = ivec2(floor(u));
+  vec4 sum = vec4(0.0);
+  float weights = 0.0;
+  float nearest = 1.0;
+  for (int i = 0; i < 4; ++i) {
+    ivec2 o = ivec2(i & 1, i >> 1);
+    ivec2 q = clamp(b + o, ivec2(0), uHalfMax);
+    float w = (o.x == 1 ? f.x : 1.0 - f.x) * (o.y == 1 ? f.y : 1.0 - f.y) + 1e-3;
+    vec4 c = texelFetch(uCream, q, 0);
+    if (c.a > 0.0) {
+      float z = unpackDepth(texelFetch(uCreamZ, q, 0).rgb);
+      if (eyeDepth(z) > limit) continue;
+      nearest = min(nearest, z);
+    }
+    sum += w * c;
+    weights += w;
+  }
+  if (weights <= 0.0 || sum.a <= 0.0) discard;
+  vec4 c = sum / weights;
+  fragColor = c;
+  // Mostly foam: its depth goes in, so that what is drawn later stays behind it; else the depth
+  // stays as it was.
+  gl_FragDepth = c.a >= 0.5 ? nearest : dp;
 }
 )";
 
 }  // namespace cream_glsl
+
+std::string CreamFragmentSource(bool counting) {
+  return std::string(counting ? "#define CREAM_COUNT 1\n" : "") + eng::glsl::kLighting +
+         cream_glsl::kFragmentBody;
+}
 
 eng::ShaderKind CreamKind() {
   static const eng::ShaderKind kind = [] {
     eng::ShaderKindDesc d;
     d.name = "Cream";
     d.vertexSource = cream_glsl::kVertex;
-    d.fragmentSource =
-        std::string("in vec3 vWorld;\n") + eng::glsl::kLighting + cream_glsl::kFragmentBody;
+    d.fragmentSource = CreamFragmentSource(false);
     const std::optional<eng::ShaderKind> k = eng::RegisterShaderKind(d);
     // Only another "Cream" kind could refuse it: a build of the game gone wrong. Released, the
     // fields then draw as their plain meshes, unlit.

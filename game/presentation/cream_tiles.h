@@ -9,6 +9,12 @@
 // pos[i].xyz with radius size[i] × radiusScale (0.5 by default: the size is the ball's diameter,
 // like a unit sphere's scale); balls of size <= 0 are left out. A ball reaches `radius +
 // smoothness` (the blend distance), and it is binned into every tile its projected reach overlaps.
+// `proxies` are the screen rectangles worth shading: per tile that holds balls, the tile cut down
+// to where their surface can be. The smooth union swells past a ball's radius only where balls
+// crowd together: by a quarter of the blend distance for two, about half of it for four. The
+// proxies allow kSurfaceReach of it (more balls than that crowd only inside the foam, where other
+// balls' areas cover the pixels anyway), so pixels whose ray only grazes the blend zone are not
+// shaded; the ball lists keep the whole blend distance.
 #pragma once
 
 #include <span>
@@ -21,8 +27,9 @@ namespace game {
 
 struct CreamTiles {
   static constexpr int kCapacity = 256;
-  static constexpr int kTileSize = 16;     // pixels
-  static constexpr int kListWidth = 1024;  // texels per row of the list texture
+  static constexpr int kTileSize = 16;          // pixels
+  static constexpr int kListWidth = 1024;       // texels per row of the list texture
+  static constexpr float kSurfaceReach = 0.5f;  // of the blend distance, past the radius
 
   std::vector<eng::Vec4> balls;  // xyz centre (world), w radius
   std::vector<float> header;     // per tile (row-major from the bottom-left): first entry, count
@@ -32,15 +39,24 @@ struct CreamTiles {
   int maxPerTile = 0;
   eng::Bounds box;  // world box around every ball's reach
   bool empty = true;
+  int tileSize = kTileSize;  // pixels, as built
+  // Per tile holding balls: x0, y0, x1, y1 in pixels (from the bottom-left), and its tile's index.
+  std::vector<eng::Vec4> proxies;
+  std::vector<int> proxyTiles;
 
   CreamTiles();
   void Build(eng::Vec3 origin, std::span<const eng::Vec4> pos, std::span<const float> size,
              int count, float smoothness, const eng::Mat4& viewProjection, int width, int height,
-             float radiusScale = 0.5f);
+             float radiusScale = 0.5f, int tileSizePixels = kTileSize);
 
  private:
-  std::vector<int> ballRect_;  // x0, y0, x1, y1 tile rectangle per ball (inclusive)
+  std::vector<int> ballRect_;        // x0, y0, x1, y1 tile rectangle per ball (inclusive)
+  std::vector<eng::Vec4> ballArea_;  // the same in pixels, not rounded to tiles
+  std::vector<eng::Vec4> tileArea_;  // per tile: the union of its balls' areas
   std::vector<int> cursor_;
+  std::vector<eng::Vec3> corners_;  // eye ray directions through the tiles' corners
+  std::vector<eng::Vec4> cones_;    // per tile: axis, sine of the half-angle
+  std::vector<float> coneCos_;      // per tile: cosine of the half-angle
 };
 
 }  // namespace game

@@ -16,16 +16,17 @@ void ViewFit::Fit() {
   fov_ = camera->verticalFieldOfView();
   aspect_ = camera->aspect();
   const float half = distance * std::tan(0.5f * fov_ * eng::kDeg2Rad);
+  const float centre = camera->verticalShift() * half;  // the view's middle, off the axis
   // Four half-heights wide covers every portrait shape; wide screens get their own width.
   const float a = aspect_ > 0.f ? aspect_ : 1.f;
   const float width = std::max(4.f * half, 2.2f * half * a);
   if (top < 0.f) {
-    transform().SetLocalPosition(Vec3(0.f, 0.f, distance));
+    transform().SetLocalPosition(Vec3(0.f, centre, distance));
     transform().SetLocalScale(Vec3(width, 2.2f * half, 1.f));
     return;
   }
-  const float bottom = -1.1f * half;
-  const float height = (2.f * top - 1.f) * half - bottom;
+  const float bottom = centre - 1.1f * half;
+  const float height = centre + (2.f * top - 1.f) * half - bottom;
   transform().SetLocalPosition(Vec3(0.f, bottom + 0.5f * height, distance));
   transform().SetLocalScale(Vec3(width, height, 1.f));
 }

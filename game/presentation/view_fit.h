@@ -1,6 +1,7 @@
 // ViewFit: keeps a quad that hangs in front of its camera (a backdrop, a vignette, a fog band)
 // covering the view when the screen changes shape: a rotated phone or a resized window changes
-// the camera's aspect and, through its fitAspect, its field of view. It re-lays the quad only
+// the camera's aspect and, through its fitAspect and wideAspect, its field of view (and where the
+// view's middle lies). It re-lays the quad only
 // when either has changed since the last frame. Depends on platform/render's Camera.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "game/presentation/win_panel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "game/presentation/sound_board.h"
@@ -128,11 +129,37 @@ eng::Routine WinPanel::PopCoinsCoroutine() {
     LaunchCoinPair();
     co_await eng::WaitForSeconds(random.Range(kPairGapMin, kPairGapMax));
   }
-  // Credited in one step while the last coins are still flying.
+  // Credited in one step while the last coins are still flying; the new balance shows once it
+  // is on disk.
   RewardCollected.Raise();
-  ShowBalance();
+  HoldUntilSaved(true);
   co_await eng::WaitForSeconds(kReloadWait);
+  HoldUntilSaved(false);
   if (eng::Engine* e = eng::Engine::Current()) e->ReloadActiveScene();
+}
+
+void WinPanel::HoldUntilSaved(bool showBalance) {
+  eng::Engine* e = eng::Engine::Current();
+  if (!saved || !e) {
+    if (showBalance) ShowBalance();
+    return;
+  }
+  eng::Ref<WinPanel> self = this;
+  const auto since = std::chrono::steady_clock::now();
+  e->HoldUntil([self, since, showBalance] {
+    WinPanel* p = self.get();
+    if (!p) return true;
+    eng::GameObject* label = p->savingText.get();
+    if (!p->saved()) {
+      const std::chrono::duration<float> waited = std::chrono::steady_clock::now() - since;
+      if (label && waited.count() >= kSavingLabelAfter && !label->activeSelf())
+        label->SetActive(true);
+      return false;
+    }
+    if (label && label->activeSelf()) label->SetActive(false);
+    if (showBalance) p->ShowBalance();
+    return true;
+  });
 }
 
 void WinPanel::LaunchCoinPair() {

@@ -10,6 +10,10 @@
 //
 // The rating line under the stars is set to the words for the stars earned when they start.
 //
+// Nothing runs ahead of the disk: after the credit, the game is held (Engine::HoldUntil) until
+// `saved` says the new balance is on disk, and only then does the balance show; the reload waits
+// the same way. A wait longer than kSavingLabelAfter shows `savingText`.
+//
 // Scene data: every star slot has child 0, a burst image (its colour fades), and child 1, the
 // star graphic; stars, bursts and the button start at zero scale.
 #pragma once
@@ -58,6 +62,10 @@ class WinPanel : public eng::Component {
   std::function<int()> starCount;
   std::function<int()> balance;
   eng::Event<> RewardCollected;
+  // Whether every change to the progress is on disk (none: nothing is waited for), and the small
+  // "Saving..." label shown while a wait runs long (inactive otherwise; may be missing).
+  std::function<bool()> saved;
+  eng::Ref<eng::GameObject> savingText;
 
   static constexpr int kCoinPairs = 10;
   static constexpr float kCoinFlightSeconds = 1.f;
@@ -65,6 +73,7 @@ class WinPanel : public eng::Component {
   static constexpr float kPairGapMax = 0.14f;
   static constexpr float kSecondCoinBelow = 100.f;  // world units (pixels on the overlay)
   static constexpr float kReloadWait = 1.f;
+  static constexpr float kSavingLabelAfter = 0.25f;  // wall seconds
 
   void Show();
   void StartAnimation();
@@ -81,6 +90,8 @@ class WinPanel : public eng::Component {
   void LaunchCoinPair();
   void LaunchCoin(eng::Vec3 at, eng::Vec3 target);
   void ShowBalance();
+  // Holds the game until `saved`, then runs `then` (if any); at once when there is no check.
+  void HoldUntilSaved(bool showBalance);
 };
 
 }  // namespace game

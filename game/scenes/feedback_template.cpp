@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/presentation/fog_controller.h"
+#include "game/presentation/look_shaders.h"
 #include "game/presentation/reactions_manager.h"
 #include "game/presentation/view_fit.h"
 #include "game/tuning/tuning.h"
@@ -59,7 +60,7 @@ void CameraQuad(eng::Scene& s, eng::Camera& camera, const char* name,
 
 const std::shared_ptr<eng::Material>& BackdropMaterial() {
   static const auto m = [] {
-    auto b = eng::Material::Create(eng::ShaderKind::Backdrop, "Backdrop", Tuning().look.skyColor);
+    auto b = eng::Material::Create(BackdropKind(), "Backdrop", Tuning().look.skyColor);
     b->SetColor("_FogColor", Tuning().look.horizonColor);
     return b;
   }();
@@ -68,7 +69,7 @@ const std::shared_ptr<eng::Material>& BackdropMaterial() {
 
 const std::shared_ptr<eng::Material>& VignetteMaterial() {
   static const auto m =
-      eng::Material::Create(eng::ShaderKind::Vignette, "Vignette", Tuning().look.vignetteColor);
+      eng::Material::Create(VignetteKind(), "Vignette", Tuning().look.vignetteColor);
   return m;
 }
 
@@ -99,14 +100,13 @@ eng::Transform* Popup(eng::Scene& s, eng::Transform* canvas, const char* name,
 }  // namespace
 
 const std::shared_ptr<eng::Material>& FogSimpleMaterial() {
-  static const auto m =
-      eng::Material::Create(eng::ShaderKind::Fog, "FogSimple", Tuning().look.fogSimpleColor);
+  static const auto m = eng::Material::Create(FogKind(), "FogSimple", Tuning().look.fogSimpleColor);
   return m;
 }
 
 const std::shared_ptr<eng::Material>& FogRainbowMaterial() {
-  static const auto m = eng::Material::Create(eng::ShaderKind::FogRainbow, "FogRainbow",
-                                              Color(0.7f, 0.7f, 0.7f, 0.f));
+  static const auto m =
+      eng::Material::Create(FogRainbowKind(), "FogRainbow", Color(0.7f, 0.7f, 0.7f, 0.f));
   return m;
 }
 

@@ -160,6 +160,7 @@ std::shared_ptr<eng::Mesh> MakeSpatulaMesh(float bladeWidth, float height) {
       tris.insert(tris.end(), {first, first + 3, first + 1, first + 1, first + 3, first + 2});
   }
   auto mesh = std::make_shared<eng::Mesh>("Spatula");
+  mesh->closed = true;  // both faces and the edge all round
   mesh->SetVertices(v);
   mesh->SetUVs(uv);
   mesh->SetTriangles(tris);

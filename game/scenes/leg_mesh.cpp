@@ -276,6 +276,7 @@ std::shared_ptr<eng::Mesh> MakeLegMesh() {
   }
 
   auto mesh = std::make_shared<eng::Mesh>("Leg");
+  mesh->closed = true;  // capped at the cuff and rounded off at the toes
   mesh->SetVertices(b.v);
   mesh->SetUVs(b.uv);
   mesh->SetSubMeshCount(3);
@@ -351,6 +352,7 @@ std::shared_ptr<eng::Mesh> MakeHairMesh() {
     Band(b, 0, rings[i], rings[i + 1], kSeg, centres[i], centres[i + 1]);
   Cap(b, 0, rings.back(), kSeg, centres.back(), Vec3(0, 1, 0));
   auto mesh = std::make_shared<eng::Mesh>("Hair");
+  mesh->closed = true;  // capped at the tip; its open root sits inside the leg
   mesh->SetVertices(b.v);
   mesh->SetUVs(b.uv);
   mesh->SetTriangles(b.sub[0]);

@@ -106,8 +106,7 @@ void Part(eng::Scene& scene, eng::Transform* parent, const char* name,
 
 GameObject* Hazard(eng::Scene& scene, eng::Transform* parent, const PieceHazardTuning& h,
                    Leg* leg) {
-  // Every part is the one bump mesh, scaled, which the level draws from its start
-  // (HazardLooksWarmup): a hazard first seen in the middle of a level needs nothing new.
+  // Every part is the one bump mesh, scaled.
   const auto& bump = HazardMesh();
   const auto& disc = bump;
   const auto& box = bump;
@@ -252,20 +251,6 @@ GameObject* BuildLeg(eng::Scene& scene, int slot) {
 }
 
 }  // namespace
-
-GameObject* HazardLooksWarmup(eng::Scene& scene, eng::Transform* parent, Vec3 at,
-                              const std::vector<std::shared_ptr<eng::Mesh>>& more) {
-  GameObject* root = scene.CreateObject("HazardLooks", parent);
-  root->transform().SetLocalPosition(at);
-  const std::shared_ptr<eng::Material>* looks[] = {&HazardMaterial(), &SliderMaterial(),
-                                                   &PlasterMaterial(), &PlasterPadMaterial(),
-                                                   &HazardInkMaterial()};
-  for (const auto* m : looks)
-    Part(scene, &root->transform(), "Look", HazardMesh(), *m, Vec3(0.f), Vec3(0.1f));
-  for (const auto& mesh : more)
-    Part(scene, &root->transform(), "Look", mesh, HazardInkMaterial(), Vec3(0.f), Vec3(0.1f));
-  return root;
-}
 
 GameObject* LegPieceTemplate(eng::Scene& scene, int slot) {
   ENG_ASSERT(slot >= 0 && slot < kPieceEntries, "no piece catalogue entry of that slot");

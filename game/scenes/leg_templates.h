@@ -35,15 +35,6 @@ eng::GameObject* LegWideTemplate(eng::Scene& scene);
 // One template per catalogue entry, in slot order.
 const std::vector<eng::Template>& LegTemplates();
 
-// Small copies of every hazard look (mesh and materials) and of `more` meshes at `at` under
-// `parent`, for a level to draw from its first frame where nothing sees them (inside the first
-// leg): the renderer then holds them before the first hazard or bucket comes into view, which
-// can be frames after it was laid, so that frame allocates nothing new.
-eng::GameObject* HazardLooksWarmup(eng::Scene& scene, eng::Transform* parent, eng::Vec3 at,
-                                   const std::vector<std::shared_ptr<eng::Mesh>>& more = {});
-// Inside the first leg's thigh, in the piece's frame: under the skin, seen by no camera.
-inline constexpr eng::Vec3 kHazardLooksInLeg{0.f, -0.45f, 1.5f};
-
 // Piece layout, in the piece's frame.
 inline constexpr float kLegEndZ = 7.1f;     // centre of the end trigger (0.6 deep)
 inline constexpr float kLegPassedZ = 9.4f;  // centre of the root trigger

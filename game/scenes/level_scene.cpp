@@ -42,6 +42,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/row_layout.h"
 #include "platform/ui/sprites.h"
 #include "platform/ui/text.h"
 #include "water/rivulo_interactor.h"
@@ -108,10 +109,9 @@ UILine* Bar(eng::Scene& s, eng::Transform* parent, const char* name, Vec2 at, fl
   return line;
 }
 
-// A round icon button in the top-left corner that switches the sounds or the music.
-SoundToggle* SoundSwitch(eng::Scene& s, eng::Transform* canvas, const char* name, Vec2 at,
-                         bool music) {
-  eng::RectTransform* rt = TopAnchored(s, name, canvas, Vec2(0.f, 1.f), at, Vec2(104.f));
+// A round icon button in the top-left row that switches the sounds or the music.
+SoundToggle* SoundSwitch(eng::Scene& s, eng::Transform* row, const char* name, bool music) {
+  eng::RectTransform* rt = eng::CreateUiObject(s, name, row, Vec2(104.f));
   rt->gameObject().AddComponent<eng::Image>(
       eng::Sprites::Circle(128), Color(Ink().r, Ink().g, Ink().b, Tuning().ui.toggleAlpha));
   auto* btn = rt->gameObject().AddComponent<eng::Button>();
@@ -172,8 +172,17 @@ MainScreen StartScreen(eng::Scene& s) {
   pulse->growTime = Tuning().ui.pulseGrowSeconds;
   pulse->waitTime = Tuning().ui.pulseWaitSeconds;
 
-  screen.toggles.push_back(SoundSwitch(s, c, "SoundToggle", Vec2(100.f, -100.f), false));
-  screen.toggles.push_back(SoundSwitch(s, c, "MusicToggle", Vec2(230.f, -100.f), true));
+  // The switches side by side from the top-left corner, spaced by their sizes: on a small
+  // screen they grow to the minimum touch size.
+  eng::RectTransform* row =
+      TopAnchored(s, "Switches", c, Vec2(0.f, 1.f), Vec2(48.f, -48.f), Vec2(420.f, 104.f));
+  row->SetPivot(Vec2(0.f, 1.f));
+  row->SetAnchoredPosition(Vec2(48.f, -48.f));
+  auto* layout = row->gameObject().AddComponent<eng::RowLayout>();
+  layout->spacing = 26.f;
+  screen.toggles.push_back(SoundSwitch(s, &row->transform(), "SoundToggle", false));
+  screen.toggles.push_back(SoundSwitch(s, &row->transform(), "MusicToggle", true));
+  layout->Arrange();
 
   GameObject* go = s.CreateObject("UIManager");
   auto* ui = go->AddComponent<UIManager>();
@@ -186,7 +195,9 @@ MainScreen StartScreen(eng::Scene& s) {
   screen.canvas = c;
 
   // The white flash the level opens with; it never catches the pointer.
-  eng::Transform* fc = &MakeCanvas(s, "FadeCanvas", 100)->transform();
+  eng::Canvas* fade = MakeCanvas(s, "FadeCanvas", 100);
+  fade->insideSafeArea = false;  // the flash covers the whole screen
+  eng::Transform* fc = &fade->transform();
   eng::RectTransform* white = eng::CreateUiObject(s, "WhiteScreen", fc, Vec2(0.f));
   white->SetAnchors(Vec2(0.f), Vec2(1.f));
   white->SetSizeDelta(Vec2(0.f));
@@ -256,6 +267,8 @@ void BuildLevelScene(eng::Scene& scene, PlayerProgress& progress) {
   auto* camera = camGo->AddComponent<eng::Camera>();
   camera->fieldOfView = tune.camera.levelFov;
   camera->fitAspect = tune.camera.levelFitAspect;
+  camera->wideAspect = tune.camera.levelWideAspect;
+  camera->wideFocus = tune.camera.levelWideFocus;
   camera->farClipPlane = 200.f;
   auto* follow = camGo->AddComponent<CameraFollow>();
   follow->toFollow = &razor->gameObject();
@@ -293,8 +306,6 @@ void BuildLevelScene(eng::Scene& scene, PlayerProgress& progress) {
   gen->nailsMaterials = NailMaterials();
   gen->legMaterials = SkinMaterials();
   gen->waterBucket = WaterBucketTemplate;
-  // The first leg is laid at the generator's place; the hazard and bucket looks hide inside it.
-  HazardLooksWarmup(scene, &genGo->transform(), kHazardLooksInLeg, {BucketBlockMesh()});
   gen->confetti = Confetti(scene, camGo->transform());
   gen->maxCount = tune.course.initialMaxCount;
   // The final piece waits out of sight until the generator moves it behind the last piece; its

@@ -108,6 +108,7 @@ void WireWinPanel(WinPanel& panel, LevelRun* run) {
   if (!run) {
     panel.starCount = [] { return 3; };
     panel.balance = [] { return SaveData::data().coins; };
+    panel.saved = [] { return SaveData::IsDurable(); };
     return;
   }
   eng::Ref<LevelRun> ref(run);
@@ -118,6 +119,7 @@ void WireWinPanel(WinPanel& panel, LevelRun* run) {
   PlayerProgress* progress = run->progress;
   panel.balance = [progress] { return progress ? progress->data.coins : 0; };
   Listen(panel.RewardCollected, run, &LevelRun::CollectReward);
+  panel.saved = [] { return SaveData::IsDurable(); };
 }
 
 void WireMainScreen(UIManager& ui, Razor* razor, const std::vector<UILine*>& lines,

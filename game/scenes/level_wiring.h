@@ -15,6 +15,7 @@
 //   LegFinal Finished                 -> UIManager::ShowWinPanel
 //   WinPanel starCount                =  LevelRun::Stars
 //   WinPanel RewardCollected, balance -> LevelRun::CollectReward, the progress record
+//   WinPanel saved                    =  SaveData::IsDurable
 //
 // Pieces the generator lays at run time are wired as they are laid (LevelGenerator::PieceLaid).
 // Handlers run in the order they are added; each event here has one, except UIManager's

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/presentation/cream_shaders.h"
+#include "game/presentation/look_shaders.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
@@ -63,7 +64,7 @@ void BuildLookdevScene(eng::Scene& s) {
   fog->transform().SetPosition(Vec3(0, 1.5f, 9));
   fog->transform().SetRotation(eng::Euler(0, 180, 0));
   fog->AddComponent<eng::MeshFilter>(eng::Primitives::Quad(eng::Vec2(24, 10)));
-  auto fogMat = eng::Material::Create(eng::ShaderKind::FogRainbow, "FogRainbow");
+  auto fogMat = eng::Material::Create(game::FogRainbowKind(), "FogRainbow");
   fogMat->SetColor("_FogColor", Color(0.7f, 0.7f, 0.7f, 0.8f));
   fog->AddComponent<eng::MeshRenderer>(fogMat);
 

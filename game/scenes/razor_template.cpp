@@ -81,6 +81,7 @@ std::shared_ptr<eng::Mesh> FoamMesh() {
     if (p.z < 0.f) p.z *= 0.35f;  // flat underside against the head
   }
   auto mesh = std::make_shared<eng::Mesh>("Foam");
+  mesh->closed = true;
   mesh->SetVertices(v);
   mesh->SetUVs(base->uv());
   mesh->SetTriangles(base->triangles());

@@ -1,6 +1,7 @@
 #include "game/scenes/registry.h"
 
 #include "game/level/save_data.h"
+#include "game/presentation/backdrop_pass.h"
 #include "game/presentation/cream_pass.h"
 #include "game/scenes/final_scene.h"
 #include "game/scenes/level_scene.h"
@@ -23,8 +24,9 @@ void RegisterScenes(eng::Engine& engine, PlayerProgress& progress) {
                          [slot](eng::Scene& scene) { BuildPieceScene(scene, slot); });
   engine.RegisterScene(kFinalScene, BuildFinalScene);
   engine.RegisterScene(kFinalRoughScene, BuildFinalRoughScene);
-  // The cream's materials are drawn by the game's own pass.
+  // The cream's and the sky's materials are drawn by the game's own passes.
   UseCreamPass(engine);
+  UseBackdropPass(engine);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/scenes/shaving_materials.h"
 
 #include "game/presentation/cream_shaders.h"
+#include "game/presentation/look_shaders.h"
 #include "game/tuning/tuning.h"
 
 namespace game {
@@ -75,7 +76,7 @@ const std::shared_ptr<eng::Material>& HairMaterial() {
 
 const std::shared_ptr<eng::Material>& LegShadowMaterial() {
   static const auto m = [] {
-    auto s = eng::Material::Create(eng::ShaderKind::Fog, "LegShadow");
+    auto s = eng::Material::Create(FogKind(), "LegShadow");
     s->SetColor("_FogColor", Tuning().look.legShadow);
     return s;
   }();

@@ -37,7 +37,7 @@ const TubLook& Look() {
     l.shell = eng::Material::Create(eng::ShaderKind::Lit, "TubShell", Tuning().water.shellColor);
     l.shell->SetFloat("_Glossiness", 0.55f);
     l.rim = eng::Material::Create(eng::ShaderKind::Lit, "TubRim", Tuning().water.rimColor);
-    l.rim->SetFloat("_Glossiness", 0.7f);
+    l.rim->SetFloat("_Glossiness", 0.6f);
     l.inside = eng::Material::Create(eng::ShaderKind::Lit, "TubInside", Tuning().water.insideColor);
     l.band = eng::Material::Create(eng::ShaderKind::Lit, "TubBand", Tuning().water.bandColor);
     l.band->SetFloat("_Glossiness", 0.7f);
@@ -62,23 +62,35 @@ const std::shared_ptr<water::RivuloDescriptor>& Descriptor() {
   return d;
 }
 
-}  // namespace
-
-const std::shared_ptr<eng::Mesh>& BucketBlockMesh() {
-  static const auto box = eng::Primitives::Box();
-  return box;
+GameObject* Piece(eng::Scene& s, const char* name, eng::Transform* parent, Vec3 centre, Vec3 scale,
+                  const std::shared_ptr<eng::Mesh>& mesh,
+                  const std::shared_ptr<eng::Material>& mat) {
+  GameObject* go = s.CreateObject(name, parent);
+  go->transform().SetLocalPosition(centre);
+  go->transform().SetLocalScale(scale);
+  go->AddComponent<eng::MeshFilter>(mesh);
+  go->AddComponent<eng::MeshRenderer>(mat);
+  return go;
 }
-
-namespace {
 
 void Block(eng::Scene& s, const char* name, eng::Transform* parent, Vec3 centre, Vec3 size,
            const std::shared_ptr<eng::Material>& mat) {
-  const auto& box = BucketBlockMesh();
-  GameObject* go = s.CreateObject(name, parent);
-  go->transform().SetLocalPosition(centre);
-  go->transform().SetLocalScale(size);
-  go->AddComponent<eng::MeshFilter>(box);
-  go->AddComponent<eng::MeshRenderer>(mat);
+  static const auto box = eng::Primitives::Box();
+  Piece(s, name, parent, centre, size, box, mat);
+}
+
+// A rounded lip along X (alongX) or Z: a capsule lying on its side, `across` wide and `tall`
+// high, so the light runs over it from a bright crest to a darker underside and it reads as
+// the tub's rolled rim rather than a flat band.
+void Lip(eng::Scene& s, const char* name, eng::Transform* parent, Vec3 centre, float length,
+         float across, float tall, bool alongX, const std::shared_ptr<eng::Material>& mat) {
+  static const auto capsule = eng::Primitives::Capsule(0.5f, 1.f, 24, 6);
+  // The capsule runs along its Y; turned onto X (about Z) or onto Z (about X).
+  GameObject* go = alongX
+                       ? Piece(s, name, parent, centre, Vec3(tall, length, across), capsule, mat)
+                       : Piece(s, name, parent, centre, Vec3(across, length, tall), capsule, mat);
+  go->transform().SetLocalRotation(alongX ? eng::Euler(0.f, 0.f, 90.f)
+                                          : eng::Euler(90.f, 0.f, 0.f));
 }
 
 }  // namespace
@@ -110,17 +122,23 @@ GameObject* WaterBucketTemplate(eng::Scene& scene) {
         look.shell);
   Block(scene, "WallNear", r, Vec3(0.f, yc, z0 - wall * 0.5f), Vec3(outerW, h, wall), look.shell);
   Block(scene, "WallFar", r, Vec3(0.f, yc, z1 + wall * 0.5f), Vec3(outerW, h, wall), look.shell);
+  // A step inside the far wall, just under the water line: the next piece's thigh may reach in
+  // under the far rim (its cuff starts just before its place), and the water must show the tub
+  // there, not the leg. Seen through the water it reads as the wall's foot.
+  const float step = wall * 2.f, stepTop = kBucketWaterY - 0.08f;
+  Block(scene, "StepFar", r, Vec3(0.f, (stepTop + wallBottom) * 0.5f, z1 - step * 0.5f),
+        Vec3(kBucketInnerWidth, stepTop - wallBottom, step), look.shell);
   Block(scene, "Floor", r, Vec3(0.f, wallBottom + 0.6f, zc),
         Vec3(kBucketInnerWidth, 0.1f, kBucketInnerLength), look.inside);
-  const float rimY = wallTop + 0.04f, rim = wall + 0.08f;
-  Block(scene, "RimLeft", r, Vec3(-halfW - wall * 0.5f, rimY, zc), Vec3(rim, 0.08f, outerL + 0.08f),
-        look.rim);
-  Block(scene, "RimRight", r, Vec3(halfW + wall * 0.5f, rimY, zc), Vec3(rim, 0.08f, outerL + 0.08f),
-        look.rim);
-  Block(scene, "RimNear", r, Vec3(0.f, rimY, z0 - wall * 0.5f), Vec3(outerW + 0.08f, 0.08f, rim),
-        look.rim);
-  Block(scene, "RimFar", r, Vec3(0.f, rimY, z1 + wall * 0.5f), Vec3(outerW + 0.08f, 0.08f, rim),
-        look.rim);
+  const float rimY = wallTop + 0.04f, rim = wall + 0.08f, rimTall = 0.14f;
+  Lip(scene, "RimLeft", r, Vec3(-halfW - wall * 0.5f, rimY, zc), outerL + rim, rim, rimTall, false,
+      look.rim);
+  Lip(scene, "RimRight", r, Vec3(halfW + wall * 0.5f, rimY, zc), outerL + rim, rim, rimTall, false,
+      look.rim);
+  Lip(scene, "RimNear", r, Vec3(0.f, rimY, z0 - wall * 0.5f), outerW + rim, rim, rimTall, true,
+      look.rim);
+  Lip(scene, "RimFar", r, Vec3(0.f, rimY, z1 + wall * 0.5f), outerW + rim, rim, rimTall, true,
+      look.rim);
 
   // Where the foam drains: from the floor to above a lifted razor.
   GameObject* volume = scene.CreateObject("WaterVolume", r);

@@ -6,10 +6,6 @@
 // render.
 #pragma once
 
-#include <memory>
-
-#include "platform/render/mesh.h"
-
 namespace eng {
 class GameObject;
 class Scene;
@@ -24,7 +20,5 @@ inline constexpr float kBucketWaterY = 0.15f;
 inline constexpr float kBucketPassedZ = 7.f;  // centre of the root's passed-trigger
 
 eng::GameObject* WaterBucketTemplate(eng::Scene& scene);
-// The one box mesh of every bucket's walls, floor and rim.
-const std::shared_ptr<eng::Mesh>& BucketBlockMesh();
 
 }  // namespace game

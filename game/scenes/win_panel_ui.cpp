@@ -166,6 +166,13 @@ WinPanel* CreateWinPanel(eng::Scene& scene, eng::Transform& canvas) {
   panel->coinStart = &reward->transform();
   panel->coinTarget = &coin->transform();
   panel->coinsText = coins;
+  // Shown only while the game waits long for a save to reach the disk.
+  eng::Text* saving =
+      Label(scene, "SavingText", r, "Saving...", 48.f, Ui().inkColor, Vec2(0.f), Vec2(300.f, 70.f));
+  saving->rectTransform().SetAnchors(topRight, topRight);
+  saving->rectTransform().SetAnchoredPosition(Vec2(-155.f, -170.f));
+  saving->gameObject().SetActive(false);
+  panel->savingText = &saving->gameObject();
   root->gameObject().SetActive(false);
   return panel;
 }

@@ -55,7 +55,7 @@ struct TuningValues {
   } razor;
   struct Camera {
     eng::Vec3 levelOffset;
-    float levelPitch, levelFov, levelFitAspect, levelFollowSpeed;
+    float levelPitch, levelFov, levelFitAspect, levelWideAspect, levelWideFocus, levelFollowSpeed;
     eng::Vec3 shavingOffset;
     float shavingPitch, shavingFov, shavingFollowSpeed;
     eng::Vec3 finalOffset, finalEuler;

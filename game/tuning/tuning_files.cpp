@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "platform/io/storage.h"
@@ -19,6 +20,88 @@ namespace {
 
 // A tuning file is a few kilobytes; anything far larger is not one.
 constexpr size_t kMaxFileBytes = size_t{1} << 20;
+// A tuning file nests three deep ({"values": {"key": {"value": [..]}}}); far deeper is not one,
+// and would run the recursive parts of the JSON library (dump, compare) out of stack.
+constexpr int kMaxDepth = 16;
+// The longest piece of a file's text a message quotes.
+constexpr size_t kMaxExcerpt = 40;
+
+// At most kMaxExcerpt characters of `text`, marked when cut.
+std::string Excerpt(std::string_view text) {
+  if (text.size() <= kMaxExcerpt) return std::string(text);
+  size_t n = kMaxExcerpt;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;  // whole UTF-8
+  return std::string(text.substr(0, n)) + "...";
+}
+
+std::string Quoted(std::string_view name) { return "\"" + Excerpt(name) + "\""; }
+
+// A first pass over the text, before any value is built: refuses nesting deeper than kMaxDepth
+// and a key given twice in one object (the JSON library would keep the last one silently).
+class StructureCheck final : public nlohmann::json_sax<json> {
+ public:
+  std::string problem;
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override {
+    if (!Deeper()) return false;
+    keys_.emplace_back();
+    return true;
+  }
+  bool key(string_t& k) override {
+    if (!keys_.back().insert(k).second) {
+      problem = Quoted(k) + " is given twice" + Where(keys_.size() - 1);
+      return false;
+    }
+    path_.resize(keys_.size());
+    path_.back() = k;
+    return true;
+  }
+  bool end_object() override {
+    keys_.pop_back();
+    path_.resize(std::min(path_.size(), keys_.size()));
+    --depth_;
+    return true;
+  }
+  bool start_array(std::size_t) override { return Deeper(); }
+  bool end_array() override {
+    --depth_;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    if (problem.empty()) problem = "not valid JSON";
+    return false;
+  }
+
+ private:
+  bool Deeper() {
+    if (++depth_ <= kMaxDepth) return true;
+    problem = "nested deeper than " + std::to_string(kMaxDepth) + " levels" + Where(keys_.size());
+    return false;
+  }
+  // " (in "values" > "razor.speed")": the keys that lead into the `objects` outermost open
+  // objects, "" at the top.
+  std::string Where(size_t objects) const {
+    std::string s;
+    for (size_t i = 0; i < objects && i < path_.size(); ++i) {
+      if (i == 4) {
+        s += " > ...";
+        break;
+      }
+      s += (s.empty() ? "" : " > ") + Quoted(path_[i]);
+    }
+    return s.empty() ? "" : " (in " + s + ")";
+  }
+  int depth_ = 0;
+  std::vector<std::set<std::string>> keys_;  // per open object, its keys so far
+  std::vector<std::string> path_;            // the key each open object was reached by
+};
 
 std::string_view FileStem(std::string_view key) { return key.substr(0, key.find('.')); }
 
@@ -144,23 +227,23 @@ const char* AppliesText(TuningApplies a) {
   return "\"next scene\"";
 }
 
-// Pairs whose first value must not exceed the second: the ends of a random draw.
-struct Ordered {
-  const char* low;
-  const char* high;
-};
-constexpr Ordered kOrdered[] = {
-    {"course.legSpacingMin", "course.legSpacingMax"},
-    {"course.waterSpacingMin", "course.waterSpacingMax"},
-    {"water.splashSpeedMin", "water.splashSpeedMax"},
-    {"water.splashLifetimeMin", "water.splashLifetimeMax"},
-};
-
-float FloatAt(const char* key, TuningValues& t) {
-  return *static_cast<const float*>(FindEntry(key)->field(t));
+double ScalarAt(const TuningEntry& e, const TuningValues& t) {
+  const void* at = e.field(const_cast<TuningValues&>(t));
+  return e.kind == TuningKind::Int ? *static_cast<const int*>(at) : *static_cast<const float*>(at);
 }
 
 }  // namespace
+
+std::vector<TuningFiles::OrderedPair> TuningFiles::OrderedPairs() {
+  std::vector<OrderedPair> pairs;
+  for (const TuningEntry& e : TuningTable()) {
+    const std::string_view key = e.key;
+    if (!key.ends_with("Min") || e.components() != 1) continue;
+    const std::string high = std::string(key.substr(0, key.size() - 3)) + "Max";
+    if (const TuningEntry* h = FindEntry(high); h && h->components() == 1) pairs.push_back({&e, h});
+  }
+  return pairs;
+}
 
 const std::vector<std::string>& TuningFiles::FileNames() {
   static const std::vector<std::string> names = [] {
@@ -181,24 +264,31 @@ bool TuningFiles::Parse(std::string_view text, const std::string& fileName, Tuni
     error = fileName + ": " + what;
     return false;
   };
+  // The JSON reader takes a NUL byte for the end of the text and would ignore the rest.
+  if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
+    return fail("holds a NUL byte at offset " + std::to_string(nul) + " (not a text file)");
+  StructureCheck check;
+  if (!json::sax_parse(text, &check, nlohmann::json::input_format_t::json, true))
+    return fail(check.problem.empty() ? "not valid JSON" : check.problem);
   const json j = json::parse(text, nullptr, false);
   if (j.is_discarded()) return fail("not valid JSON");
   if (!j.is_object()) return fail("the file must hold one JSON object");
   for (const auto& [name, _] : j.items())
     if (name != "version" && name != "values")
-      return fail("unknown field \"" + name + "\" (a file holds \"version\" and \"values\")");
+      return fail("unknown field " + Quoted(name) + " (a file holds \"version\" and \"values\")");
   if (!j.contains("version")) return fail("missing \"version\"");
   const json& version = j.at("version");
   if (!version.is_number_integer() || version.get<int64_t>() != kVersion)
-    return fail("\"version\": " + version.dump() + " is not supported (this build reads version " +
-                std::to_string(kVersion) + ")");
+    return fail(
+        "\"version\": " + Excerpt(version.dump(-1, ' ', false, json::error_handler_t::replace)) +
+        " is not supported (this build reads version " + std::to_string(kVersion) + ")");
   if (!j.contains("values") || !j.at("values").is_object())
     return fail("\"values\" must be an object of keys");
 
   TuningValues staged = out;
   for (const auto& [key, entry] : j.at("values").items()) {
     const TuningEntry* e = FindEntry(key);
-    if (!e) return fail("\"" + key + "\": unknown key");
+    if (!e) return fail(Quoted(key) + ": unknown key");
     if (FileStem(key) != stem)
       return fail("\"" + key + "\": belongs in " + std::string(FileStem(key)) + ".json");
     if (!entry.is_object() || !entry.contains("value"))
@@ -206,17 +296,18 @@ bool TuningFiles::Parse(std::string_view text, const std::string& fileName, Tuni
     for (const auto& [field, _] : entry.items())
       if (field != "value" && field != "default" && field != "min" && field != "max" &&
           field != "applies" && field != "help")
-        return fail("\"" + key + "\": unknown field \"" + field + "\"");
+        return fail("\"" + key + "\": unknown field " + Quoted(field));
     std::string problem;
     if (!ReadValue(*e, entry.at("value"), staged, problem))
       return fail("\"" + key + "\": " + problem);
   }
-  for (const Ordered& o : kOrdered) {
-    if (FileStem(o.low) != stem) continue;
-    const float low = FloatAt(o.low, staged), high = FloatAt(o.high, staged);
+  static const std::vector<OrderedPair> pairs = OrderedPairs();
+  for (const OrderedPair& o : pairs) {
+    if (FileStem(o.low->key) != stem) continue;
+    const double low = ScalarAt(*o.low, staged), high = ScalarAt(*o.high, staged);
     if (low > high)
-      return fail("\"" + std::string(o.low) + "\": " + FloatText(low) + " is above \"" + o.high +
-                  "\" (" + FloatText(high) + ")");
+      return fail("\"" + std::string(o.low->key) + "\": " + ValueText(*o.low, staged) +
+                  " is above \"" + o.high->key + "\" (" + ValueText(*o.high, staged) + ")");
   }
   out = staged;
   return true;

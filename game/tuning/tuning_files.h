@@ -22,6 +22,14 @@ class TuningFiles {
  public:
   static constexpr int kVersion = 1;
 
+  // The ends of a random draw, whose low end must not exceed the high one: every one-number key
+  // "<name>Min" with a "<name>Max" beside it in the table.
+  struct OrderedPair {
+    const TuningEntry* low;
+    const TuningEntry* high;
+  };
+  static std::vector<OrderedPair> OrderedPairs();
+
   // The file names ("razor.json", ...), in table order.
   static const std::vector<std::string>& FileNames();
 

@@ -20,12 +20,12 @@ AnimatorController& AnimatorController::AddTransition(const AnimatorTransition& 
   int from = t.from.empty() ? -1 : FindState(t.from);
   int to = FindState(t.to);
   if ((!t.from.empty() && from < 0) || to < 0) {
-    Log::Error("animator transition '" + t.from + "' -> '" + t.to + "' names an unknown state");
+    Log::Warning("animator transition '" + t.from + "' -> '" + t.to + "' names an unknown state");
     return *this;
   }
   if (t.trigger.empty() && t.exitTime < 0.f) {
-    Log::Error("animator transition '" + t.from + "' -> '" + t.to +
-               "' has neither a trigger nor an exit time");
+    Log::Warning("animator transition '" + t.from + "' -> '" + t.to +
+                 "' has neither a trigger nor an exit time");
     return *this;
   }
   int trigger = -1;
@@ -40,7 +40,7 @@ AnimatorController& AnimatorController::AddTransition(const AnimatorTransition& 
 void AnimatorController::SetDefaultState(std::string_view name) {
   int s = FindState(name);
   if (s < 0) {
-    Log::Error("animator has no state '" + std::string(name) + "' to make the default");
+    Log::Warning("animator has no state '" + std::string(name) + "' to make the default");
     return;
   }
   defaultState_ = s;

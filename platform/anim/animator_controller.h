@@ -46,8 +46,8 @@ class AnimatorController {
   AnimatorController& AddState(std::string name, std::shared_ptr<const AnimationClip> clip,
                                float speed = 1.f);
   AnimatorController& AddTrigger(std::string name);
-  // Declares the transition's trigger if it is new. States must exist; an unknown one is logged
-  // as an error and the transition is dropped.
+  // Declares the transition's trigger if it is new. States must exist; an unknown one is authored
+  // data naming something missing: a warning, and the transition is dropped.
   AnimatorController& AddTransition(const AnimatorTransition& t);
   void SetDefaultState(std::string_view name);
 

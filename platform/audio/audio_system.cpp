@@ -34,6 +34,7 @@ AudioSystem::~AudioSystem() { Close(); }
 
 bool AudioSystem::Open(const AudioOptions& o) {
   Close();
+  captureFailed_ = false;
   rate_ = o.sampleRate > 0 ? o.sampleRate : 44100;
   const bool capture = o.captureToMemory || !o.captureFile.empty();
   ALCdevice* dev = nullptr;
@@ -128,8 +129,11 @@ void AudioSystem::Close() {
   for (Clip& c : clips_) c.buffer = 0;
   if (wav_) {
     WriteWavHeader();  // now with the lengths
-    if (std::ferror(wav_) || std::fclose(wav_) != 0)
+    const bool failed = std::ferror(wav_) != 0;
+    if (std::fclose(wav_) != 0 || failed) {
       Log::Error("audio: could not write all of " + wavPath_);
+      captureFailed_ = true;
+    }
     wav_ = nullptr;
   }
   device_ = context_ = nullptr;

@@ -54,6 +54,9 @@ class AudioSystem : public EngineSystem {
   bool Open(const AudioOptions& options);
   void Close();
   bool hasOutput() const { return device_ != nullptr; }
+  // Whether the capture file of the last Open lost some of the mix (a write or close failed);
+  // known once it is closed.
+  bool captureFailed() const { return captureFailed_; }
   bool capturing() const { return loopback_; }
 
   // A mono clip from samples in [-1, 1]; the id works whether or not an output exists. Clips
@@ -122,6 +125,7 @@ class AudioSystem : public EngineSystem {
   std::vector<int16_t> memory_;
   [[maybe_unused]] bool toMemory_ = false;  // unused where there is no loopback (browser)
   std::FILE* wav_ = nullptr;
+  bool captureFailed_ = false;
   std::string wavPath_;
   int64_t renderedTotal_ = 0;
   [[maybe_unused]] void* renderFn_ = nullptr;

@@ -17,9 +17,9 @@ option(ENG_WERROR "Treat warnings as errors" OFF)
 set(ENG_SHARED_COMPILE_OPTIONS -ffp-contract=off)
 set(ENG_SHARED_LINK_OPTIONS)
 if(EMSCRIPTEN)
-  # WebAssembly SIMD, and tail calls for the routines (their awaiters hand control on by
-  # symmetric transfer): every browser the game targets has both.
-  list(APPEND ENG_SHARED_COMPILE_OPTIONS -msimd128 -mtail-call)
+  # WebAssembly SIMD (Chrome and Edge 91, Firefox 89, Safari 16.4 and later; README). No tail
+  # calls: the routines hand control on through their scheduler's loop.
+  list(APPEND ENG_SHARED_COMPILE_OPTIONS -msimd128)
   # Its clang 14 has the coroutines only as std::experimental (platform/routine/coroutine.h) and
   # warns about that on every coroutine.
   list(APPEND ENG_SHARED_COMPILE_OPTIONS

@@ -1,6 +1,8 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/core/log.h"
 
@@ -92,7 +94,32 @@ void Engine::Mark(FrameStage stage) {
   lastMark_ = now;
 }
 
+void Engine::HoldUntil(std::function<bool()> ready) { hold_ = std::move(ready); }
+
 void Engine::Frame(float dt) {
+  if (hold_ && !paused_) {
+    if (!hold_()) {
+      // Still waiting: the picture only, as when paused.
+      ++stageDepth_;
+      for (size_t i = 0; i < systems_.size(); ++i)
+        if (systems_[i].second->runsWhilePaused()) systems_[i].second->Run(Stage::BeginFrame, 0.f);
+      if (--stageDepth_ == 0 && systemsUnsorted_) SortSystems();
+      RunStage(Stage::Draw, 0.f);
+      RunStage(Stage::EndFrame, 0.f);
+      return;
+    }
+    // Done: this frame finishes the one the hold began in (its scene load and picture) and moves
+    // no time, so the game's frames run exactly as they would have without the wait.
+    hold_ = nullptr;
+    if (!pendingLoad_.empty()) {
+      std::string name;
+      name.swap(pendingLoad_);
+      LoadScene(name);
+    }
+    RunStage(Stage::Draw, 0.f);
+    RunStage(Stage::EndFrame, 0.f);
+    return;
+  }
   if (paused_) {
     ++stageDepth_;
     for (size_t i = 0; i < systems_.size(); ++i)
@@ -152,7 +179,8 @@ void Engine::Frame(float dt) {
     s->FlushDestroyed(clock_.time);
     if (observer) Mark(FrameStage::Destroy);
   }
-  if (!pendingLoad_.empty()) {
+  if (hold_ && hold_()) hold_ = nullptr;
+  if (!pendingLoad_.empty() && !hold_) {
     std::string name;
     name.swap(pendingLoad_);
     LoadScene(name);
@@ -168,7 +196,14 @@ void Engine::Frame(float dt) {
 }
 
 void Engine::Step(int frames) {
-  for (int i = 0; i < frames; ++i) Frame(clock_.fixedDeltaTime);
+  for (int i = 0; i < frames; ++i) {
+    Frame(clock_.fixedDeltaTime);
+    // Through a hold as the app's loop goes through one: held frames, a moment apart.
+    while (hold_ && !paused_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Frame(0.f);
+    }
+  }
 }
 
 float Time::time() {

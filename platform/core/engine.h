@@ -11,6 +11,11 @@
 // (the window's event pump) and the Draw and EndFrame stages run, so the picture stays and the
 // resume is noticed. Resuming goes on from the same moment with no backlog of fixed steps.
 // An optional FrameObserver gets each running frame's CPU time per stage.
+//
+// Held (HoldUntil: the game waits for something outside it, such as a save reaching the disk),
+// frames are like paused ones until the condition holds: no game time, only the pump and the
+// picture, and a scene load asked for waits with them. So what the game does never depends on
+// how long the wait took.
 #pragma once
 
 #include <functional>
@@ -79,7 +84,13 @@ class Engine {
   // Pauses or resumes game time; systems hear of each change through OnPause.
   void SetPaused(bool paused);
   bool paused() const { return paused_; }
-  // Runs frames of exactly the fixed step length: handy in tests.
+  // Holds the game from the end of this frame's updates (before a pending scene load and the
+  // drawing) until `ready` returns true; it is asked once in that frame and once in each held
+  // frame, and it may update what the held picture shows. A second hold replaces the first.
+  void HoldUntil(std::function<bool()> ready);
+  bool holding() const { return static_cast<bool>(hold_); }
+  // Runs frames of exactly the fixed step length: handy in tests. A hold begun in one of them
+  // is waited out (held frames a millisecond apart, not counted), as the app's loop does.
   void Step(int frames = 1);
 
   template <class S>
@@ -101,6 +112,7 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::vector<std::pair<std::string, SceneBuilder>> registry_;
   std::string pendingLoad_;
+  std::function<bool()> hold_;
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
   // A system created while a stage runs joins the end of the list and is sorted in after the
   // stage, so the running loop never meets a system twice or skips one.

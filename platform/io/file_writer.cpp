@@ -29,17 +29,31 @@ FileWriter& FileWriter::Shared() {
   return writer;
 }
 
-void FileWriter::Run(const Job& job) {
-  if (!Storage::WriteFileAtomic(job.path, job.bytes) && !job.note.empty()) Log::Error(job.note);
+bool FileWriter::Run(const Job& job) {
+  if (Storage::WriteFileAtomic(job.path, job.bytes)) return true;
+  if (!job.note.empty()) Log::Error(job.note);
+  return false;
 }
 
-void FileWriter::Write(std::string path, std::string bytes, std::string failureNote) {
+uint64_t FileWriter::Write(std::string path, std::string bytes, std::string failureNote) {
   Job job{std::move(path), std::move(bytes), std::move(failureNote)};
 #if ENG_FILE_WRITER_SYNC
-  Run(job);
-#else
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    job.seq = ++lastSeq_;
+  }
+  if (!Run(job)) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++failures_;
+  }
+  return job.seq;
+#else
+  uint64_t seq = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    seq = job.seq = ++lastSeq_;
+    // A replaced job takes the newer number: its older bytes are never written, and the newer
+    // ones being durable covers both.
     bool replaced = false;
     for (Job& p : pending_)
       if (p.path == job.path) {
@@ -51,7 +65,29 @@ void FileWriter::Write(std::string path, std::string bytes, std::string failureN
     if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
   }
   wake_.notify_one();
+  return seq;
 #endif
+}
+
+uint64_t FileWriter::DurableUpTo() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // Jobs are written in queue order, which is not number order (a replaced job keeps its place),
+  // so the oldest unfinished number bounds what is done.
+  uint64_t oldest = lastSeq_ + 1;
+  if (busy_) oldest = busySeq_;
+  for (const Job& p : pending_)
+    if (p.seq < oldest) oldest = p.seq;
+  return oldest - 1;
+}
+
+uint64_t FileWriter::lastWrite() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return lastSeq_;
+}
+
+uint64_t FileWriter::failures() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return failures_;
 }
 
 void FileWriter::Flush() {
@@ -67,9 +103,11 @@ void FileWriter::Loop() {
     Job job = std::move(pending_.front());
     pending_.erase(pending_.begin());
     busy_ = true;
+    busySeq_ = job.seq;
     lock.unlock();
-    Run(job);
+    const bool ok = Run(job);
     lock.lock();
+    if (!ok) ++failures_;
     busy_ = false;
     if (pending_.empty()) idle_.notify_all();
   }

@@ -7,9 +7,14 @@
 // the process-wide one (Shared) is destroyed at exit, so a save right before the game quits is
 // kept. A failed write is logged by Storage, followed by the caller's note. Where there are no
 // threads (a browser build without pthreads) every write happens at once, in the caller.
+//
+// Every write gets a sequence number (1, 2, ...); DurableUpTo tells how far the writes have
+// come, so a caller can wait, frame by frame and without blocking, until a record it asked for
+// is on disk before it shows what follows from it.
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,7 +30,16 @@ class FileWriter {
   FileWriter& operator=(const FileWriter&) = delete;
 
   // Queues `bytes` to replace `path`; `failureNote` is logged as an error if the write fails.
-  void Write(std::string path, std::string bytes, std::string failureNote = {});
+  // Returns the write's sequence number.
+  uint64_t Write(std::string path, std::string bytes, std::string failureNote = {});
+  // The largest N such that every write numbered up to N has finished: its bytes (or a newer
+  // write's of the same path) fsync'd and renamed into place, or the write failed and was logged
+  // (nothing would ever make it durable, so a failure ends a wait too; see failures()).
+  uint64_t DurableUpTo();
+  // The sequence number of the last write asked for (0 before the first).
+  uint64_t lastWrite();
+  // How many writes have failed so far.
+  uint64_t failures();
   // Returns once every write asked for before the call is done (or failed and was logged).
   void Flush();
 
@@ -35,14 +49,18 @@ class FileWriter {
  private:
   struct Job {
     std::string path, bytes, note;
+    uint64_t seq = 0;
   };
-  static void Run(const Job& job);
+  static bool Run(const Job& job);
   void Loop();
 
   std::mutex mutex_;
   std::condition_variable wake_, idle_;
   std::vector<Job> pending_;
   bool busy_ = false;
+  uint64_t busySeq_ = 0;  // the job being written, while busy_
+  uint64_t lastSeq_ = 0;  // the newest sequence number handed out
+  uint64_t failures_ = 0;
   bool stop_ = false;
   std::thread thread_;  // started on the first write
 };

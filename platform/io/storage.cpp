@@ -246,6 +246,63 @@ bool Storage::CreateDirectories(const std::string& path) {
   return fs::is_directory(path, ec);
 }
 
+bool Storage::CheckOutputPath(const std::string& path, std::string& error) {
+  if (path.empty() || path.back() == '/') {
+    error = "cannot write '" + path + "': not a file path";
+    return false;
+  }
+  const std::string dir = ParentDir(path);
+  struct stat st;
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    error = "cannot write " + path + ": the folder " + dir + " does not exist";
+    return false;
+  }
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return true;  // a new file
+    error = "cannot write " + path + ": " + Errno(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    const char* what = S_ISFIFO(st.st_mode)                         ? "a FIFO"
+                       : S_ISDIR(st.st_mode)                        ? "a directory"
+                       : S_ISLNK(st.st_mode)                        ? "a symbolic link"
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                                                                    : "not a regular file";
+    error = "refused to write " + path + ": it is " + what + ", not a regular file";
+    return false;
+  }
+  return true;
+}
+
+std::FILE* Storage::OpenOutputFile(const std::string& path, std::string& error) {
+  if (!CheckOutputPath(path, error)) return nullptr;
+  // Non-blocking and without truncating until the file is known to be a regular one: a FIFO put
+  // there since the check is never waited on, and a device is never touched.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0) {
+    error = "cannot write " + path + ": " + Errno(errno);
+    return nullptr;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = "refused to write " + path + ": not a regular file";
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ::ftruncate(fd, 0) != 0) {
+    error = "cannot write " + path + ": " + Errno(errno);
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* f = ::fdopen(fd, "w");
+  if (!f) {
+    error = "cannot write " + path + ": " + Errno(errno);
+    ::close(fd);
+  }
+  return f;
+}
+
 int Storage::RemoveStaleTemporaries(const std::string& path) {
   const fs::path target(path);
   const std::string prefix = target.filename().string() + ".tmp-";
@@ -281,7 +338,99 @@ int Storage::RemoveStaleTemporaries(const std::string& path) {
   return removed;
 }
 
+namespace {
+
+Storage::FlockFunction g_flock = &::flock;
+
+// flock, retried while a signal interrupts it.
+int FlockRetrying(int fd, int op) {
+  int r;
+  do r = g_flock(fd, op);
+  while (r != 0 && errno == EINTR);
+  return r;
+}
+
+// The lock file this process made (when flock could not be had), removed when the process ends
+// normally; one killed leaves it behind, and the next opener finds its process gone.
+struct LockFile {
+  std::string path;
+  ~LockFile() { Release(); }
+  void Release() {
+    if (!path.empty()) ::unlink(path.c_str());
+    path.clear();
+  }
+};
+LockFile g_lockFile;
+
+// The process id a lock file holds, or 0 when it holds none (cut short, or not one of ours).
+pid_t ReadLockPid(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return 0;
+  char buf[32] = {};
+  ssize_t n = ::read(fd, buf, sizeof buf - 1);
+  ::close(fd);
+  if (n <= 0) return 0;
+  long long pid = 0;
+  for (ssize_t i = 0; i < n; ++i) {
+    if (buf[i] == '\n' && i > 0) break;
+    if (buf[i] < '0' || buf[i] > '9' || i >= 10) return 0;
+    pid = pid * 10 + (buf[i] - '0');
+  }
+  return pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(pid) : 0;
+}
+
+// The fallback where flock does not work (NFS without a lock daemon, some FUSE file systems): a
+// file created exclusively, holding the owner's process id.
+Storage::LockResult LockWithFile(const std::string& dir, std::string& error) {
+  const std::string path = dir + "/" + Storage::kLockFileName;
+  if (g_lockFile.path == path && ReadLockPid(path) == ::getpid()) return Storage::LockResult::Taken;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd >= 0) {
+      const std::string pid = std::to_string(::getpid()) + "\n";
+      const bool written = WriteAll(fd, pid) && ::fsync(fd) == 0;
+      const int err = errno;
+      ::close(fd);
+      if (!written) {
+        ::unlink(path.c_str());
+        error = "cannot write the lock file " + path + ": " + Errno(err);
+        return Storage::LockResult::Failed;
+      }
+      if (g_lockFile.path != path) g_lockFile.Release();  // one data directory at a time
+      g_lockFile.path = path;
+      return Storage::LockResult::Taken;
+    }
+    if (errno != EEXIST) {
+      error = "cannot create the lock file " + path + ": " + Errno(errno);
+      return Storage::LockResult::Failed;
+    }
+    const pid_t owner = ReadLockPid(path);
+    if (owner == ::getpid()) return Storage::LockResult::Taken;
+    // A live owner (or one this process may not signal) holds it; a file without a process id
+    // is one whose writer died between creating and writing it.
+    if (owner > 0 && (::kill(owner, 0) == 0 || errno != ESRCH)) return Storage::LockResult::Held;
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+      error = "cannot remove the stale lock file " + path + ": " + Errno(errno);
+      return Storage::LockResult::Failed;
+    }
+    Log::Info("removed " + path + ", left by a game that is gone");
+  }
+  error = "cannot take the lock file " + path + ": another game keeps making it";
+  return Storage::LockResult::Failed;
+}
+
+}  // namespace
+
+void Storage::SetFlockForTest(FlockFunction fn) { g_flock = fn ? fn : &::flock; }
+
 Storage::LockResult Storage::LockDirectory(const std::string& dir) {
+  std::string error;
+  const LockResult r = LockDirectory(dir, error);
+  if (r == LockResult::Failed) Log::Error(error);
+  return r;
+}
+
+Storage::LockResult Storage::LockDirectory(const std::string& dir, std::string& error) {
   static int heldFd = -1;
   static std::string heldDir;
   if (heldFd >= 0 && heldDir == dir) {
@@ -293,17 +442,22 @@ Storage::LockResult Storage::LockDirectory(const std::string& dir) {
   }
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
-    Log::Error("cannot lock " + dir + ": " + Errno(errno));
+    error = "cannot lock " + dir + ": " + Errno(errno);
     return LockResult::Failed;
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (FlockRetrying(fd, LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
     ::close(fd);
     if (err == EWOULDBLOCK) return LockResult::Held;
-    Log::Error("cannot lock " + dir + ": " + Errno(err));
-    return LockResult::Failed;
+    // flock does not work here: a lock file instead.
+    std::string fileError;
+    const LockResult r = LockWithFile(dir, fileError);
+    if (r == LockResult::Failed)
+      error = "cannot lock " + dir + ": flock: " + Errno(err) + "; " + fileError;
+    return r;
   }
   if (heldFd >= 0) ::close(heldFd);  // one data directory at a time
+  g_lockFile.Release();
   heldFd = fd;
   heldDir = dir;
   return LockResult::Taken;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -62,15 +63,32 @@ std::string MoveAside(const std::string& path);
 // Creates the directory and its parents; true when it exists afterwards.
 bool CreateDirectories(const std::string& path);
 
+// Whether `path` may be written as an output the user named (a flag's file): its folder must
+// exist (none is created), and whatever is there already must be a regular file, not a FIFO, a
+// device, a directory or a symbolic link. False with `error` naming the path and the problem.
+bool CheckOutputPath(const std::string& path, std::string& error);
+// Creates or truncates `path` for writing after the same check, without ever waiting on a FIFO;
+// null with `error` set when it is refused or cannot be opened. The caller closes it.
+std::FILE* OpenOutputFile(const std::string& path, std::string& error);
+
 // Removes the temporary files that WriteFileAtomic left beside `path` in processes that are gone
 // (killed mid-write): "<path>.tmp-<pid>-<n>" regular files whose pid is not a live process. Files
 // of live processes and every other name are left alone. Returns how many were removed.
 int RemoveStaleTemporaries(const std::string& path);
 
 enum class LockResult { Taken, Held, Failed };
-// Takes an advisory, exclusive lock (flock) on the directory `dir`, kept until the process ends
-// or the lock moves to another directory. Taken: this process holds it (again); Held: another
-// process holds it; Failed: the directory cannot be opened or locked (logged).
+// Takes an advisory, exclusive lock (flock, retried when a signal interrupts it) on the directory
+// `dir`, kept until the process ends or the lock moves to another directory. Where flock fails
+// otherwise (ENOLCK on NFS), a lock file kLockFileName in `dir`, created exclusively and holding
+// the owner's process id, stands in; one whose process is gone is stale and taken over. Taken:
+// this process holds it (again); Held: another process holds it; Failed: neither way works
+// (logged).
 LockResult LockDirectory(const std::string& dir);
+// The same for callers that report the failure themselves: `error` gets it, nothing is logged.
+LockResult LockDirectory(const std::string& dir, std::string& error);
+inline constexpr const char* kLockFileName = ".lock";
+// Tests put a failing flock in place (null: the real one again).
+using FlockFunction = int (*)(int fd, int operation);
+void SetFlockForTest(FlockFunction fn);
 
 }  // namespace eng::Storage

@@ -26,10 +26,9 @@ void CapsuleCollider::SetHeight(float h) {
 }
 
 void CapsuleCollider::SetDirection(int axis) {
-  if (axis < 0 || axis > 2) {
-    Log::Error("CapsuleCollider: direction must be 0, 1 or 2 (got " + std::to_string(axis) + ")");
+  if (!ENG_ASSERT(axis >= 0 && axis <= 2, "CapsuleCollider: direction must be 0, 1 or 2 (got " +
+                                              std::to_string(axis) + ")"))
     return;
-  }
   direction_ = axis;
   MarkShapeDirty();
 }

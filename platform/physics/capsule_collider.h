@@ -15,7 +15,7 @@ class CapsuleCollider : public Collider {
   float height() const { return height_; }
   void SetHeight(float h);
   int direction() const { return direction_; }
-  void SetDirection(int axis);  // 0, 1 or 2; others are reported and ignored
+  void SetDirection(int axis);  // 0, 1 or 2; another is ENG_ASSERT (ignored in release)
 
  protected:
   std::unique_ptr<btCollisionShape> BuildShape(Vec3 scale, Vec3& centerOffset) const override;

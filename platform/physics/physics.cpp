@@ -61,11 +61,10 @@ int OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, uint32_t layerMa
 }
 
 void IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
-  if (!ValidLayer(layer1) || !ValidLayer(layer2)) {
-    Log::Error("IgnoreLayerCollision: layers must be 0..31 (got " + std::to_string(layer1) + ", " +
-               std::to_string(layer2) + ")");
+  if (!ENG_ASSERT(ValidLayer(layer1) && ValidLayer(layer2),
+                  "IgnoreLayerCollision: layers must be 0..31 (got " + std::to_string(layer1) +
+                      ", " + std::to_string(layer2) + ")"))
     return;
-  }
   Settings& s = S();
   uint32_t a = 1u << layer1, b = 1u << layer2;
   uint32_t before1 = s.masks[layer1], before2 = s.masks[layer2];

@@ -49,7 +49,8 @@ int OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, uint32_t layerMa
                std::vector<Collider*>& results,
                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
-// Collision matrix. Layers outside 0..31 are reported as errors and change nothing.
+// Collision matrix. Layers outside 0..31 are the caller's mistake (ENG_ASSERT) and in release
+// change nothing.
 void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
 bool GetIgnoreLayerCollision(int layer1, int layer2);
 uint32_t GetLayerCollisionMask(int layer);  // bit b set: `layer` collides with layer b

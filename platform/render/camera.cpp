@@ -45,13 +45,27 @@ Mat4 Camera::projectionMatrix() const {
     float h = orthographicSize, w = h * aspect();
     return glm::ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
   }
-  return glm::perspective(verticalFieldOfView() * kDeg2Rad, aspect(), nearClipPlane, farClipPlane);
+  Mat4 p =
+      glm::perspective(verticalFieldOfView() * kDeg2Rad, aspect(), nearClipPlane, farClipPlane);
+  p[2][1] = verticalShift();  // an off-centre frustum: (top + bottom) / (top - bottom)
+  return p;
+}
+
+float Camera::verticalShift() const {
+  const float a = aspect();
+  if (orthographic || !(wideAspect > 0.f) || !(a > wideAspect)) return 0.f;
+  const float zoom = a / wideAspect;
+  return (2.f * Clamp01(wideFocus) - 1.f) * (zoom - 1.f);
 }
 
 float Camera::verticalFieldOfView() const {
   const float a = aspect();
-  if (!(fitAspect > 0.f) || !(a > 0.f) || a >= fitAspect) return fieldOfView;
-  const float half = std::tan(fieldOfView * kDeg2Rad * 0.5f) * fitAspect / a;
+  if (!(a > 0.f)) return fieldOfView;
+  float bound = 0.f;
+  if (fitAspect > 0.f && a < fitAspect) bound = fitAspect;
+  if (wideAspect > 0.f && a > wideAspect) bound = wideAspect;
+  if (bound == 0.f) return fieldOfView;
+  const float half = std::tan(fieldOfView * kDeg2Rad * 0.5f) * bound / a;
   return 2.f * std::atan(half) * kRad2Deg;
 }
 
@@ -85,7 +99,7 @@ Vec3 Camera::ViewportToWorldPoint(Vec3 v) const {
     local = Vec3(nx * orthographicSize * aspect(), ny * orthographicSize, v.z);
   } else {
     float t = std::tan(verticalFieldOfView() * kDeg2Rad * 0.5f);
-    local = Vec3(nx * t * aspect() * v.z, ny * t * v.z, v.z);
+    local = Vec3(nx * t * aspect() * v.z, (ny + verticalShift()) * t * v.z, v.z);
   }
   return transform().position() + transform().rotation() * local;
 }

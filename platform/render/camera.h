@@ -21,6 +21,14 @@ class Camera : public Component {
   // widens so that the view is as wide as it is at this aspect; a portrait course keeps its
   // width framed on tall phones. Wider screens keep fieldOfView.
   float fitAspect = 0.f;
+  // Above 0 (a width over height): on a screen wider than this, the vertical field of view
+  // narrows so that the view is as wide as it is at this aspect; a course framed for a phone
+  // keeps a readable share of a landscape or desktop screen. Narrower screens are not touched.
+  float wideAspect = 0.f;
+  // The height on the view (0 bottom, 1 top) that stays in place when wideAspect narrows it: 0.5
+  // narrows round the middle; lower keeps what stands low on the screen (a razor above the
+  // buttons) where it was, and the view's centre moves off the camera's axis.
+  float wideFocus = 0.5f;
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.f;
   bool orthographic = false;
@@ -32,8 +40,12 @@ class Camera : public Component {
   int pixelWidth() const;
   int pixelHeight() const;
   float aspect() const;
-  // The vertical field of view the projection uses (fieldOfView, widened by fitAspect).
+  // The vertical field of view the projection uses (fieldOfView, widened by fitAspect on narrow
+  // screens, narrowed by wideAspect on wide ones).
   float verticalFieldOfView() const;
+  // Where the view's centre lies off the camera's axis (up positive), in half-heights of the view
+  // (0 unless wideAspect narrows it round a wideFocus other than 0.5).
+  float verticalShift() const;
 
   // World to camera space as GL expects it (looking down -Z): the camera transform's inverse,
   // mirrored in z.

@@ -16,6 +16,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/frustum.h"
 #include "platform/render/gl_debug_lines.h"
+#include "platform/render/gl_pass_timer.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/mesh_renderer.h"
@@ -24,6 +25,7 @@
 #include "platform/render/render_pass.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/render_world.h"
+#include "platform/render/scene_target.h"
 #include "platform/render/skinned_mesh_renderer.h"
 
 namespace eng {
@@ -105,9 +107,14 @@ struct Item {
   int subMesh;
   float distance;
   Mat4 model;
-  // Opaque drawing order: by program, then by material and mesh in order of first appearance,
-  // then as listed (so that the order is the same from run to run).
+  // Opaque drawing order: by program, then by material and by mesh, each of those nearest first
+  // (ties in order of first appearance), then the items nearest first, then as listed (so that
+  // the order is the same from run to run). Drawn front to back this way, most hidden fragments
+  // fail the early depth test, while the state changes stay as few as before.
   int program = 0, materialRank = 0, meshRank = 0, index = 0;
+  float materialNear = 0.f, meshNear = 0.f;
+  bool cull = false;  // a closed mesh not mirrored: back faces culled
+  Bounds bounds{};    // world space
 };
 
 // Consecutive opaque items drawn together from the batch buffer, or one item drawn alone.
@@ -122,6 +129,7 @@ struct Run {
 struct PassSlot {
   RenderPass* pass;
   std::vector<RenderPassItem> items;
+  bool background;  // drawn before the opaque meshes
 };
 constexpr int kMaxPasses = 32;  // a renderer's passes are tracked in one 32-bit mask
 constexpr int8_t kNoPass = -1;
@@ -140,11 +148,12 @@ struct RenderPassContext::Backend {
 };
 
 struct GLRenderer::Impl final : RenderPassContext::Backend {
-  Program lit, unlit, water, fog, rainbow, particle, backdrop, vignette;
+  Program lit, unlit, water, particle;
   // Registered kinds' programs, built on first need (a kind may be registered after this is made).
   std::array<Program, kMaxCustomShaderKinds> custom;
   std::array<bool, kMaxCustomShaderKinds> customBuilt{};
   std::vector<PassSlot> passes;
+  int backgroundPasses = 0;
   std::array<int8_t, kShaderKindLimit> passOf;  // the pass claiming each kind, or kNoPass
   std::unordered_map<const Mesh*, GLMesh> meshes;
   std::unordered_map<const Texture2D*, GLTex> textures;
@@ -158,6 +167,8 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
   std::vector<Item> opaque, blended;
   std::vector<Run> runs;
   std::vector<const void*> ranked;  // materials, then meshes, in order of first appearance
+  std::vector<float> rankNear;      // the nearest item of each ranked material or mesh
+  int cullState = -1;               // GL_CULL_FACE as last set in this frame: 0 off, 1 on
   GLuint batchVao = 0, batchVbo = 0, batchEbo = 0;
   size_t batchVboBytes = 0, batchEboBytes = 0;
   std::vector<float> batchVertices;
@@ -169,12 +180,24 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
   Mat4 view{1.f}, proj{1.f}, viewProj{1.f};
   Vec3 camPos{0.f};
   float near = 0.3f;
-  // This frame's blob shadows: sphere (centre, radius) and strength.
+  // This frame's blob shadows: sphere (centre, radius) and strength; and those of one draw.
   Vec4 occluders[BlobShadows::kMaxDrawn];
   float occluderStrength[BlobShadows::kMaxDrawn];
   int numOccluders = 0;
+  Vec4 drawOccluders[BlobShadows::kMaxDrawn];
+  float drawStrength[BlobShadows::kMaxDrawn];
   int width = 0, height = 0;
+  int sceneWidth = 0, sceneHeight = 0;  // asked for; 0: the framebuffer's size
+  SceneTarget target;
   GLRenderer::Stats stats;
+  DrawPhaseHook* hook = nullptr;
+  std::unique_ptr<GLPassTimer> timer;  // made when GPU times are asked for
+
+  // Where each part of the frame begins, for the timer queries and the hook.
+  void Phase(DrawPhase next) {
+    if (timer) timer->Mark(next, frame);
+    if (hook) hook->OnPhase(next);
+  }
 
   // Every draw of the scene goes through here, so that the frame's figures are counted.
   void DrawTriangles(GLsizei indexCount, size_t byteOffset) {
@@ -196,11 +219,7 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
     lit.Build(glsl::kMeshVertex, glsl::kLitFragment, "Lit");
     unlit.Build(glsl::kMeshVertex, glsl::kUnlitFragment, "Unlit");
     water.Build(glsl::kMeshVertex, glsl::kWaterFragment, "Water");
-    fog.Build(glsl::kMeshVertex, glsl::kFogFragment, "Fog");
-    rainbow.Build(glsl::kMeshVertex, glsl::kFogRainbowFragment, "FogRainbow");
     particle.Build(glsl::kParticleVertex, glsl::kParticleFragment, "Particle");
-    backdrop.Build(glsl::kMeshVertex, glsl::kBackdropFragment, "Backdrop");
-    vignette.Build(glsl::kMeshVertex, glsl::kVignetteFragment, "Vignette");
     glGenTextures(1, &white);
     glBindTexture(GL_TEXTURE_2D, white);
     const uint8_t px[4] = {255, 255, 255, 255};
@@ -215,6 +234,7 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
     blended.reserve(256);
     runs.reserve(512);
     ranked.reserve(256);
+    rankNear.reserve(256);
     batchVertices.reserve(64 * 1024);
     batchIndices.reserve(64 * 1024);
     meshes.reserve(256);
@@ -228,8 +248,7 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
   // that would otherwise stall the first frame.
   void Warm() {
     std::vector<Program*> opaqueStates = {&lit, &unlit};
-    std::vector<Program*> blendedStates = {&lit,     &unlit,    &water,    &fog,
-                                           &rainbow, &particle, &backdrop, &vignette};
+    std::vector<Program*> blendedStates = {&lit, &unlit, &water, &particle};
     // Registered kinds so far, in both states: which one a pass draws in is the pass's affair.
     for (int i = 0, n = CustomKindCount(); i < n; ++i) {
       opaqueStates.push_back(&CustomProgram(i));
@@ -289,6 +308,7 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
   ~Impl() {
     // The passes free their GL objects while the context exists.
     for (PassSlot& slot : passes) slot.pass->ReleaseGL();
+    target.Release();
     for (auto& [k, m] : meshes) FreeMesh(m);
     for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
     glDeleteTextures(1, &white);
@@ -302,8 +322,7 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
       glDeleteBuffers(1, &batchVbo);
       glDeleteBuffers(1, &batchEbo);
     }
-    for (Program* p : {&lit, &unlit, &water, &fog, &rainbow, &particle, &backdrop, &vignette})
-      glDeleteProgram(p->id);
+    for (Program* p : {&lit, &unlit, &water, &particle}) glDeleteProgram(p->id);
     for (int i = 0; i < kMaxCustomShaderKinds; ++i)
       if (customBuilt[static_cast<size_t>(i)]) glDeleteProgram(custom[static_cast<size_t>(i)].id);
   }
@@ -364,8 +383,7 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
       // sub-mesh is not drawn.
       bool inRange = true;
       for (uint32_t i : t) inRange &= i < n;
-      if (!inRange)
-        Log::Error("mesh '" + mesh.name + "': triangles index past the vertices; not drawn");
+      ENG_ASSERT(inRange, "mesh '" + mesh.name + "': triangles index past the vertices; not drawn");
       g.subs.emplace_back(scratchIdx.size() * sizeof(uint32_t),
                           inRange ? static_cast<GLsizei>(t.size()) : 0);
       if (inRange) scratchIdx.insert(scratchIdx.end(), t.begin(), t.end());
@@ -425,19 +443,19 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
         return unlit;
       case ShaderKind::Water:
         return water;
-      case ShaderKind::Fog:
-        return fog;
-      case ShaderKind::FogRainbow:
-        return rainbow;
       case ShaderKind::Particle:
         return particle;
-      case ShaderKind::Backdrop:
-        return backdrop;
-      case ShaderKind::Vignette:
-        return vignette;
     }
     if (IsCustomShaderKind(k)) return CustomProgram(static_cast<int>(k) - kFirstCustomShaderKind);
     return lit;
+  }
+
+  // Whether the drawn mesh is a closed surface: a baked mesh is as closed as its source.
+  static bool Closed(Renderer* r, const Mesh* drawn) {
+    if (r->kind() == RendererKind::SkinnedMesh)
+      if (const Mesh* src = static_cast<SkinnedMeshRenderer*>(r)->sharedMesh().get())
+        return src->closed;
+    return drawn->closed;
   }
 
   const Mesh* MeshOf(Renderer* r) {
@@ -483,11 +501,22 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
     return i >= 0 && i < kShaderKindLimit ? passOf[static_cast<size_t>(i)] : kNoPass;
   }
 
-  int Rank(const void* p) {
+  // The rank of a material or mesh (in order of first appearance), keeping its nearest distance.
+  int Rank(const void* p, float distance) {
     auto it = std::find(ranked.begin(), ranked.end(), p);
-    if (it != ranked.end()) return static_cast<int>(it - ranked.begin());
+    if (it != ranked.end()) {
+      const auto i = static_cast<size_t>(it - ranked.begin());
+      rankNear[i] = std::min(rankNear[i], distance);
+      return static_cast<int>(i);
+    }
     ranked.push_back(p);
+    rankNear.push_back(distance);
     return static_cast<int>(ranked.size()) - 1;
+  }
+
+  // From the camera to the nearest point of the box (0 inside it).
+  float DistanceTo(const Bounds& b) const {
+    return glm::length(glm::max(glm::abs(camPos - b.center) - b.extents, Vec3(0.f)));
   }
 
   void Collect(Scene& scene) {
@@ -495,6 +524,7 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
     for (PassSlot& slot : passes) slot.items.clear();
     blended.clear();
     ranked.clear();
+    rankNear.clear();
     const Frustum frustum(viewProj);
     // Made here if no renderer has enabled in this scene yet: it adopts survivors of the load.
     RenderWorld* world = &scene.System<RenderWorld>();
@@ -518,6 +548,7 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
       uint32_t handed = 0;  // the passes this renderer went to
       bool inView = false, tested = false;
       const Mesh* mesh = nullptr;
+      Bounds bounds;
       for (size_t i = 0; i < mats.size(); ++i) {
         Material* m = mats[i].get();
         if (!m) continue;
@@ -529,7 +560,8 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
         }
         if (!tested) {
           tested = true;
-          inView = !collapsed && frustum.Intersects(r->bounds());
+          bounds = r->bounds();
+          inView = !collapsed && frustum.Intersects(bounds);
           if (inView)
             mesh = MeshOf(r);
           else
@@ -541,23 +573,35 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
         if (!mesh || mesh->subMeshCount() == 0 || mesh->vertexCount() == 0) continue;
         int sub = std::min(static_cast<int>(i), mesh->subMeshCount() - 1);
         Item it{r, m, mesh, sub, 0.f, model};
+        it.bounds = bounds;
         if (IsTransparent(m->shader)) {
-          it.distance = glm::length(r->bounds().center - camPos);
+          it.distance = glm::length(bounds.center - camPos);
           blended.push_back(it);
         } else {
           it.program = static_cast<int>(m->shader);
-          it.materialRank = Rank(m);
+          it.distance = DistanceTo(bounds);
+          it.materialRank = Rank(m, it.distance);
           it.index = static_cast<int>(opaque.size());
+          // A mirroring transform turns the winding over: such a renderer is drawn two-sided.
+          it.cull = Closed(r, mesh) && glm::determinant(glm::mat3(model)) > 0.f;
           opaque.push_back(it);
         }
       }
     }
-    for (Item& it : opaque) it.meshRank = Rank(it.mesh);
+    for (Item& it : opaque) it.meshRank = Rank(it.mesh, it.distance);
+    for (Item& it : opaque) {
+      it.materialNear = rankNear[static_cast<size_t>(it.materialRank)];
+      it.meshNear = rankNear[static_cast<size_t>(it.meshRank)];
+    }
     std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
       if (a.program != b.program) return a.program < b.program;
+      if (a.materialNear != b.materialNear) return a.materialNear < b.materialNear;
       if (a.materialRank != b.materialRank) return a.materialRank < b.materialRank;
+      if (a.meshNear != b.meshNear) return a.meshNear < b.meshNear;
       if (a.meshRank != b.meshRank) return a.meshRank < b.meshRank;
       if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+      if (a.cull != b.cull) return a.cull;
+      if (a.distance != b.distance) return a.distance < b.distance;
       return a.index < b.index;
     });
     std::sort(blended.begin(), blended.end(),
@@ -582,7 +626,7 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
       if (Batchable(a))
         while (i + n < opaque.size() && opaque[i + n].material == a.material &&
                opaque[i + n].mesh == a.mesh && opaque[i + n].subMesh == a.subMesh &&
-               Batchable(opaque[i + n]))
+               opaque[i + n].cull == a.cull && Batchable(opaque[i + n]))
           ++n;
       if (n < 2) {
         runs.push_back({i, 1, false, 0, 0});
@@ -664,7 +708,23 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
   }
 
   // Everything a mesh draw needs but the vertices: program, transforms, material values.
-  Program& SetupMesh(const Item& it, const Mat4& model) {
+  // A blob shadow darkens nothing farther than 2.4 of its radii from its centre (kLitFragment).
+  static bool Reaches(const Vec4& sphere, const Bounds& b) {
+    const Vec3 c(sphere), d = glm::max(glm::abs(c - b.center) - b.extents, Vec3(0.f));
+    const float reach = 2.4f * sphere.w;
+    return glm::dot(d, d) < reach * reach;
+  }
+
+  void SetCull(bool on) {
+    if (cullState == static_cast<int>(on)) return;
+    if (on)
+      glEnable(GL_CULL_FACE);
+    else
+      glDisable(GL_CULL_FACE);
+    cullState = on;
+  }
+
+  Program& SetupMesh(const Item& it, const Mat4& model, const Bounds& bounds) {
     Program& p = Use(it.material->shader);
     const MaterialPropertyBlock* b = it.renderer->propertyBlock();
     const Material& m = *it.material;
@@ -685,10 +745,17 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
       glUniform1f(p.Loc(kPWrap), ResolveFloat(m, b, idWrap, 0.f));
       Vec4 sss = ResolveVector(m, b, idSubsurface, Vec4(1.f, 0.35f, 0.25f, 1.f));
       glUniform4fv(p.Loc(kPSubsurfaceColor), 1, &sss[0]);
-      glUniform1i(p.Loc(kUNumOccluders), numOccluders);
-      if (numOccluders > 0) {
-        glUniform4fv(p.Loc(kUOccluders), numOccluders, &occluders[0][0]);
-        glUniform1fv(p.Loc(kUOccluderStrength), numOccluders, occluderStrength);
+      // Only the shadows that reach the drawn bounds: a pixel loops over these alone.
+      int n = 0;
+      for (int i = 0; i < numOccluders; ++i)
+        if (Reaches(occluders[i], bounds)) {
+          drawOccluders[n] = occluders[i];
+          drawStrength[n++] = occluderStrength[i];
+        }
+      glUniform1i(p.Loc(kUNumOccluders), n);
+      if (n > 0) {
+        glUniform4fv(p.Loc(kUOccluders), n, &drawOccluders[0][0]);
+        glUniform1fv(p.Loc(kUOccluderStrength), n, drawStrength);
       }
     }
     glActiveTexture(GL_TEXTURE0);
@@ -698,7 +765,7 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
   }
 
   void DrawMesh(const Item& it) {
-    SetupMesh(it, it.model);
+    SetupMesh(it, it.model, it.bounds);
     GLMesh& g = Upload(*it.mesh);
     glBindVertexArray(g.vao);
     auto [offset, count] = g.subs[static_cast<size_t>(it.subMesh)];
@@ -706,6 +773,7 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
   }
 
   void DrawRun(const Run& run) {
+    SetCull(opaque[run.first].cull);
     if (!run.batched) {
       DrawMesh(opaque[run.first]);
       return;
@@ -715,7 +783,12 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
       auto it = meshes.find(opaque[run.first + k].mesh);
       if (it != meshes.end()) it->second.lastFrame = frame;
     }
-    SetupMesh(opaque[run.first], Mat4(1.f));  // the vertices are in world space already
+    Bounds b = opaque[run.first].bounds;
+    for (size_t k = 1; k < run.count; ++k) {
+      const Bounds& o = opaque[run.first + k].bounds;
+      b = Bounds::FromMinMax(glm::min(b.min(), o.min()), glm::max(b.max(), o.max()));
+    }
+    SetupMesh(opaque[run.first], Mat4(1.f), b);  // the vertices are in world space already
     glBindVertexArray(batchVao);
     DrawTriangles(run.indexCount, run.indexOffset);
   }
@@ -819,14 +892,36 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
 GLRenderer::GLRenderer() : impl_(std::make_unique<Impl>()) {}
 GLRenderer::~GLRenderer() = default;
 
+void GLRenderer::SetSceneSize(int width, int height) {
+  impl_->sceneWidth = std::max(0, width);
+  impl_->sceneHeight = std::max(0, height);
+}
+
 void GLRenderer::Draw(Scene* scene, Camera* camera, int width, int height) {
+  Impl& d = *impl_;
+  // The scene goes into the off-screen target at its own size, then up to the window.
+  int sw = d.sceneWidth > 0 ? std::min(d.sceneWidth, width) : width;
+  int sh = d.sceneHeight > 0 ? std::min(d.sceneHeight, height) : height;
+  const bool offscreen = d.target.Bind(sw, sh);
+  if (!offscreen) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    sw = width;
+    sh = height;
+  }
+  DrawScene(scene, camera, sw, sh);
+  d.Phase(DrawPhase::Overlay);  // the scaling up is timed with what draws over the scene
+  if (offscreen) d.target.BlitTo(0, width, height);
+  glViewport(0, 0, width, height);
+}
+
+void GLRenderer::DrawScene(Scene* scene, Camera* camera, int width, int height) {
   Impl& d = *impl_;
   ++d.frame;
   d.stats = {};
   stats_ = {};
   d.width = width;
   d.height = height;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  d.Phase(DrawPhase::Clear);
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -855,22 +950,37 @@ void GLRenderer::Draw(Scene* scene, Camera* camera, int width, int height) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   d.current = nullptr;
-  for (const Run& run : d.runs) d.DrawRun(run);
-  if (!d.passes.empty()) {
-    RenderPassContext context(&d);
-    context.camera = camera;
-    context.view = d.view;
-    context.projection = d.proj;
-    context.viewProjection = d.viewProj;
-    context.cameraPosition = d.camPos;
-    context.nearClip = d.near;
-    context.width = width;
-    context.height = height;
+  RenderPassContext context(&d);
+  context.camera = camera;
+  context.view = d.view;
+  context.projection = d.proj;
+  context.viewProjection = d.viewProj;
+  context.cameraPosition = d.camPos;
+  context.nearClip = d.near;
+  context.width = width;
+  context.height = height;
+  context.framebuffer = d.target.framebuffer();
+  context.depthTexture = d.target.depthTexture();
+  auto drawPasses = [&](bool background) {
     for (PassSlot& slot : d.passes) {
+      if (slot.background != background) continue;
       slot.pass->Draw(context, slot.items);
       d.current = nullptr;  // the pass may have changed the program in use
     }
+  };
+  d.Phase(DrawPhase::Background);
+  if (d.backgroundPasses > 0) {
+    drawPasses(true);
+    glClear(GL_DEPTH_BUFFER_BIT);  // whatever depth they wrote, the scene draws over them
   }
+  d.Phase(DrawPhase::Opaque);
+  d.cullState = 0;
+  glCullFace(GL_BACK);
+  for (const Run& run : d.runs) d.DrawRun(run);
+  d.SetCull(false);  // the passes and the blended surfaces are drawn two-sided
+  d.Phase(DrawPhase::Passes);
+  drawPasses(false);
+  d.Phase(DrawPhase::Blended);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -916,7 +1026,8 @@ bool GLRenderer::AddPass(RenderPass* pass) {
     }
   }
   for (ShaderKind k : pass->kinds()) d.passOf[static_cast<size_t>(k)] = index;
-  d.passes.push_back({pass, {}});
+  d.passes.push_back({pass, {}, pass->stage() == RenderPass::Stage::Background});
+  if (d.passes.back().background) ++d.backgroundPasses;
   d.passes.back().items.reserve(32);
   // The pass's programs are made now, ahead of its first frame, as the built-in ones are.
   std::vector<Program*> programs;
@@ -951,6 +1062,45 @@ void GLRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& out) {
 }
 
 void GLRenderer::Finish() { glFinish(); }
+
+const char* DrawPhaseName(DrawPhase phase) {
+  switch (phase) {
+    case DrawPhase::Clear:
+      return "clear";
+    case DrawPhase::Background:
+      return "background";
+    case DrawPhase::Opaque:
+      return "opaque";
+    case DrawPhase::Passes:
+      return "passes";
+    case DrawPhase::Blended:
+      return "blended";
+    case DrawPhase::Overlay:
+      return "overlay";
+    case DrawPhase::Count:
+      break;
+  }
+  return "?";
+}
+
+void GLRenderer::MarkPhase(DrawPhase next) { impl_->Phase(next); }
+
+void GLRenderer::SetPhaseHook(DrawPhaseHook* hook) { impl_->hook = hook; }
+
+void GLRenderer::EnableGpuTimes(bool on) {
+  Impl& d = *impl_;
+  if (!on) {
+    d.timer.reset();
+    return;
+  }
+  if (!d.timer) d.timer = std::make_unique<GLPassTimer>();
+  if (!d.timer->available()) {
+    Log::Info("gpu times: this context has no timer queries");
+    d.timer.reset();
+  }
+}
+
+bool GLRenderer::gpuTimes(GpuTimes& out) const { return impl_->timer && impl_->timer->latest(out); }
 
 std::string GLRenderer::ContextVersion() {
   const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));

@@ -1,9 +1,11 @@
 // GLRenderer: the GL 3.3 core backend (through libepoxy). Needs a current context (the window's)
-// for its whole life. Draws one scene through one camera: opaque meshes, then the added render
-// passes (render_pass.h) with the renderers they claim, then blended surfaces (water, fog,
-// particles) from far to near. Uploaded meshes and textures are cached and reused from frame to
-// frame; entries not used for a few frames are freed. Registered shader kinds (shader.h) get
-// their programs built here on first need.
+// for its whole life. Draws one scene through one camera, into an off-screen target at the scene
+// size that is then scaled up to the window: the background passes, opaque meshes (back faces of
+// closed meshes culled, nearest first within the state order, each lit one given only the blob
+// shadows that reach it), then the other added render passes (render_pass.h) with the renderers
+// they claim, then blended surfaces (water, fog, particles) from far to near. Uploaded meshes and
+// textures are cached and reused from frame to frame; entries not used for a few frames are
+// freed. Registered shader kinds (shader.h) get their programs built here on first need.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,23 @@ class Scene;
 class Camera;
 class RenderPass;
 
+// The parts of a drawn frame in the order they run: the clear, the background passes, the opaque
+// meshes, the other added render passes, the blended surfaces, then whatever draws over the scene
+// (the UI overlay).
+enum class DrawPhase : int { Clear, Background, Opaque, Passes, Blended, Overlay, Count };
+// "clear", "background", "opaque", "passes", "blended", "overlay"
+const char* DrawPhaseName(DrawPhase phase);
+
+// Told, on the drawing thread, where each phase begins; Count marks the end of the frame's
+// drawing. A benchmark uses it to split a frame with glFinish and its own queries.
+class DrawPhaseHook {
+ public:
+  virtual void OnPhase(DrawPhase next) = 0;
+
+ protected:
+  ~DrawPhaseHook() = default;
+};
+
 class GLRenderer {
  public:
   GLRenderer();
@@ -25,8 +44,12 @@ class GLRenderer {
   GLRenderer& operator=(const GLRenderer&) = delete;
 
   // Clears to the camera's background colour (black without a camera) and draws the scene's
-  // enabled renderers into the current framebuffer of width × height pixels.
+  // enabled renderers into the window's framebuffer (0) of width × height pixels: drawn into the
+  // off-screen scene target (scene_target.h) at the scene size, then scaled up to the window.
   void Draw(Scene* scene, Camera* camera, int width, int height);
+  // The size the scene is drawn at from the next Draw on (kept within the window's size); 0 x 0,
+  // the default: the window's own.
+  void SetSceneSize(int width, int height);
 
   // What the last Draw submitted: draw calls and triangles (the UI overlay counts its own).
   struct Stats {
@@ -41,6 +64,22 @@ class GLRenderer {
   // Adding a pass twice does nothing.
   bool AddPass(RenderPass* pass);
 
+  // GPU milliseconds of each phase of one earlier frame, from timer queries read a few frames
+  // after they were issued (never waited for). False when the context has no timer queries or no
+  // frame's results have come back yet.
+  struct GpuTimes {
+    int frame = 0;  // the Draw call (counted from 1) the times belong to
+    double ms[static_cast<int>(DrawPhase::Count)] = {};
+  };
+  bool gpuTimes(GpuTimes& out) const;
+  // Times the GPU work of every phase from now on where the context can (off by default).
+  void EnableGpuTimes(bool on);
+  // Where a phase that the renderer does not draw itself begins (the overlay), or the frame's
+  // drawing ends (DrawPhase::Count).
+  void MarkPhase(DrawPhase next);
+  // Called at every phase boundary from now on; null for none. Not owned.
+  void SetPhaseHook(DrawPhaseHook* hook);
+
   // The pixels of the current framebuffer as RGB rows from the top down.
   static void ReadPixels(int width, int height, std::vector<uint8_t>& rgbTopDown);
   // The current context's GL_VERSION text ("OpenGL ES 3.0 ..." for GL ES).
@@ -49,6 +88,7 @@ class GLRenderer {
   static void Finish();
 
  private:
+  void DrawScene(Scene* scene, Camera* camera, int width, int height);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Stats stats_;

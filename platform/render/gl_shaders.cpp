@@ -69,7 +69,10 @@ float blobShadow(vec3 p, vec3 n) {
   for (int i = 0; i < uNumOccluders; ++i) {
     vec3 d = uOccluders[i].xyz - p;
     float r = uOccluders[i].w;
-    float l = length(d);
+    // Past 2.4 radii a sphere darkens nothing (below): most pixels skip most spheres here.
+    float l2 = dot(d, d);
+    if (l2 >= 5.76 * r * r) continue;
+    float l = sqrt(l2);
     float facing = clamp(dot(n, d) / max(l, 1e-4) * 0.7 + 0.3, 0.0, 1.0);
     float o = facing * clamp(r * r / max(l * l, 1e-4), 0.0, 1.0);
     o *= 1.0 - smoothstep(1.2 * r, 2.4 * r, l);
@@ -94,7 +97,8 @@ void main() {
     vec3 amb = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(l + v);
     float highlight = pow(max(dot(n, h), 0.0), mix(8.0, 64.0, _Glossiness)) * _Glossiness * 0.3;
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
+    float grazing = 1.0 - max(dot(n, v), 0.0);
+    float rim = grazing * grazing * grazing * 0.18;
     c = base.rgb * (amb * 0.62 + wrapped * uLightColor * 0.62) +
         band * 0.22 * _SubsurfaceColor.rgb * base.rgb + (highlight + rim) * uLightColor;
   } else {
@@ -158,37 +162,6 @@ void main() {
 }
 )";
 
-const char* const kFogFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
-uniform vec4 _FogColor;
-layout(location = 0) out vec4 fragColor;
-void main() {
-  float fade = 1.0 - smoothstep(0.0, 1.0, vUV.y);
-  fragColor = vec4(_FogColor.rgb, _FogColor.a * fade);
-}
-)";
-
-const char* const kFogRainbowFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
-uniform vec4 _FogColor;
-layout(location = 0) out vec4 fragColor;
-vec3 hue(float h) {
-  vec3 k = abs(fract(vec3(h) + vec3(0.0, 2.0 / 3.0, 1.0 / 3.0)) * 6.0 - 3.0);
-  return clamp(k - 1.0, 0.0, 1.0);
-}
-void main() {
-  vec3 bands = mix(vec3(1.0), hue(vUV.x * 1.5 + vUV.y * 0.25), 0.55);
-  float fade = 1.0 - smoothstep(0.0, 1.0, vUV.y);
-  fragColor = vec4(bands * _FogColor.rgb / 0.7, _FogColor.a * fade);
-}
-)";
-
 const char* const kParticleVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec2 aUV;
@@ -220,43 +193,6 @@ void main() {
   }
   fragColor = t * vColor * _Color;
   if (fragColor.a <= 0.003) discard;
-}
-)";
-
-const char* const kBackdropFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
-uniform vec4 _Color;     // top
-uniform vec4 _FogColor;  // bottom
-layout(location = 0) out vec4 fragColor;
-// A soft disc of light: full at its centre, gone at radius r.
-float disc(vec2 p, vec2 c, float r) { return 1.0 - smoothstep(r * 0.35, r, length(p - c)); }
-void main() {
-  float t = smoothstep(0.0, 1.0, vUV.y);
-  vec3 c = mix(_FogColor.rgb, _Color.rgb, t);
-  // Out-of-focus shapes far behind: a depth the flat gradient lacks.
-  vec2 p = vUV * vec2(2.2, 1.0);
-  float glow = disc(p, vec2(0.35, 0.82), 0.16) * 0.5 + disc(p, vec2(1.75, 0.7), 0.22) * 0.4 +
-               disc(p, vec2(1.2, 0.93), 0.1) * 0.5 + disc(p, vec2(0.7, 0.6), 0.12) * 0.3 +
-               disc(p, vec2(1.95, 0.95), 0.09) * 0.45 + disc(p, vec2(0.1, 0.5), 0.2) * 0.3;
-  c = mix(c, vec3(1.0, 0.98, 1.0), clamp(glow, 0.0, 1.0) * 0.28);
-  fragColor = vec4(c, 1.0);
-}
-)";
-
-const char* const kVignetteFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
-uniform vec4 _Color;
-layout(location = 0) out vec4 fragColor;
-void main() {
-  vec2 d = (vUV - 0.5) * vec2(1.0, 1.25);
-  float a = smoothstep(0.32, 0.8, length(d)) * _Color.a;
-  fragColor = vec4(_Color.rgb, a);
 }
 )";
 

@@ -20,11 +20,7 @@ extern const char* const kMeshVertex;
 extern const char* const kLitFragment;
 extern const char* const kUnlitFragment;
 extern const char* const kWaterFragment;
-extern const char* const kFogFragment;
-extern const char* const kFogRainbowFragment;
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
-extern const char* const kBackdropFragment;
-extern const char* const kVignetteFragment;
 
 }  // namespace eng::glsl

@@ -52,19 +52,14 @@ const std::vector<uint32_t>& Mesh::triangles(int subMesh) const {
 }
 
 void Mesh::SetTriangles(std::span<const uint32_t> indices, int subMesh) {
-  if (subMesh < 0) {
-    Log::Error("Mesh '" + name + "': negative sub-mesh index");
+  if (!ENG_ASSERT(subMesh >= 0, "Mesh '" + name + "': negative sub-mesh index")) return;
+  if (!ENG_ASSERT(indices.size() % 3 == 0,
+                  "Mesh '" + name + "': triangle index count is not a multiple of 3"))
     return;
-  }
-  if (indices.size() % 3 != 0) {
-    Log::Error("Mesh '" + name + "': triangle index count is not a multiple of 3");
-    return;
-  }
   for (uint32_t i : indices)
-    if (i >= vertices_.size()) {
-      Log::Error("Mesh '" + name + "': triangle index out of range of the vertices");
+    if (!ENG_ASSERT(i < vertices_.size(),
+                    "Mesh '" + name + "': triangle index out of range of the vertices"))
       return;
-    }
   if (subMesh >= subMeshCount()) subMeshes_.resize(static_cast<size_t>(subMesh) + 1);
   subMeshes_[static_cast<size_t>(subMesh)].assign(indices.begin(), indices.end());
   Touch();

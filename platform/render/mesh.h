@@ -31,6 +31,9 @@ class Mesh {
   explicit Mesh(std::string name) : name(std::move(name)) { Touch(); }
 
   std::string name;
+  // A closed surface seen only from outside (a box, a sphere, a leg): the GL backend culls its
+  // back faces. Open ones (a plane, a strip) are drawn from both sides, as by default.
+  bool closed = false;
 
   int vertexCount() const { return static_cast<int>(vertices_.size()); }
   const std::vector<Vec3>& vertices() const { return vertices_; }
@@ -49,7 +52,8 @@ class Mesh {
   int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
   void SetSubMeshCount(int count);
   // Triangle indices of one sub-mesh, three per triangle. Indices must be < vertexCount();
-  // SetTriangles drops a list that breaks this (with an error) rather than keep bad indices.
+  // a list that breaks this (or a negative sub-mesh) is the caller's mistake: ENG_ASSERT, and in
+  // release SetTriangles drops it rather than keep bad indices.
   const std::vector<uint32_t>& triangles(int subMesh = 0) const;
   void SetTriangles(std::span<const uint32_t> indices, int subMesh = 0);
   // Every sub-mesh's indices, one after another.

@@ -26,8 +26,9 @@ struct Builder {
     if (glm::dot(f, outward) < 0.f) std::swap(b, c);
     t.insert(t.end(), {a, b, c});
   }
-  std::shared_ptr<Mesh> Finish(const char* name) {
+  std::shared_ptr<Mesh> Finish(const char* name, bool closed) {
     auto m = std::make_shared<Mesh>(name);
+    m->closed = closed;
     m->SetVertices(v);
     m->SetNormals(n);
     m->SetUVs(uv);
@@ -72,7 +73,7 @@ std::shared_ptr<Mesh> Primitives::Sphere(float radius, int segments, int rings) 
     profile.emplace_back(radius * std::sin(phi), radius * std::cos(phi), phi);
   }
   Lathe(b, segments, profile);
-  return b.Finish("Sphere");
+  return b.Finish("Sphere", true);
 }
 
 std::shared_ptr<Mesh> Primitives::Capsule(float radius, float height, int segments, int rings) {
@@ -88,7 +89,7 @@ std::shared_ptr<Mesh> Primitives::Capsule(float radius, float height, int segmen
     profile.emplace_back(radius * std::sin(phi), -half + radius * std::cos(phi), phi);
   }
   Lathe(b, segments, profile);
-  return b.Finish("Capsule");
+  return b.Finish("Capsule", true);
 }
 
 std::shared_ptr<Mesh> Primitives::Box(Vec3 size) {
@@ -107,7 +108,7 @@ std::shared_ptr<Mesh> Primitives::Box(Vec3 size) {
     b.Tri(q[0], q[1], q[2], nrm);
     b.Tri(q[0], q[2], q[3], nrm);
   }
-  return b.Finish("Box");
+  return b.Finish("Box", true);
 }
 
 std::shared_ptr<Mesh> Primitives::Quad(Vec2 size) {
@@ -119,7 +120,7 @@ std::shared_ptr<Mesh> Primitives::Quad(Vec2 size) {
     q[k] = b.Add(Vec3(corners[k].x * size.x, corners[k].y * size.y, 0.f), nrm, corners[k] + 0.5f);
   b.Tri(q[0], q[1], q[2], nrm);
   b.Tri(q[0], q[2], q[3], nrm);
-  return b.Finish("Quad");
+  return b.Finish("Quad", false);
 }
 
 std::shared_ptr<Mesh> Primitives::Plane(Vec2 size, int cellsX, int cellsZ) {
@@ -140,7 +141,7 @@ std::shared_ptr<Mesh> Primitives::Plane(Vec2 size, int cellsX, int cellsZ) {
       b.Tri(a, a + row, a + 1, up);
       b.Tri(a + 1, a + row, a + row + 1, up);
     }
-  return b.Finish("Plane");
+  return b.Finish("Plane", false);
 }
 
 std::shared_ptr<Mesh> Primitives::Cylinder(float radius, float height, int segments) {
@@ -166,7 +167,7 @@ std::shared_ptr<Mesh> Primitives::Cylinder(float radius, float height, int segme
       b.Tri(m, p, q, nrm);
     }
   }
-  return b.Finish("Cylinder");
+  return b.Finish("Cylinder", true);
 }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 // Ready-made meshes for scenes built in code: sizes follow the usual unit primitives (a sphere of
 // diameter 1, a unit cube, a 1x1 quad facing -Z, a plane in the XZ plane facing +Y), all centred
-// on the origin, with outward normals and texture coordinates.
+// on the origin, with outward normals and texture coordinates. The solids (sphere, box, cylinder,
+// capsule) are marked closed (mesh.h); the quad and the plane are not.
 #pragma once
 
 #include <memory>

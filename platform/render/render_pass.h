@@ -9,9 +9,13 @@
 // Once per drawn frame, after the opaque surfaces and before the blended ones (water, fog,
 // particles), each pass's Draw is called in the order the passes were added, with this frame's
 // items in the order of the scene's renderers (an empty list too: a pass may free what it keeps
-// for renderers gone from view).
+// for renderers gone from view). A pass whose stage() is Background is drawn instead right after
+// the clear, before any opaque surface, in the same state: for what lies behind the whole scene (a
+// sky). The depth buffer is cleared again after the background passes, so the scene always draws
+// over them.
 //
-// GL state on entry, which a pass must leave as it found it: framebuffer 0 at the full viewport,
+// GL state on entry, which a pass must leave as it found it: the scene's framebuffer
+// (RenderPassContext::framebuffer) bound, at its full viewport (width x height, the scene size),
 // depth test on with GL_LEQUAL and depth writes on, blending and face culling off, front faces
 // clockwise, texture unit 0 active. The program, vertex array, buffer and
 // texture bindings are the pass's to change; the renderer binds its own again after the pass.
@@ -60,7 +64,12 @@ class RenderPassContext {
   Mat4 view{1.f}, projection{1.f}, viewProjection{1.f};
   Vec3 cameraPosition{0.f};
   float nearClip = 0.3f;
-  int width = 0, height = 0;  // pixels
+  int width = 0, height = 0;  // pixels of the scene's framebuffer (the scene size)
+  // The framebuffer the scene is drawn into, and its depth attachment as a texture
+  // (GL_DEPTH_COMPONENT24, nearest filtering), holding the opaque surfaces' depth on entry; a pass
+  // may read it only while another framebuffer is bound (or copy it). 0, 0: the scene goes
+  // straight into the window (the driver refused the off-screen target).
+  unsigned framebuffer = 0, depthTexture = 0;
 
   // Makes the kind's program (built by the renderer from its registered sources) current, with
   // the frame's uViewProj, uCamPos, uLightDir, uLightColor, uAmbientSky and uAmbientGround set.
@@ -84,6 +93,9 @@ class RenderPass {
   virtual ~RenderPass() = default;
   // The kinds this pass draws; asked once, when the pass is added.
   virtual std::span<const ShaderKind> kinds() const = 0;
+  // When in the frame the pass draws; asked once, when the pass is added.
+  enum class Stage { AfterOpaque, Background };
+  virtual Stage stage() const { return Stage::AfterOpaque; }
   // Draws this frame's items (see the top of this file for when and in which GL state).
   virtual void Draw(const RenderPassContext& context, std::span<const RenderPassItem> items) = 0;
   // The GL context is about to go (it is still current): free every GL object the pass made. A

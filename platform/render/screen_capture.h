@@ -12,8 +12,12 @@ namespace eng::ScreenCapture {
 // are created. Returns false when no frame can be captured (headless).
 bool CaptureScreenshot(const std::string& path);
 // The same for a path taken as given (relative to the working directory): the --screenshot flag.
+// Nothing is created but the file: its folder must exist, and what is there already must be a
+// regular file (a FIFO, a device, a directory or a link is refused with an error logged).
 bool CaptureToFile(const std::string& path);
 // Requests not yet written.
 int pendingCount();
+// Captures refused or not written since the start (each logged).
+int failures();
 
 }  // namespace eng::ScreenCapture

@@ -70,7 +70,7 @@ std::optional<ShaderKind> RegisterShaderKind(const ShaderKindDesc& desc) {
     if (k.vertexSource == desc.vertexSource && k.fragmentSource == desc.fragmentSource &&
         k.transparent == desc.transparent)
       return static_cast<ShaderKind>(kFirstCustomShaderKind + i);
-    Log::Error("shader kind '" + desc.name + "' is registered already, differently");
+    ENG_ASSERT(false, "shader kind '" + desc.name + "' is registered already, differently");
     return std::nullopt;
   }
   if (n == kMaxCustomShaderKinds) {
@@ -101,24 +101,15 @@ const char* ShaderKindName(ShaderKind kind) {
       return "Unlit";
     case ShaderKind::Water:
       return "Water";
-    case ShaderKind::Fog:
-      return "Fog";
-    case ShaderKind::FogRainbow:
-      return "FogRainbow";
     case ShaderKind::Particle:
       return "Particle";
-    case ShaderKind::Backdrop:
-      return "Backdrop";
-    case ShaderKind::Vignette:
-      return "Vignette";
   }
   return "?";
 }
 
 bool IsTransparent(ShaderKind kind) {
   if (const ShaderKindDesc* d = FindShaderKind(kind)) return d->transparent;
-  return kind == ShaderKind::Water || kind == ShaderKind::Fog || kind == ShaderKind::FogRainbow ||
-         kind == ShaderKind::Particle || kind == ShaderKind::Vignette;
+  return kind == ShaderKind::Water || kind == ShaderKind::Particle;
 }
 
 }  // namespace eng

@@ -10,16 +10,10 @@
 //              take the scene's blob shadows (blob_shadow.h).
 //   Unlit      "_Color", "_MainTex"
 //   Water      "_Color" (0.3,0.6,0.8,0.8; alpha is opacity), "_Glossiness" (0.8)
-//   Fog        "_FogColor" (rgb colour, alpha opacity). Drawn blended, over the opaque scene, with
-//              the opacity falling from full at uv.y = 0 to none at uv.y = 1.
-//   FogRainbow "_FogColor": rainbow bands across uv.x tinted by rgb; alpha fades it all in.
 //   Particle   "_Color" tint, "_MainTex" (soft round dot when unset); alpha blended sprites.
-//   Backdrop   "_Color" (top) and "_FogColor" (bottom): an opaque, unlit vertical gradient over
-//              uv.y with a few soft light discs, for a far quad behind the scene.
-//   Vignette   "_Color" (rgb tint, alpha the strength at the corners): darkens toward the edges
-//              of a quad over uv; drawn blended, for a quad just in front of the camera.
 //
-// A registered kind is drawn by the renderer as a mesh with its own program (the uniforms it is
+// A game's own looks (its fog, sky and vignette) are registered kinds. A registered kind is drawn
+// by the renderer as a mesh with its own program (the uniforms it is
 // given are listed in gl_shaders.h), unless a render pass claims it (render_pass.h).
 #pragma once
 
@@ -30,7 +24,7 @@
 namespace eng {
 
 // The built-in kinds, then the registered ones from kFirstCustomShaderKind on.
-enum class ShaderKind : int { Lit, Unlit, Water, Fog, FogRainbow, Particle, Backdrop, Vignette };
+enum class ShaderKind : int { Lit, Unlit, Water, Particle };
 inline constexpr int kFirstCustomShaderKind = 64;
 inline constexpr int kMaxCustomShaderKinds = 64;
 inline constexpr int kShaderKindLimit = kFirstCustomShaderKind + kMaxCustomShaderKinds;
@@ -45,8 +39,9 @@ struct ShaderKindDesc {
 };
 
 // Registers a kind once per name and returns it; asking again with the same description gives
-// the same kind. Nullopt, with the reason logged, for an empty name or fragment source, a name
-// already registered with different sources, or more than kMaxCustomShaderKinds kinds. Kinds
+// the same kind. Nullopt, with the reason logged, for an empty name or fragment source or more
+// than kMaxCustomShaderKinds kinds; a name already registered with different sources is the
+// caller's mistake (ENG_ASSERT; nullopt in release). Kinds
 // live as long as the process. Safe from any thread.
 std::optional<ShaderKind> RegisterShaderKind(const ShaderKindDesc& desc);
 // A registered kind's description; null for a built-in or unknown kind.

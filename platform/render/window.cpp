@@ -239,7 +239,11 @@ void WindowSystem::Run(Stage stage, float) {
 }
 
 void WindowSwapSystem::Run(Stage stage, float) {
-  if (window && stage == Stage::EndFrame) window->SwapBuffers();
+  if (!window || stage != Stage::EndFrame) return;
+  // A frame left undrawn (the GPU still busy with the last one) keeps the last picture up.
+  Engine* e = Engine::Current();
+  if (auto* rs = e ? e->FindSystem<RenderSystem>() : nullptr; rs && rs->frameSkipped()) return;
+  window->SwapBuffers();
 }
 
 }  // namespace eng

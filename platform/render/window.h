@@ -109,7 +109,8 @@ class WindowSystem : public EngineSystem {
   bool runsWhilePaused() const override { return true; }  // to notice the return
 };
 
-// Swaps the attached window's buffers last thing in the frame, after drawing and captures.
+// Swaps the attached window's buffers last thing in the frame, after drawing and captures (not in a
+// frame the RenderSystem left undrawn).
 class WindowSwapSystem : public EngineSystem {
  public:
   Window* window = nullptr;

@@ -15,6 +15,10 @@
 // and its frame (with its locals) is destroyed at the scheduler's next run. A wait started in a
 // frame is over at the first later frame whose game time reaches its end. `co_await NextFrame()`
 // waits one frame; `co_await OtherRoutine()` runs another routine to its end inside this one.
+// Control passes between a routine and the one it awaits through the scheduler's loop (each
+// awaiter suspends and names what runs next), never by a call from one frame into the other: a
+// chain of nested routines of any depth uses the same few stack frames, and no build needs
+// tail calls for it.
 // Starting a routine on a missing, inactive or disabled component is refused with a warning.
 #pragma once
 
@@ -51,7 +55,7 @@ class Routine {
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+      void await_suspend(std::coroutine_handle<promise_type> h) noexcept;
       void await_resume() noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
@@ -77,7 +81,7 @@ class Routine {
 
   // Awaiting a routine runs it, nested, until it ends.
   bool await_ready() const noexcept { return !h_ || h_.done(); }
-  std::coroutine_handle<> await_suspend(Handle awaiting) noexcept;
+  void await_suspend(Handle awaiting) noexcept;
   void await_resume() const noexcept {}
 
  private:

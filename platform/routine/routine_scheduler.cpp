@@ -79,12 +79,21 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
   return h;
 }
 
+// Resumes the slot's routine, then whatever it handed control to, until nothing is named next:
+// entering and leaving nested routines is a turn of this loop, not a deeper call.
 void RoutineScheduler::ResumeSlot(uint32_t slot) {
   std::coroutine_handle<> h = slots_[slot].resume;
   slots_[slot].resuming = true;
-  h.resume();  // may start or stop routines; slots_ may grow, so index again
+  while (h) {
+    slots_[slot].next = {};
+    h.resume();  // may start or stop routines; slots_ may grow, so index again
+    const Slot& s = slots_[slot];
+    if (s.stop || s.failed) break;
+    h = s.next;
+  }
   Slot& s = slots_[slot];
   s.resuming = false;
+  s.next = {};
   if (s.stop || s.failed || s.root.done()) End(slot);
 }
 
@@ -182,6 +191,13 @@ void RoutineScheduler::WaitFrame(uint32_t slot, std::coroutine_handle<> h) {
   s.waitFrame = e ? e->clock().frameCount : 0;
 }
 
+void RoutineScheduler::RunNext(uint32_t slot, std::coroutine_handle<> h) {
+  if (slot == 0 || slot >= slots_.size()) return;
+  Slot& s = slots_[slot];
+  s.resume = h;
+  s.next = h;
+}
+
 void RoutineScheduler::MarkFailed(uint32_t slot) {
   if (slot != 0 && slot < slots_.size()) slots_[slot].failed = true;
 }
@@ -192,13 +208,12 @@ bool RoutineScheduler::Failed(uint32_t slot) const {
 
 // ---- routine.h ------------------------------------------------------------------------------
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
+void Routine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
   // A nested routine hands control back to the one awaiting it; a failed one does not.
   promise_type& p = h.promise();
   RoutineScheduler* s = RoutineScheduler::Get();
-  if (p.parent && !(s && s->Failed(p.slot))) return p.parent;
-  return std::noop_coroutine();
+  if (p.parent && s && !s->Failed(p.slot)) s->RunNext(p.slot, p.parent);
 }
 
 void Routine::promise_type::unhandled_exception() {
@@ -213,10 +228,14 @@ void Routine::promise_type::unhandled_exception() {
   if (RoutineScheduler* s = RoutineScheduler::Get()) s->MarkFailed(slot);
 }
 
-std::coroutine_handle<> Routine::await_suspend(Handle awaiting) noexcept {
+void Routine::await_suspend(Handle awaiting) noexcept {
   h_.promise().slot = awaiting.promise().slot;
   h_.promise().parent = awaiting;
-  return h_;  // run the nested routine now; it resumes `awaiting` when it ends
+  // The nested routine runs as soon as `awaiting` has suspended; it names `awaiting` to run next
+  // when it ends. Only the scheduler resumes routines, so there is always one here.
+  RoutineScheduler* s = RoutineScheduler::Get();
+  ENG_ASSERT(s != nullptr, "a routine awaited outside the routine scheduler");
+  if (s) s->RunNext(h_.promise().slot, h_);
 }
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {

@@ -33,6 +33,9 @@ class RoutineScheduler : public EngineSystem {
   // Called by the awaiters.
   void WaitSeconds(uint32_t slot, std::coroutine_handle<> h, float seconds);
   void WaitFrame(uint32_t slot, std::coroutine_handle<> h);
+  // The routine to run as soon as the one running now has suspended (a nested routine starting,
+  // or ending and handing back to its parent).
+  void RunNext(uint32_t slot, std::coroutine_handle<> h);
   void MarkFailed(uint32_t slot);
   bool Failed(uint32_t slot) const;
 
@@ -46,6 +49,7 @@ class RoutineScheduler : public EngineSystem {
     bool timed = false;  // waiting for `due` (else for the next frame)
     Routine::Handle root;
     std::coroutine_handle<> resume;  // the innermost routine, where the wait was made
+    std::coroutine_handle<> next;    // set while resuming: what the loop resumes next
     Ref<Component> owner;
     uint32_t disableCount = 0;
     double due = 0.0;

@@ -117,10 +117,8 @@ Self& TweenHandle<Self>::SetLoops(int loops, LoopType type) {
 template <class Self>
 Self& TweenHandle<Self>::SetRelative(bool relative) {
   ENG_TWEEN_ENTRY_OR_RETURN;
-  if (e->started) {
-    Log::Warning("SetRelative on a tween that has started has no effect");
+  if (!ENG_ASSERT(!e->started, "SetRelative on a tween that has started has no effect"))
     return self();
-  }
   e->relative = relative;
   return self();
 }
@@ -181,10 +179,8 @@ Sequence& Sequence::Insert(float time, Tween t) {
 
 Sequence& Sequence::AppendInterval(float seconds) {
   ENG_TWEEN_ENTRY_OR_RETURN;
-  if (e->locked) {
-    Log::Warning("Sequence.AppendInterval: the sequence has already started");
+  if (!ENG_ASSERT(!e->locked, "Sequence.AppendInterval: the sequence has already started"))
     return *this;
-  }
   e->lastStart = e->duration;
   if (seconds > 0.f) e->duration += seconds;
   return *this;
@@ -192,10 +188,8 @@ Sequence& Sequence::AppendInterval(float seconds) {
 
 Sequence& Sequence::InsertCallback(float time, std::function<void()> action) {
   ENG_TWEEN_ENTRY_OR_RETURN;
-  if (e->locked) {
-    Log::Warning("Sequence.InsertCallback: the sequence has already started");
+  if (!ENG_ASSERT(!e->locked, "Sequence.InsertCallback: the sequence has already started"))
     return *this;
-  }
   double at = time > 0.f ? time : 0.f;
   e->children.push_back(TweenManager::Child{TweenManager::kNoSlot, at, std::move(action), false});
   if (at > e->duration) e->duration = static_cast<float>(at);

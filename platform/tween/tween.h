@@ -74,7 +74,8 @@ class TweenHandle {
   Self& SetDelay(float seconds);
   // n loops in all (0 or 1: once; negative, e.g. -1: forever).
   Self& SetLoops(int loops, LoopType type = LoopType::Restart);
-  // The end value becomes an offset added to the start value.
+  // The end value becomes an offset added to the start value. Only before the tween starts
+  // (ENG_ASSERT; ignored in release).
   Self& SetRelative(bool relative = true);
   Self& SetTarget(const Object* target);
   Self& SetTarget(const Transform& target);
@@ -107,7 +108,8 @@ class Tween : public TweenHandle<Tween> {
 };
 
 // A timeline of tweens, intervals and callbacks. Build it in the frame it was created (it starts
-// advancing the next frame; later additions are refused with a warning). Only tweens that have not
+// advancing the next frame; a later addition is the caller's mistake: ENG_ASSERT, and in release
+// it is refused). Only tweens that have not
 // started yet and belong to no other sequence can be added; give them their delay and loops first
 // (their length is fixed when added). Nested tweens with infinite loops play once. A sequence
 // plays linearly; its eases are those of its tweens. A nested tween reads its start value when

@@ -592,14 +592,12 @@ void TweenManager::Update(float dt) {
 
 bool TweenManager::AddToSequence(uint32_t seq, Tween t, double at, const char* what) {
   Entry* s = &At(seq);
-  if (s->locked) {
-    Log::Warning(std::string("Sequence.") + what + ": the sequence has already started");
+  if (!ENG_ASSERT(!s->locked,
+                  std::string("Sequence.") + what + ": the sequence has already started"))
     return false;
-  }
-  if (t.index() == seq) {
-    Log::Warning(std::string("Sequence.") + what + ": a sequence cannot hold itself");
+  if (!ENG_ASSERT(t.index() != seq,
+                  std::string("Sequence.") + what + ": a sequence cannot hold itself"))
     return false;
-  }
   Entry* c = Resolve(t.index(), t.generation());
   if (!c) return false;  // empty or finished handle: nothing to add
   if (c->inSequence || c->started || c->elapsed > 0.0) {

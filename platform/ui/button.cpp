@@ -1,7 +1,11 @@
 #include "platform/ui/button.h"
 
+#include <algorithm>
+
 #include "platform/core/game_object.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_metrics.h"
 #include "platform/ui/ui_system.h"
 
 namespace eng {
@@ -17,7 +21,13 @@ void Button::UpdateTint(bool pressed) {
   g->tint = !IsInteractable() ? disabledColor : pressed ? pressedColor : normalColor;
 }
 
-void Button::OnEnable() { UiSystem::ElementsChanged(); }
+void Button::OnEnable() {
+  if (auto* rt = GetComponent<RectTransform>()) {
+    const Vec2 m = rt->minimumPoints();
+    rt->SetMinimumPoints(Vec2(std::max(m.x, kMinTouchPoints), std::max(m.y, kMinTouchPoints)));
+  }
+  UiSystem::ElementsChanged();
+}
 void Button::OnDisable() { UiSystem::ElementsChanged(); }
 void Button::OnDestroy() { UiSystem::ElementsChanged(); }
 

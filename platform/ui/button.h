@@ -3,7 +3,9 @@
 // pointer, while it is interactable (a button made non-interactable between press and release
 // does not fire). It is hit through a Graphic on its own object or on a child (the topmost
 // raycast target under the pointer, looked up through its parents). It tints its target graphic
-// (by default the Graphic on its own object) while pressed or non-interactable.
+// (by default the Graphic on its own object) while pressed or non-interactable. Every button is a
+// touch target of at least kMinTouchPoints square (ui_metrics.h): when enabled it raises its
+// RectTransform's minimum size to that, whatever size its layout asks for.
 // Depends on core; the UI system (ui_system.h) feeds it the pointer.
 #pragma once
 

@@ -11,8 +11,18 @@
 
 namespace eng {
 
-float Canvas::scaleFactor() const {
+Rect Canvas::area() const {
   const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  if (!insideSafeArea) return {0.f, 0.f, w, h};
+  const ScreenInsets in = Screen::safeInsets();
+  // Insets that would leave less than half the screen are a mistake of the page: ignored.
+  if (in.left + in.right > w * 0.5f || in.top + in.bottom > h * 0.5f) return {0.f, 0.f, w, h};
+  return {in.left, in.bottom, w - in.left - in.right, h - in.top - in.bottom};
+}
+
+float Canvas::scaleFactor() const {
+  const Rect a = area();
+  const float w = a.width, h = a.height;
   if (!(referenceResolution.x > 0.f) || !(referenceResolution.y > 0.f)) return 1.f;
   if (expand) return std::min(w / referenceResolution.x, h / referenceResolution.y);
   const float m = Clamp01(matchWidthOrHeight);
@@ -32,14 +42,15 @@ RectTransform& Canvas::rectTransform() const {
 }
 
 void Canvas::UpdateLayout() {
-  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  const Rect a = area();
+  const float w = a.width, h = a.height;
   const float s = scaleFactor();
   RectTransform& rt = rectTransform();
   rt.SetAnchors(Vec2(0.5f), Vec2(0.5f));
   rt.SetPivot(Vec2(0.5f));
   rt.SetSizeDelta(Vec2(w / s, h / s));
   Transform& t = transform();
-  t.SetPosition(Vec3(w * 0.5f, h * 0.5f, 0.f));
+  t.SetPosition(Vec3(a.x + w * 0.5f, a.y + h * 0.5f, 0.f));
   t.SetRotation(Identity());
   t.SetLocalScale(Vec3(s));
 }

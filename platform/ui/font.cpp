@@ -100,6 +100,9 @@ bool Font::Init(std::vector<unsigned char> data, std::string path) {
   ascent_ = static_cast<float>(a) * scale_;
   descent_ = static_cast<float>(-d) * scale_;
   lineGap_ = static_cast<float>(g) * scale_;
+  // A text 1 high is drawn at the pixel-height scale; its em is the units per em at that scale.
+  emPerHeight_ = stbtt_ScaleForPixelHeight(&info_->font, 1.f) /
+                 stbtt_ScaleForMappingEmToPixels(&info_->font, 1.f);
 
   std::vector<int> extras;
   for (int c : kExtras)

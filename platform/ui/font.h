@@ -49,6 +49,8 @@ class Font {
   float ascent() const { return ascent_; }    // base pixels above the baseline
   float descent() const { return descent_; }  // base pixels below it (positive)
   float lineGap() const { return lineGap_; }
+  // The em (a page's font size) of a text whose ascent-to-descent height is 1.
+  float emPerHeight() const { return emPerHeight_; }
   // The glyph for a character, '?' for one the atlas lacks.
   const Glyph& GetGlyph(char32_t c) const;
   bool HasGlyph(char32_t c) const;
@@ -67,6 +69,7 @@ class Font {
   float baseSize_ = 64.f;
   float scale_ = 1.f;
   float ascent_ = 0.f, descent_ = 0.f, lineGap_ = 0.f;
+  float emPerHeight_ = 1.f;
   std::vector<Glyph> glyphs_;  // sorted by codepoint
   std::shared_ptr<Texture2D> atlas_;
 };

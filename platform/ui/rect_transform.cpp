@@ -1,9 +1,11 @@
 #include "platform/ui/rect_transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/ui/ui_metrics.h"
 #include "platform/ui/ui_system.h"
 
 namespace eng {
@@ -16,7 +18,13 @@ RectTransform* RectTransform::parentRect() const {
 Vec2 RectTransform::size() const {
   const RectTransform* p = parentRect();
   Vec2 parentSize = p ? p->size() : Vec2(0.f);
-  return parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
+  Vec2 s = parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
+  if (minimumPoints_.x > 0.f || minimumPoints_.y > 0.f) {
+    const float unitsPerPoint = PointsToUnits(1.f, transform());
+    s.x = std::max(s.x, minimumPoints_.x * unitsPerPoint);
+    s.y = std::max(s.y, minimumPoints_.y * unitsPerPoint);
+  }
+  return s;
 }
 
 Rect RectTransform::rect() const {

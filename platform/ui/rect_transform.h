@@ -6,7 +6,9 @@
 // The element's Transform holds the truth: the anchored position is read from and written to its
 // local position, so position, rotation and scale tweens on the Transform work unchanged. When the
 // parent's rectangle, the anchors or the pivot change, the local position moves so that the
-// anchored position stays. Under a Canvas, world positions are screen pixels.
+// anchored position stays. Under a Canvas, world positions are screen pixels. A minimum size in
+// points (ui_metrics.h) keeps the element at least that large on any screen: its size is the
+// larger of the anchors' and size delta's and the minimum turned into layout units.
 // Depends on core only.
 #pragma once
 
@@ -40,6 +42,8 @@ class RectTransform : public Component {
   void SetAnchors(Vec2 min, Vec2 max);
   void SetPivot(Vec2 p);
   void SetSizeDelta(Vec2 s) { sizeDelta_ = s; }
+  Vec2 minimumPoints() const { return minimumPoints_; }
+  void SetMinimumPoints(Vec2 points) { minimumPoints_ = points; }
 
   Vec2 anchoredPosition();
   Vec3 anchoredPosition3D();  // z is the local z
@@ -75,6 +79,7 @@ class RectTransform : public Component {
   Vec2 anchorMax_{0.5f};
   Vec2 pivot_{0.5f};
   Vec2 sizeDelta_{100.f};
+  Vec2 minimumPoints_{0.f};
   Vec2 appliedReference_{0.f};
   InstanceId appliedParent_ = 0;
   bool synced_ = false;

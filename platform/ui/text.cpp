@@ -6,6 +6,7 @@
 #include "platform/core/transform.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_geometry.h"
+#include "platform/ui/ui_metrics.h"
 
 namespace eng {
 
@@ -51,10 +52,17 @@ const Font* Text::resolvedFont() const {
   return fallback.get();
 }
 
+float Text::drawnFontSize() const {
+  const Font* f = resolvedFont();
+  const float em = f ? f->emPerHeight() : 1.f;
+  if (!(em > 0.f)) return fontSize;
+  return std::max(fontSize, PointsToUnits(kMinTextPoints, transform()) / em);
+}
+
 Vec2 Text::preferredSize() const {
   const Font* f = resolvedFont();
   if (!f || text.empty()) return Vec2(0.f);
-  const float scale = fontSize / f->baseSize();
+  const float scale = drawnFontSize() / f->baseSize();
   float width = 0.f;
   int lines = ForEachLine(text, [&](std::string_view line, int) {
     width = std::max(width, LineWidth(*f, line, scale));
@@ -69,7 +77,7 @@ void Text::Populate(UiGeometry& out) const {
   if (!f || text.empty()) return;
   const Color c = drawColor();
   if (c.a <= 0.f) return;
-  const float scale = fontSize / f->baseSize();
+  const float scale = drawnFontSize() / f->baseSize();
   const Rect r = rectTransform().rect();
   const Vec2 block = preferredSize();
   const int a = static_cast<int>(alignment);

@@ -3,7 +3,9 @@
 // from the font's ascent to its descent, in layout units; `alignment` places the block of lines
 // inside the element's rectangle. An outline (`outlineWidth` above 0) rings every glyph with
 // copies of itself in `outlineColor`, drawn under the letters, so the text reads over any
-// background; it follows the string, the transform and the text's own fading.
+// background; it follows the string, the transform and the text's own fading. It is drawn at
+// drawnFontSize(): `fontSize`, or larger where that would make its em smaller than
+// kMinTextPoints on this screen (ui_metrics.h).
 #pragma once
 
 #include <memory>
@@ -44,6 +46,8 @@ class Text : public Graphic {
 
   // The font used: `font`, else the default one; null when no font exists.
   const Font* resolvedFont() const;
+  // The font size drawn: `fontSize`, raised to the minimum text size on this screen.
+  float drawnFontSize() const;
   // The size the lines take, in layout units.
   Vec2 preferredSize() const;
   void Populate(UiGeometry& out) const override;

@@ -76,6 +76,7 @@ void UiSystem::Run(Stage stage, float) {
     }
     // Handlers and the frame's updates may have changed anything since BeginFrame.
     Layout();
+    if (rs->frameSkipped()) return;  // the scene was not drawn either (the GPU is behind)
     if (!renderer_) renderer_ = std::make_unique<UiRenderer>();
     const UiGeometry& geometry = BuildGeometry();
     const int draws = renderer_->Draw(geometry, Screen::width(), Screen::height());

@@ -207,7 +207,8 @@ TEST_F(TriggerTest, TransitionToAnUnknownStateIsRefused) {
   AnimatorController c;
   c.AddState("A", nullptr);
   c.AddTransition({.from = "A", .to = "B", .trigger = "Go"});
-  EXPECT_TRUE(log.Contains("unknown state", LogLevel::Error));
+  // Authored data naming a missing state: a warning, as an animator told of one.
+  EXPECT_TRUE(log.Contains("unknown state", LogLevel::Warning));
   EXPECT_TRUE(c.transitions().empty());
 }
 

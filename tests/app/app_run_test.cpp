@@ -2,10 +2,12 @@
 // size flag, a pause in the middle of a level that changes nothing, and a recorded level whose
 // replay ends in the same progress file and the same picture, byte for byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "game/level/player_data_file.h"
 #include "tests/io/temp_dir.h"
@@ -75,6 +77,57 @@ TEST(Pause, APauseMidLevelChangesNothing) {
   EXPECT_TRUE(testutil::ReadBytes(dir / "b.wav") == wav);
 }
 
+// With a window the drawing phases' GPU times come back from timer queries a few frames late and
+// land on the lines of the frames they belong to (GL 3.3 core always has timer queries).
+TEST(FrameStats, AWindowedRunWritesTheGpuTimeOfEachPhase) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  testutil::TempDir dir;
+  const std::string csv = dir / "frames.csv";
+  const std::string cmd = "xvfb-run -a -s '-screen 0 1280x1280x24 -nolisten tcp' '" +
+                          std::string(SHAVERUN_EXE) + "' --window 270x480 --frames 40 --seed 1 " +
+                          "--autoplay --data-dir '" + dir / "d" + "' --frame-stats '" + csv +
+                          "' >'" + dir / "out.txt" + "' 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  for (char c : testutil::ReadBytes(csv) + "\n") {
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    if (!line.empty()) {
+      rows.emplace_back(1);
+      for (char d : line) {
+        if (d == ',')
+          rows.back().emplace_back();
+        else
+          rows.back().back() += d;
+      }
+    }
+    line.clear();
+  }
+  ASSERT_EQ(rows.size(), 41u);  // the header and every frame, the last ones too
+  const std::vector<std::string>& header = rows[0];
+  size_t opaque = 0;
+  for (size_t c = 0; c < header.size(); ++c)
+    if (header[c] == "gpu_opaque_us") opaque = c;
+  ASSERT_GT(opaque, 0u);
+  int timed = 0;
+  for (size_t r = 1; r < rows.size(); ++r) {
+    ASSERT_EQ(rows[r].size(), header.size());
+    if (!rows[r][opaque].empty()) {
+      ++timed;
+      EXPECT_GT(std::stod(rows[r][opaque]), 0.0) << "frame " << rows[r][0];
+    }
+  }
+  // All but the last few (whose queries were still out when the run ended) and any that came
+  // back late.
+  EXPECT_GE(timed, 20);
+  const std::string out = testutil::ReadBytes(dir / "out.txt");
+  EXPECT_NE(out.find("gpu median ms per phase: clear"), std::string::npos) << out;
+  EXPECT_NE(out.find("opaque"), std::string::npos) << out;
+}
+
 TEST(Pause, APausedWindowShowsTheSameLastFrame) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
   testutil::TempDir dir;
@@ -107,6 +160,20 @@ TEST(Replay, ARecordedLevelReplaysToTheSameProgress) {
   EXPECT_EQ(testutil::ReadBytes(dir / "b/player.dat"), progress);
   EXPECT_EQ(testutil::ReadBytes(dir / "b/analytics.jsonl"),
             testutil::ReadBytes(dir / "a/analytics.jsonl"));
+  EXPECT_NE(recording.find("\nprogress 0 0\n"), std::string::npos) << "the starting progress";
+  // On other progress the replay plays from the recorded one, says so and leaves the file alone.
+  const std::string other = game::PlayerDataFile::Encode(game::PlayerData(4, 40));
+  ASSERT_EQ(::mkdir((dir / "d").c_str(), 0755), 0);
+  testutil::WriteBytes(dir / "d/player.dat", other);
+  ASSERT_EQ(
+      RunGame("--headless --replay '" + input + "' --data-dir '" + dir / "d" + "'", dir / "d.log"),
+      0);
+  EXPECT_EQ(testutil::ReadBytes(dir / "d/player.dat"), other);
+  EXPECT_NE(testutil::ReadBytes(dir / "d.log").find("recorded on day 0 with 0 coins"),
+            std::string::npos);
+  EXPECT_EQ(testutil::ReadBytes(dir / "d/analytics.jsonl"),
+            testutil::ReadBytes(dir / "a/analytics.jsonl"))
+      << "the replay played as recorded";
   // A broken recording is refused before anything runs.
   testutil::WriteBytes(dir / "bad.input", "shaverun-input 1\nseed 1\n");
   EXPECT_EQ(

@@ -59,6 +59,33 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"?autoplay=yes&scene=", false, -1, "level", false, 0, 2},
         Case{"?frames=99999999999", false, -1, "level", false, 0, 1}));
 
+TEST(UrlQuery, SceneBudgetAndFixedResolution) {
+  struct Case {
+    const char* query;
+    int64_t pixels;
+    bool fixed;
+    size_t errors;
+  };
+  const app::Options defaults;
+  const Case cases[] = {
+      {"", defaults.scenePixels, false, 0},
+      {"?scenePixels=500000", 500000, false, 0},
+      {"?scenePixels=0&fixedResolution=1", 0, true, 0},
+      {"?fixedResolution", defaults.scenePixels, true, 0},
+      {"?fixedResolution=1&fixedResolution=false", defaults.scenePixels, false, 0},
+      {"?scenePixels=-1", defaults.scenePixels, false, 1},
+      {"?scenePixels=lots&fixedResolution=2", defaults.scenePixels, false, 2},
+      {"?scenePixels=268435457", defaults.scenePixels, false, 1},
+  };
+  for (const Case& c : cases) {
+    app::Options o;
+    const std::vector<std::string> errors = app::ParseUrlQuery(c.query, o);
+    EXPECT_EQ(o.scenePixels, c.pixels) << c.query;
+    EXPECT_EQ(o.fixedResolution, c.fixed) << c.query;
+    EXPECT_EQ(errors.size(), c.errors) << c.query;
+  }
+}
+
 TEST(UrlQuery, MessageNamesTheParameterAndValue) {
   app::Options o;
   std::vector<std::string> errors = app::ParseUrlQuery("?frames=ten", o);

@@ -145,6 +145,24 @@ TEST_F(AudioMix, APausedEngineRendersNothingAndTheClipGoesOnWhereItStopped) {
   EXPECT_NEAR(Mean(*audio, 0.42, 0.5), 0.0, 0.002);
 }
 
+// A one-shot paused with the game is not free: a cue started during the pause takes an idle
+// source, and the paused clip goes on at the resume.
+TEST_F(AudioMix, AOneShotPausedWithTheGameIsNotTakenForANewOne) {
+  audio->PlayOneShot(Dc(0.5f, 0.4f), AudioBus::Sound);  // the first source
+  const eng::AudioClipId click = Dc(0.001f, 0.02f);
+  for (int i = 1; i < AudioSystem::kOneShotSources; ++i)
+    audio->PlayOneShot(click, AudioBus::Sound);  // the others, back to the first at the cursor
+  Run(0.1f);  // the clicks are over, the long clip is a quarter through
+  engine.SetPaused(true);
+  audio->PlayOneShot(click, AudioBus::Sound);
+  Run(0.2f);
+  engine.SetPaused(false);
+  Run(0.4f);
+  EXPECT_NEAR(Mean(*audio, 0.03, 0.09), 0.5, 0.01);
+  EXPECT_NEAR(Mean(*audio, 0.15, 0.37), 0.5, 0.01) << "the paused clip resumed to its end";
+  EXPECT_NEAR(Mean(*audio, 0.42, 0.5), 0.0, 0.002);
+}
+
 TEST_F(AudioMix, EachFrameRendersItsShareOfTheSampleRateCarryingTheFraction) {
   // 1/60 s at 8000 Hz is 133.33 samples: 60 frames make exactly one second.
   for (int i = 0; i < 60; ++i) engine.Frame(1.f / 60.f);

@@ -83,5 +83,58 @@ TEST_F(PauseTest, SystemsHearEachChangeOnce) {
   EXPECT_EQ(log->pauses, (std::vector<bool>{true, false}));
 }
 
+// A hold (the game waiting for its save) is a run of still frames; a scene load asked for in the
+// frame the hold began waits for it, and the frame that ends the hold loads it and moves no time,
+// so game frames go on as if there had been no wait.
+TEST(HoldTest, HeldFramesMoveNothingAndTheSceneLoadWaitsForTheHold) {
+  Engine engine;
+  int builds = 0;
+  engine.RegisterScene("s", [&](Scene& s) {
+    ++builds;
+    s.CreateObject("c")->AddComponent<Counter>();
+  });
+  engine.LoadScene("s");
+  engine.Frame(0.05f);
+  Counter* counter = engine.activeScene()->FindObjectOfType<Counter>();
+  ASSERT_NE(counter, nullptr);
+  bool ready = false;
+  int asked = 0;
+  engine.HoldUntil([&] {
+    ++asked;
+    return ready;
+  });
+  engine.ReloadActiveScene();
+  engine.Frame(0.05f);  // this frame's updates run; its load waits
+  EXPECT_TRUE(engine.holding());
+  EXPECT_EQ(builds, 1);
+  const double time = engine.clock().time;
+  const int frames = engine.clock().frameCount, updates = counter->updates;
+  for (int i = 0; i < 50; ++i) engine.Frame(0.05f);
+  EXPECT_EQ(engine.clock().time, time);
+  EXPECT_EQ(engine.clock().frameCount, frames);
+  EXPECT_EQ(counter->updates, updates);
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(asked, 51);
+  ready = true;
+  engine.Frame(0.05f);
+  EXPECT_FALSE(engine.holding());
+  EXPECT_EQ(builds, 2);
+  EXPECT_EQ(engine.clock().time, time);
+  engine.Frame(0.05f);
+  EXPECT_GT(engine.clock().time, time);
+}
+
+TEST(HoldTest, AHoldReadyAtOnceChangesNothing) {
+  Engine engine;
+  int builds = 0;
+  engine.RegisterScene("s", [&](Scene&) { ++builds; });
+  engine.LoadScene("s");
+  engine.HoldUntil([] { return true; });
+  engine.ReloadActiveScene();
+  engine.Frame(0.05f);
+  EXPECT_FALSE(engine.holding());
+  EXPECT_EQ(builds, 2);
+}
+
 }  // namespace
 }  // namespace eng

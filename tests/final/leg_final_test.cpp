@@ -7,6 +7,7 @@
 #include "game/tuning/tuning.h"
 #include "platform/anim/modifier_stack.h"
 #include "platform/anim/warp_binding.h"
+#include "platform/core/screen.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
@@ -289,6 +290,19 @@ TEST_P(SwipeTest, OnlyAMostlyVerticalUpwardSwipeBeyondTheThresholdPeels) {
   EXPECT_EQ(f->firstPos, Vec2(0.5f, 0.5f));
   Hold(Vec2(270.f, 480.f) + GetParam().move);
   EXPECT_EQ(!f->active, GetParam().peels) << GetParam().name;
+}
+
+// The threshold is a share of the screen height: a tall phone (1440x3200) asks the same share of
+// its height as the default screen, not the same pixels.
+TEST_F(PeelTest, TheThresholdIsTheSameShareOfATallScreen) {
+  eng::Screen::SetSize(1440, 3200);
+  const Vec2 press(720.f, 1600.f);
+  Hold(press);
+  Hold(press + Vec2(0.f, 0.12f * 3200.f));  // 384 px: more than 120 px, less than the share
+  EXPECT_TRUE(f->active);
+  Hold(press + Vec2(0.f, 0.13f * 3200.f));
+  EXPECT_FALSE(f->active);
+  eng::Screen::SetSize(540, 960);
 }
 
 INSTANTIATE_TEST_SUITE_P(

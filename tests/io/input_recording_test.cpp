@@ -71,6 +71,53 @@ TEST(InputRecording, AReplayLatchesWhatTheRecordedRunLatched) {
   EXPECT_TRUE(replay.finished());
 }
 
+// Every pointer button and every key, each held over frames of its own: the replay holds each
+// channel exactly when the recorded run did (a key never comes back as a button, nor the reverse).
+TEST(InputRecording, EveryButtonAndKeyComesBackOnItsOwnChannel) {
+  testutil::TempDir dir;
+  const std::string path = dir / "keys.input";
+  constexpr int kChannels = InputEvents::kChannelCount;
+  ASSERT_EQ(kChannels, kPointerButtonCount + kKeyCount);
+  const int frames = 2 * kChannels + 4;
+  std::vector<std::vector<bool>> seen;
+  auto held = [&](Engine& e) {
+    std::vector<bool> h;
+    for (int c = 0; c < kChannels; ++c) h.push_back(e.System<InputSystem>().events().held(c));
+    return h;
+  };
+  {
+    Engine e;
+    ScriptedInput& script = e.System<InputSystem>().Scripted();
+    ASSERT_TRUE(e.System<InputRecorder>().Open(path, 1, 540, 960));
+    for (int f = 0; f < frames; ++f) {
+      // Channel c is held from frame 2c + 1 for three frames: neighbours overlap by one.
+      for (int c = 0; c < kChannels; ++c) {
+        const int from = 2 * c + 1;
+        if (f != from && f != from + 3) continue;
+        const bool down = f == from;
+        if (c < kPointerButtonCount)
+          script.SetButton(c, down);
+        else
+          script.SetKey(static_cast<Key>(c - kPointerButtonCount), down);
+      }
+      e.Frame(1.f / 60.f);
+      seen.push_back(held(e));
+    }
+  }
+  for (int c = 0; c < kChannels; ++c) {
+    EXPECT_TRUE(seen[static_cast<size_t>(2 * c + 2)][static_cast<size_t>(c)]) << "channel " << c;
+  }
+  ReplayInput replay;
+  std::string error;
+  ASSERT_TRUE(replay.Load(path, error)) << error;
+  Engine e;
+  e.System<InputSystem>().SetBackend(&replay);
+  for (int f = 0; f < frames; ++f) {
+    e.Frame(replay.NextDeltaTime());
+    EXPECT_EQ(held(e), seen[static_cast<size_t>(f)]) << "frame " << f;
+  }
+}
+
 TEST(InputRecording, PausedFramesAreNotRecorded) {
   testutil::TempDir dir;
   const std::string path = dir / "run.input";
@@ -113,6 +160,25 @@ TEST(InputRecording, DamagedFilesAreRefusedWithTheirFault) {
       {"shaverun-input 1\nseed 1\nscreen 5 5\n9 b 0 1\nend 3\n", "line 5: bad frame count"},
       {"shaverun-input 1\nseed 1\nscreen 5 5\n3 b 0 1\nend 3\n", "line 5: bad frame count"},
       {"shaverun-input 1\nseed 1\nscreen 5 5\nend 3\n0 b 0 1\n", "line 5: text after the end"},
+      // Numbers as the command line takes them: whole, in range, nothing after them.
+      {"shaverun-input 1\nseed -1\nscreen 5 5\nend 0\n", "line 2: bad seed"},
+      {"shaverun-input 1\nseed 18446744073709551616\nscreen 5 5\nend 0\n", "line 2: bad seed"},
+      {"shaverun-input 1\nseed 12x\nscreen 5 5\nend 0\n", "line 2: bad seed"},
+      {"shaverun-input 1\nseed 1 2\nscreen 5 5\nend 0\n", "line 2: bad seed"},
+      {"shaverun-input 1\nseed 1\nseed 2\nscreen 5 5\nend 0\n", "line 3: a second seed"},
+      {"shaverun-input 1\nseed 1\nscreen 5 5px\nend 0\n", "line 3: bad screen size"},
+      {"shaverun-input 1\nseed 1\nscreen 5 5\nend 3junk\n", "line 4: bad frame count"},
+      {"shaverun-input 1\nseed 1\nscreen 5 5\nend 99999999999\n", "line 4: bad frame count"},
+      {"shaverun-input 1\nseed 1\nscreen 5 5\n0x b 0 1\nend 1\n", "line 4: unknown record"},
+      {"shaverun-input 1\nseed 1\nscreen 5 5\n-1 b 0 1\nend 1\n", "line 4: unknown record"},
+      {"shaverun-input 1\nseed 1\nscreen 5 5\n0 b 0 1x\nend 1\n", "line 4: malformed change"},
+      {"shaverun-input 1\nseed 1\nscreen 5 5\n0 p 1 nan\nend 1\n", "line 4: malformed change"},
+      {"shaverun-input 1\nseed 1\nscreen 5 5\n0 p 1 2e99\nend 1\n", "line 4: malformed change"},
+      {"shaverun-input 1\nseed 1\nscreen 5 5\n0 dt 0.01s\nend 1\n", "line 4: malformed change"},
+      {"shaverun-input 1\nseed 1\nscreen 5 5\nprogress -1 0\nend 0\n", "line 4: bad starting"},
+      {"shaverun-input 1\nseed 1\nscreen 5 5\nprogress 1\nend 0\n", "line 4: bad starting"},
+      {"shaverun-input 1\nseed 1\nscreen 5 5\nprogress 1 2\nprogress 1 2\nend 0\n",
+       "line 5: a second starting progress"},
   };
   testutil::TempDir dir;
   for (const Case& c : cases) {
@@ -127,6 +193,51 @@ TEST(InputRecording, DamagedFilesAreRefusedWithTheirFault) {
   std::string error;
   EXPECT_FALSE(replay.Load(dir / "missing.input", error));
   EXPECT_NE(error.find("cannot read"), std::string::npos);
+}
+
+// The starting progress goes into the file and comes back; a file without it (an older one)
+// still loads, with a warning.
+TEST(InputRecording, TheStartingProgressIsRecordedAndOlderFilesStillLoad) {
+  testutil::TempDir dir;
+  const std::string path = dir / "run.input";
+  {
+    Engine e;
+    e.System<InputSystem>().Scripted();
+    ASSERT_TRUE(e.System<InputRecorder>().Open(path, 5, 540, 960, RecordedProgress{3, 250}));
+    e.Frame(1.f / 60.f);
+  }
+  EXPECT_NE(testutil::ReadBytes(path).find("\nprogress 3 250\n"), std::string::npos);
+  ReplayInput replay;
+  std::string error;
+  ASSERT_TRUE(replay.Load(path, error)) << error;
+  ASSERT_TRUE(replay.progress());
+  EXPECT_EQ(*replay.progress(), (RecordedProgress{3, 250}));
+  EXPECT_TRUE(replay.warnings().empty());
+  testutil::WriteBytes(path, "shaverun-input 1\nseed 1\nscreen 5 5\n0 b 0 1\nend 9\n");
+  ASSERT_TRUE(replay.Load(path, error)) << error;
+  EXPECT_FALSE(replay.progress());
+  ASSERT_EQ(replay.warnings().size(), 1u);
+  EXPECT_NE(replay.warnings()[0].find("progress"), std::string::npos);
+  EXPECT_EQ(replay.frames(), 9);
+}
+
+// An end line a year of frames away is cut back to the idle time the file's input allows.
+TEST(InputRecording, AnEndFarBeyondTheInputIsCutBack) {
+  testutil::TempDir dir;
+  const std::string path = dir / "run.input";
+  testutil::WriteBytes(path,
+                       "shaverun-input 1\nseed 1\nscreen 5 5\nprogress 0 0\n40 b 0 1\n"
+                       "end 2147483647\n");
+  ReplayInput replay;
+  std::string error;
+  ASSERT_TRUE(replay.Load(path, error)) << error;
+  EXPECT_EQ(replay.frames(), 41 + ReplayInput::kMaxIdleFrames);
+  ASSERT_EQ(replay.warnings().size(), 1u);
+  EXPECT_NE(replay.warnings()[0].find("2147483647"), std::string::npos);
+  testutil::WriteBytes(path, "shaverun-input 1\nseed 1\nscreen 5 5\nprogress 0 0\nend 36000\n");
+  ASSERT_TRUE(replay.Load(path, error)) << error;
+  EXPECT_EQ(replay.frames(), 36000) << "ten minutes of idle frames are a recording's own";
+  EXPECT_TRUE(replay.warnings().empty());
 }
 
 }  // namespace

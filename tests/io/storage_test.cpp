@@ -260,6 +260,52 @@ TEST_F(StorageTest, StaleTemporariesOfEndedProcessesAreRemovedAndNothingElse) {
   EXPECT_EQ(ReadBytes(path), "the save");
 }
 
+// The process check as an unprivileged game sees it: kill(pid, 0) on a live process of another
+// user fails with EPERM, which is no proof that it ended. (The suite may run as root, for whom
+// the check always succeeds, so the sweep runs in a child that became "nobody".)
+TEST_F(StorageTest, ATemporaryOfAnotherUsersLiveProcessIsKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to become another user";
+  const std::string path = dir / "player.dat";
+  const std::string live = "player.dat.tmp-" + std::to_string(::getpid()) + "-0";  // root's
+  const std::string dead = "player.dat.tmp-" + std::to_string(DeadPid()) + "-0";
+  WriteBytes(dir / live, "half");
+  WriteBytes(dir / dead, "half");
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+    if (::kill(::getppid(), 0) == 0 || errno != EPERM) ::_exit(101);  // truly unprivileged
+    ::_exit(Storage::RemoveStaleTemporaries(path));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_LT(WEXITSTATUS(status), 100) << "could not become an unprivileged user";
+  EXPECT_EQ(WEXITSTATUS(status), 1) << "only the ended process's temporary goes";
+  EXPECT_TRUE(std::filesystem::exists(dir / live));
+  EXPECT_FALSE(std::filesystem::exists(dir / dead));
+}
+
+// A directory removed and made anew under the same name is another directory: the lock on the
+// old one says nothing about it, and another game may hold the new one.
+TEST_F(StorageTest, ADirectoryMadeAnewUnderTheSameNameIsLockedAfresh) {
+  const std::string d = dir / "data";
+  std::filesystem::create_directory(d);
+  ASSERT_EQ(Storage::LockDirectory(d), Storage::LockResult::Taken);
+  std::filesystem::remove(d);
+  std::filesystem::create_directory(d);
+  const int other = ::open(d.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);  // another game took the new one
+  EXPECT_EQ(Storage::LockDirectory(d), Storage::LockResult::Held);
+  ::close(other);
+  EXPECT_EQ(Storage::LockDirectory(d), Storage::LockResult::Taken);
+  const int probe = ::open(d.c_str(), O_RDONLY | O_DIRECTORY);
+  EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);  // and it is held for real
+  ::close(probe);
+}
+
 TEST_F(StorageTest, DirectoryLockIsHeldByOneOpenerAtATime) {
   EXPECT_EQ(Storage::LockDirectory(dir / "missing"), Storage::LockResult::Failed);
   // Another process (a lock through another open file) holds the first directory.
@@ -279,6 +325,85 @@ TEST_F(StorageTest, DirectoryLockIsHeldByOneOpenerAtATime) {
   const int probeB = ::open((dir / "b").c_str(), O_RDONLY | O_DIRECTORY);
   EXPECT_EQ(::flock(probeB, LOCK_EX | LOCK_NB), 0);  // and the previous one let go
   ::close(probeB);
+}
+
+// flock as a file system without working locks gives it: interrupted a few times, or refused.
+int g_interruptions = 0;
+int InterruptedFlock(int fd, int op) {
+  if (g_interruptions > 0) {
+    --g_interruptions;
+    errno = EINTR;
+    return -1;
+  }
+  return ::flock(fd, op);
+}
+int NoLocksFlock(int, int) {
+  errno = ENOLCK;
+  return -1;
+}
+
+class DirectoryLockFallback : public StorageTest {
+ protected:
+  void TearDown() override {
+    Storage::SetFlockForTest(nullptr);
+    // Hand any lock file back: the next directory locked by flock lets it go.
+    std::filesystem::create_directory(dir / "after");
+    Storage::LockDirectory(dir / "after");
+    StorageTest::TearDown();
+  }
+  std::string LockFile(const std::string& d) const { return d + "/" + Storage::kLockFileName; }
+};
+
+TEST_F(DirectoryLockFallback, AnInterruptedFlockIsTriedAgain) {
+  std::filesystem::create_directory(dir / "a");
+  g_interruptions = 3;
+  Storage::SetFlockForTest(&InterruptedFlock);
+  EXPECT_EQ(Storage::LockDirectory(dir / "a"), Storage::LockResult::Taken);
+  const int probe = ::open((dir / "a").c_str(), O_RDONLY | O_DIRECTORY);
+  EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0) << "the retried flock was not taken";
+  ::close(probe);
+  EXPECT_FALSE(std::filesystem::exists(LockFile(dir / "a")));
+}
+
+// Where flock is refused (ENOLCK on NFS), a lock file holding the owner's process id stands in:
+// a live owner's is respected, a gone one's is taken over.
+TEST_F(DirectoryLockFallback, WithoutFlockALockFileWithTheOwnersProcessIdStandsIn) {
+  Storage::SetFlockForTest(&NoLocksFlock);
+  std::filesystem::create_directory(dir / "a");
+  EXPECT_EQ(Storage::LockDirectory(dir / "a"), Storage::LockResult::Taken);
+  EXPECT_EQ(ReadBytes(LockFile(dir / "a")), std::to_string(::getpid()) + "\n");
+  EXPECT_EQ(Storage::LockDirectory(dir / "a"), Storage::LockResult::Taken);  // still ours
+
+  // Another live process's lock file (its parent here, alive while this test runs).
+  std::filesystem::create_directory(dir / "b");
+  WriteBytes(LockFile(dir / "b"), std::to_string(::getppid()) + "\n");
+  EXPECT_EQ(Storage::LockDirectory(dir / "b"), Storage::LockResult::Held);
+  EXPECT_EQ(ReadBytes(LockFile(dir / "b")), std::to_string(::getppid()) + "\n");
+
+  // A process that is gone, and a file cut short before its id was written: both stale.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  for (const std::string& stale : {std::to_string(child) + "\n", std::string()}) {
+    std::filesystem::create_directory(dir / "c");
+    WriteBytes(LockFile(dir / "c"), stale);
+    EXPECT_EQ(Storage::LockDirectory(dir / "c"), Storage::LockResult::Taken) << stale;
+    EXPECT_EQ(ReadBytes(LockFile(dir / "c")), std::to_string(::getpid()) + "\n");
+    std::filesystem::remove_all(dir / "c");
+  }
+  // Moving on to another directory gives the previous lock file back.
+  EXPECT_FALSE(std::filesystem::exists(LockFile(dir / "a")));
+}
+
+TEST_F(DirectoryLockFallback, NeitherFlockNorALockFileIsAFailureNamingBoth) {
+  Storage::SetFlockForTest(&NoLocksFlock);
+  std::filesystem::create_directory(dir / "a");
+  std::filesystem::create_directory(LockFile(dir / "a"));  // in the lock file's way
+  std::string error;
+  EXPECT_EQ(Storage::LockDirectory(dir / "a", error), Storage::LockResult::Failed);
+  EXPECT_NE(error.find("flock"), std::string::npos) << error;
+  EXPECT_NE(error.find(Storage::kLockFileName), std::string::npos) << error;
 }
 
 }  // namespace

@@ -31,4 +31,16 @@ TEST(AutoplayRun, TheFirstLevelIsWonCollectedAndTheSecondStarts) {
             "{\"event\":\"level-started\",\"level\":\"1\"}\n");
 }
 
+// A tall phone screen (1440x3200): the scripted swipe follows the screen, so the peel still
+// counts and the level is won as on the default screen.
+TEST(AutoplayRun, ATallScreenIsWonToo) {
+  testutil::TempDir dir;
+  const std::string data = dir / "data";
+  ASSERT_EQ(RunGame("--headless --autoplay --seed 1 --window 1440x3200 --frames 2400 --data-dir '" +
+                    data + "'"),
+            0);
+  EXPECT_EQ(testutil::ReadBytes(data + "/player.dat"),
+            game::PlayerDataFile::Encode(game::PlayerData(1, 100)));
+}
+
 }  // namespace

@@ -53,9 +53,11 @@ TEST(HeadlessRun, FrameStatsWriteOneLinePerFrameAndASummary) {
   ASSERT_EQ(lines.size(), 92u);  // header, 90 frames, the empty rest after the last newline
   EXPECT_EQ(lines.back(), "");
   const std::vector<std::string> header = Split(lines[0], ',');
-  EXPECT_EQ(lines[0],
-            "frame,scene,input_us,fixed_us,start_us,update_us,routines_us,tweens_us,late_us,"
-            "destroy_us,load_us,draw_us,total_us,fixed_steps,allocations");
+  EXPECT_EQ(
+      lines[0],
+      "frame,scene,input_us,fixed_us,start_us,update_us,routines_us,tweens_us,late_us,"
+      "destroy_us,load_us,draw_us,total_us,fixed_steps,allocations,gpu_clear_us,gpu_background_us,"
+      "gpu_opaque_us,gpu_passes_us,gpu_blended_us,gpu_overlay_us");
   for (int f = 1; f <= 90; ++f) {
     const std::vector<std::string> cells = Split(lines[static_cast<size_t>(f)], ',');
     ASSERT_EQ(cells.size(), header.size()) << lines[static_cast<size_t>(f)];
@@ -64,7 +66,9 @@ TEST(HeadlessRun, FrameStatsWriteOneLinePerFrameAndASummary) {
     EXPECT_GE(std::stod(cells[12]), 0.0);
   }
   // The first frame starts every component of the level: it allocates, and the count shows it.
-  EXPECT_GT(std::stoul(Split(lines[1], ',').back()), 0u);
+  EXPECT_GT(std::stoul(Split(lines[1], ',')[14]), 0u);
+  // Nothing is drawn headless: the GPU columns stay empty.
+  for (size_t c = 15; c < header.size(); ++c) EXPECT_EQ(Split(lines[2], ',')[c], "") << header[c];
   const std::string summary = testutil::ReadBytes(out);
   EXPECT_NE(summary.find("frame stats: 90 frames"), std::string::npos) << summary;
   EXPECT_NE(summary.find("median"), std::string::npos) << summary;

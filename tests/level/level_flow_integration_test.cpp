@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
+#include <thread>
 
 #include "game/final/auto_waxer.h"
 #include "game/final/leg_final.h"
@@ -14,6 +19,7 @@
 #include "game/level/player_data_file.h"
 #include "game/level/save_data.h"
 #include "game/level/ui_manager.h"
+#include "game/presentation/win_panel.h"
 #include "game/scenes/registry.h"
 #include "game/shaving/auto_player.h"
 #include "game/shaving/leg.h"
@@ -54,8 +60,13 @@ class LevelSceneRun : public ::testing::Test {
   void TearDown() override { eng::Storage::SetDataDir(""); }
 
   eng::Scene& scene() { return *engine.activeScene(); }
+  // A held frame (the game waiting for a save) takes no time here; the app's loop gives the
+  // writer a moment the same way.
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(1.f / 60.f);
+    for (int i = 0; i < n; ++i) {
+      if (engine.holding()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      engine.Frame(1.f / 60.f);
+    }
   }
 
   testutil::TempDir dir;
@@ -178,6 +189,60 @@ TEST_F(LevelSceneRun, AWholeLevelIsWonCollectedAndTheNextOneStarts) {
   EXPECT_EQ(analytics.events()[1].level, "0");
   EXPECT_EQ(analytics.events()[2].name, "level-started");
   EXPECT_EQ(analytics.events()[2].level, "1");
+  EXPECT_FALSE(log.Contains("", eng::LogLevel::Error));
+}
+
+// The write hook runs in the writer's thread once a file is in place; holding it there is a disk
+// that takes its time.
+std::atomic<bool> g_holdWrites{false};
+void HoldingHook(const std::string&) {
+  while (g_holdWrites.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+struct SlowDisk {
+  SlowDisk() {
+    g_holdWrites = true;
+    eng::Storage::SetWriteHook(&HoldingHook);
+  }
+  ~SlowDisk() {
+    g_holdWrites = false;
+    SaveData::Flush();
+    eng::Storage::SetWriteHook(nullptr);
+  }
+};
+
+// However slow the disk, the game never shows a later state than the file holds: the new
+// balance and the next level wait (the frames go on, still, with "Saving..." once it runs long)
+// until the win and its coins are on disk.
+TEST_F(LevelSceneRun, TheNewBalanceAndTheNextLevelWaitUntilTheyAreOnDisk) {
+  engine.LoadScene(kLevelScene);
+  auto* gen = scene().FindObjectOfType<LevelGenerator>();
+  const eng::Ref<LevelGenerator> alive(gen);
+  std::optional<SlowDisk> slow;
+  for (int i = 0; i < 60 * 90 && alive && !slow; ++i) {
+    Frames(1);
+    if (alive && alive->confetti && alive->confetti->isPlaying()) slow.emplace();
+  }
+  ASSERT_TRUE(slow) << "the level was never won";
+  WinPanel* panel = scene().FindObjectOfType<WinPanel>(true);
+  ASSERT_NE(panel, nullptr);
+  for (int i = 0; i < 60 * 30 && !engine.holding(); ++i) Frames(1);
+  ASSERT_TRUE(engine.holding()) << "the reward was never collected, or nothing waited for it";
+  Frames(400);  // at least 0.4 s of waiting
+  EXPECT_TRUE(alive) << "the next level started before its save was on disk";
+  ASSERT_TRUE(panel->coinsText);
+  EXPECT_EQ(panel->coinsText->text, "0") << "the new balance showed before it was on disk";
+  ASSERT_TRUE(panel->savingText);
+  EXPECT_TRUE(panel->savingText->activeSelf()) << "a long wait showed nothing";
+  g_holdWrites = false;
+  for (int i = 0; i < 60 * 30 && alive; ++i) Frames(1);
+  ASSERT_FALSE(alive);
+  // The moment the next level is there, the file holds it: no Flush.
+  EXPECT_EQ(PlayerDataFile::Decode(testutil::ReadBytes(dir / "data/player.dat")),
+            PlayerData(1, 100));
+  Frames(2);
+  auto* ui = scene().FindObjectOfType<UIManager>();
+  ASSERT_NE(ui, nullptr);
+  EXPECT_EQ(ui->levelText->text, "LEVEL 1");
   EXPECT_FALSE(log.Contains("", eng::LogLevel::Error));
 }
 

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "game/final/leg_final.h"
+#include "game/level/bucket_trigger.h"
 #include "game/level/final_stage_trigger.h"
 #include "game/level/level_generator.h"
 #include "game/level/ui_manager.h"
 #include "game/presentation/reactions_manager.h"
+#include "game/presentation/sound_toggle.h"
 #include "game/scenes/level_wiring.h"
 #include "game/scenes/registry.h"
 #include "game/shaving/cream_manager.h"
@@ -26,6 +28,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/render/material_property_block.h"
+#include "platform/ui/button.h"
 #include "tests/io/temp_dir.h"
 
 namespace game {
@@ -107,6 +110,46 @@ TEST_F(LevelWiringTest, TapToPlaySwitchesTheRazorOnAndTheFinalTriggerRunsTheEndi
   EXPECT_FALSE(alive);
   EXPECT_EQ(legFinal->animator->speed, 1.f);
   EXPECT_FALSE(log.Contains("", eng::LogLevel::Error));
+}
+
+// A piece laid with its parts switched off (to be switched on later) is wired all the same: its
+// leg's and its bucket's passes reach the generator.
+TEST_F(LevelWiringTest, PartsWiredWhileSwitchedOffStillReportTheirPass) {
+  for (int kind = 0; kind < 2; ++kind) {
+    SCOPED_TRACE(kind == 0 ? "leg" : "bucket");
+    eng::GameObject* piece = scene().CreateObject("Late");
+    eng::GameObject* part = scene().CreateObject("Part");
+    part->transform().SetParent(&piece->transform(), false);
+    part->SetActive(false);
+    eng::Event<eng::GameObject*>* passed = nullptr;
+    if (kind == 0)
+      passed = &part->AddComponent<Leg>()->Passed;
+    else
+      passed = &part->AddComponent<BucketTrigger>()->Passed;
+    WirePiece(*piece, {gen, razor, reactions});
+    const int before = gen->count;
+    const eng::Ref<eng::GameObject> alive(piece);
+    passed->Raise(piece);
+    EXPECT_EQ(gen->count, before + 1) << "the generator lays the next piece";
+    engine.Step(1);
+    EXPECT_FALSE(alive) << "and removes the passed one";
+  }
+}
+
+// Tapping to play hides the start screen's sound and music buttons, as built by the level scene.
+TEST_F(LevelWiringTest, TapToPlayHidesTheSoundButtons) {
+  std::vector<SoundToggle*> toggles = scene().FindObjectsOfType<SoundToggle>();
+  ASSERT_EQ(toggles.size(), 2u);
+  for (SoundToggle* t : toggles) {
+    EXPECT_TRUE(t->GetComponent<eng::Button>()->interactable);
+    EXPECT_GT(t->transform().localScale().x, 0.f);
+  }
+  ui->PlayGame();
+  engine.Step(40);
+  for (SoundToggle* t : toggles) {
+    EXPECT_FALSE(t->GetComponent<eng::Button>()->interactable);
+    EXPECT_EQ(t->transform().localScale().x, 0.f);
+  }
 }
 
 // A listener that is gone is skipped: the judgement of a field whose reactions were destroyed

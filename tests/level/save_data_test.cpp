@@ -4,11 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/level/player_data_file.h"
@@ -16,6 +18,7 @@
 #include "game/scenes/registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/io/file_writer.h"
 #include "platform/io/input_system.h"
 #include "platform/io/scripted_input.h"
 #include "platform/io/storage.h"
@@ -293,6 +296,31 @@ TEST_F(SaveDataTest, AFileThatCannotBeReadIsLeftAloneAndNotWrittenOver) {
   EXPECT_EQ(testutil::Listing(dir.path()), (std::vector<std::string>{"player.dat"}));
 }
 
+int NoLocksFlock(int, int) {
+  errno = ENOLCK;
+  return -1;
+}
+
+// A directory that cannot be locked at all (flock refused, the lock file's place taken) is not
+// taken for a free one: the progress is read and played, never written, and that is said once.
+TEST_F(SaveDataTest, ADirectoryThatCannotBeLockedIsPlayedWithoutSavingSaidOnce) {
+  const std::string mine = PlayerDataFile::Encode(PlayerData(15, 300));
+  WriteBytes(file(), mine);
+  std::filesystem::create_directory(dir / eng::Storage::kLockFileName);
+  eng::Storage::SetFlockForTest(&NoLocksFlock);
+  Launch();
+  eng::Storage::SetFlockForTest(nullptr);
+  EXPECT_EQ(SaveData::data(), PlayerData(15, 300));
+  SaveData::data().CompleteDay();
+  SaveData::data().AddCoins(100);
+  SaveData::Reset();
+  EXPECT_EQ(Saved(), mine);
+  EXPECT_EQ(log.Count("playing without saving"), 1);
+  int problems = 0;
+  for (const eng::LogLine& line : log.lines()) problems += line.level != LogLevel::Info;
+  EXPECT_EQ(problems, 1) << "one line says it, not one per save";
+}
+
 // Another running game holds the data directory: this one reads the progress and plays, but
 // never writes it, nor moves a file of the other's aside.
 TEST_F(SaveDataTest, WhileAnotherGameHoldsTheDirectoryProgressIsReadButNotSaved) {
@@ -345,6 +373,24 @@ TEST_F(SaveDataTest, ABurstOfSavesEndsWithTheLastRecordOnDisk) {
   SaveData::data().AddCoins(1);
   engine.reset();
   EXPECT_EQ(PlayerDataFile::Decode(ReadBytes(file())), PlayerData(10, 501));
+}
+
+// Holds the writer's thread after it wrote a file named "slow", so that a write queued behind
+// it is still pending.
+void HoldAfterSlowFile(const std::string& path) {
+  if (path.ends_with("/slow")) std::this_thread::sleep_for(std::chrono::milliseconds(400));
+}
+
+// A save still on its way when the store loads (queued by a store of an earlier engine, or
+// anyone else) is what the load reads, never the file as it was before.
+TEST_F(SaveDataTest, ALoadWaitsForASaveStillPending) {
+  eng::Storage::SetWriteHook(HoldAfterSlowFile);
+  eng::FileWriter::Shared().Write(dir / "slow", "x");
+  eng::FileWriter::Shared().Write(file(), PlayerDataFile::Encode(PlayerData(7, 70)));
+  Launch();
+  eng::Storage::SetWriteHook(nullptr);
+  EXPECT_EQ(SaveData::data(), PlayerData(7, 70));
+  EXPECT_EQ(OnDisk(), PlayerData(7, 70));
 }
 
 // The process exits right after a save, with no flush of its own: the save is on disk.

@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/routine/routine.h"
 #include "tests/physics/physics_fixture.h"
+#include "tests/support/expect_assert.h"
 
 namespace eng::test {
 namespace {
@@ -192,13 +193,19 @@ TEST_F(ContactTest, SwitchedOffLayerPairNeitherCollidesNorReports) {
 }
 
 TEST_F(ContactTest, LayerMatrixRejectsLayersOutOfRange) {
-  LogCapture log;
   uint32_t version = Physics::layerMatrixVersion();
-  Physics::IgnoreLayerCollision(3, 32, true);
-  Physics::IgnoreLayerCollision(-1, 3, true);
-  EXPECT_EQ(log.Count("layers must be 0..31"), 2);
+  EXPECT_ENG_ASSERT(Physics::IgnoreLayerCollision(3, 32, true), "layers must be 0..31 .got 3, 32");
+  EXPECT_ENG_ASSERT(Physics::IgnoreLayerCollision(-1, 3, true), "layers must be 0..31 .got -1, 3");
   EXPECT_EQ(Physics::layerMatrixVersion(), version);
   EXPECT_EQ(Physics::GetLayerCollisionMask(3), Physics::kAllLayers);
+}
+
+TEST_F(ContactTest, ACapsuleAxisOutOfRangeIsACallerMistake) {
+  auto* c = Object("capsule", Vec3(0))->AddComponent<CapsuleCollider>();
+  c->SetDirection(0);
+  EXPECT_ENG_ASSERT(c->SetDirection(3), "direction must be 0, 1 or 2 .got 3");
+  EXPECT_ENG_ASSERT(c->SetDirection(-1), "direction must be 0, 1 or 2 .got -1");
+  EXPECT_EQ(c->direction(), 0);
 }
 
 TEST_F(ContactTest, LayerSetAfterJoiningIsTheOneThatCounts) {

@@ -240,6 +240,84 @@ TEST_P(CreamPassTest, FieldDataIsFreedWhenUnusedAndTheDrawingSurvivesANewContext
   EXPECT_TRUE(IsCream(again.At(camera->WorldToScreenPoint(centers[1]))));
 }
 
+// The foam is marched at half size, but a card in front of it cuts it as sharply as the scene
+// draws the card: the pixel just inside the card's edge is the card's own red, the one just
+// outside is foam (a plain stretch of the half-size foam would smear both).
+TEST_P(CreamPassTest, AnEdgeInFrontOfTheFoamStaysAsSharpAsTheScene) {
+  const Vec3 eye = camera->transform().position();
+  const Vec3 toMiddle = glm::normalize(centers[1] - eye);
+  const Vec3 cardAt = eye + toMiddle * 2.5f + Vec3(-0.5f, 0, 0);
+  Scene& s = *engine->activeScene();
+  GameObject* card = s.CreateObject("card");
+  card->transform().SetPosition(cardAt);
+  card->transform().SetRotation(LookRotation(toMiddle));
+  card->AddComponent<MeshFilter>(Primitives::Quad(Vec2(1.f, 1.f)));
+  card->AddComponent<MeshRenderer>(Material::Create(ShaderKind::Unlit, "card", Color(1, 0, 0, 1)));
+  Image img = Capture("edge");
+  // The card's right edge crosses the foam; find it on the row through the middle ball.
+  const int row = static_cast<int>(camera->WorldToScreenPoint(centers[1]).y);
+  const int from = static_cast<int>(camera->WorldToScreenPoint(centers[0]).x);
+  int edge = -1;
+  for (int x = from; x < img.w - 1 && edge < 0; ++x)
+    if (img.At(x, row) == glm::ivec3(255, 0, 0) && img.At(x + 1, row) != glm::ivec3(255, 0, 0))
+      edge = x;
+  ASSERT_GE(edge, 0) << "no card edge on row " << row;
+  int sharp = 0, rows = 0;
+  for (int y = row - 20; y <= row + 20; ++y) {
+    // The edge leans a little in perspective: found again on each row.
+    int e = -1;
+    for (int x = edge - 6; x <= edge + 6; ++x)
+      if (img.At(x, y) == glm::ivec3(255, 0, 0) && img.At(x + 1, y) != glm::ivec3(255, 0, 0)) e = x;
+    if (e < 0) continue;
+    ++rows;
+    if (IsCream(img.At(e + 1, y)) && IsCream(img.At(e + 2, y))) ++sharp;
+  }
+  EXPECT_GT(rows, 30);
+  EXPECT_EQ(sharp, rows);
+}
+
+// The debug counts: a counted frame adds what its march did (some rays find the foam, some not),
+// and counting leaves the picture as it was.
+TEST_P(CreamPassTest, CountingAddsTheMarchsWorkAndLeavesThePictureAlone) {
+  Image plain = Capture("uncounted");
+  pass->SetCounting(true);
+  Image counted = Capture("counted");
+  const CreamPass::Counts c = pass->counts();
+  if (GetParam() && c.frames == 0) GTEST_SKIP() << "this GL ES context cannot add floats";
+  EXPECT_EQ(c.frames, 1);
+  EXPECT_GT(c.visible, 1000);
+  EXPECT_GT(c.invocations, c.visible);
+  EXPECT_GT(c.steps, c.invocations);
+  EXPECT_GT(c.ballTests, c.steps);
+  EXPECT_GT(c.visibleShare(), 0.15);  // a wide blend distance: reaches well past the foam
+  EXPECT_GT(c.Operations(), 0.0);
+  EXPECT_EQ(plain.rgb, counted.rgb);
+  // Off again: no more frames counted; the sums stay until reset.
+  pass->SetCounting(false);
+  Capture("after");
+  EXPECT_EQ(pass->counts().frames, 1);
+  pass->ResetCounts();
+  EXPECT_EQ(pass->counts().invocations, 0);
+}
+
+// Under a smaller pixel budget the scene (foam and all) is drawn smaller and scaled up: the
+// picture still has the window's size, with the foam and the slab where they were.
+TEST_P(CreamPassTest, ASmallerBudgetDrawsTheSameSceneScaledUp) {
+  auto& rs = engine->System<RenderSystem>();
+  rs.SetScenePixelBudget(540 * 960 / 4);
+  Image img = Capture("budget");
+  EXPECT_EQ(rs.sceneSize().width, 270);
+  EXPECT_EQ(rs.sceneSize().height, 480);
+  ASSERT_EQ(img.w, 540);
+  ASSERT_EQ(img.h, 960);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_TRUE(IsCream(img.At(camera->WorldToScreenPoint(centers[i])))) << "ball " << i;
+  EXPECT_FALSE(IsCream(img.At(camera->WorldToScreenPoint(centers[4]))));
+  glm::ivec3 slab = img.At(camera->WorldToScreenPoint(Vec3(-1.5f, -0.65f, 2.f)));
+  EXPECT_GT(slab.x, slab.y + 50);
+  EXPECT_TRUE(IsBackground(img.At(2, 957)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, CreamPassTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "GLES3" : "GL33"; });
 

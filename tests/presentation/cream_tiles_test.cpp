@@ -73,36 +73,72 @@ TEST_F(CreamTilesTest, OnlyLiveBallsWithinTheCountAreKept) {
   EXPECT_EQ(t.balls.size(), 2u);
 }
 
-TEST_F(CreamTilesTest, EachBallIsListedInExactlyTheTilesItsReachCovers) {
+// Rays through the pixels of every tile, tested against each ball's reach by hand: a tile one of
+// whose rays meets a reach lists that ball (nothing is missed), and a ball is listed in fewer
+// tiles than its screen rectangle holds (the corners its round reach cannot reach are left out).
+// The proxies cover every pixel whose ray comes within the surface's reach of a ball, and stay
+// inside their tiles.
+TEST_F(CreamTilesTest, EachBallIsListedInTheTilesWhoseRaysMeetItsReach) {
   pos[0] = Vec4(0, 0, 5, 0);
   size[0] = 0.5f;
   pos[1] = Vec4(1.2f, -2, 8, 0);
   size[1] = 0.3f;
-  t.Build(Vec3(0), pos, size, 2, 0.05f, vp, 540, 960);
+  pos[2] = Vec4(-0.3f, 0.2f, 1.2f, 0);  // near the eye: a large disc
+  size[2] = 0.6f;
+  const float k = 0.05f;
+  t.Build(Vec3(0), pos, size, 3, k, vp, 540, 960);
   EXPECT_EQ(t.tilesX, 34);  // 540 / 16 rounded up
   EXPECT_EQ(t.tilesY, 60);
-  for (int b = 0; b < 2; ++b) {
-    auto tiles = TilesOf(b);
+  const Mat4 inv = glm::inverse(vp);
+  // Whether the ray through a pixel passes within `blend` of the blend distance of ball b.
+  auto meets = [&](float px, float py, int b, float blend) {
+    Vec4 f = inv * Vec4(px / 540.f * 2.f - 1.f, py / 960.f * 2.f - 1.f, 1.f, 1.f);
+    Vec3 d = glm::normalize(Vec3(f) / f.w);  // from the eye at the origin
+    Vec3 c = Vec3(t.balls[b]);
+    float along = glm::dot(c, d), reach = t.balls[b].w + blend * k;
+    return along > 0.f && glm::length(c - d * along) <= reach;
+  };
+  auto inProxy = [&](float px, float py) {
+    for (const Vec4& r : t.proxies)
+      if (px >= r.x && px <= r.z && py >= r.y && py <= r.w) return true;
+    return false;
+  };
+  for (int b = 0; b < 3; ++b) {
+    const auto tiles = TilesOf(b);
     ASSERT_FALSE(tiles.empty());
-    // The tile under the ball's centre is among them, and they form one rectangle.
-    Vec4 clip = vp * Vec4(Vec3(t.balls[b]), 1.f);
-    glm::ivec2 centre(static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * 540.f) / 16,
-                      static_cast<int>((clip.y / clip.w * 0.5f + 0.5f) * 960.f) / 16);
-    EXPECT_NE(std::find(tiles.begin(), tiles.end(), centre), tiles.end());
     glm::ivec2 lo = tiles.front(), hi = tiles.front();
     for (auto v : tiles) lo = glm::min(lo, v), hi = glm::max(hi, v);
-    EXPECT_EQ(tiles.size(), static_cast<size_t>((hi.x - lo.x + 1) * (hi.y - lo.y + 1)));
-    // Every pixel the reach's silhouette covers lies inside that rectangle: check a ring of
-    // points on the reach sphere facing the camera.
-    float reach = t.balls[b].w + 0.05f;
-    for (int k = 0; k < 16; ++k) {
-      float a = 6.2831853f * static_cast<float>(k) / 16.f;
-      Vec3 p = Vec3(t.balls[b]) + Vec3(std::cos(a), std::sin(a), 0) * reach;
-      Vec4 c = vp * Vec4(p, 1.f);
-      glm::ivec2 tile(static_cast<int>((c.x / c.w * 0.5f + 0.5f) * 540.f) / 16,
-                      static_cast<int>((c.y / c.w * 0.5f + 0.5f) * 960.f) / 16);
-      EXPECT_TRUE(tile.x >= lo.x && tile.x <= hi.x && tile.y >= lo.y && tile.y <= hi.y);
+    if (b == 2) {
+      EXPECT_LT(tiles.size(), static_cast<size_t>((hi.x - lo.x + 1) * (hi.y - lo.y + 1)));
     }
+    int missed = 0, uncovered = 0, hits = 0;
+    for (int y = 0; y < t.tilesY; ++y)
+      for (int x = 0; x < t.tilesX; ++x) {
+        const bool listed = std::find(tiles.begin(), tiles.end(), glm::ivec2(x, y)) != tiles.end();
+        for (int sy = 0; sy < 4; ++sy)
+          for (int sx = 0; sx < 4; ++sx) {
+            const float px = static_cast<float>(x * 16 + sx * 5) + 0.5f;
+            const float py = static_cast<float>(y * 16 + sy * 5) + 0.5f;
+            if (px >= 540.f) continue;
+            if (meets(px, py, b, CreamTiles::kSurfaceReach) && !inProxy(px, py)) ++uncovered;
+            if (!meets(px, py, b, 1.f)) continue;
+            ++hits;
+            if (!listed) ++missed;
+          }
+      }
+    EXPECT_GT(hits, 0) << "ball " << b;
+    EXPECT_EQ(missed, 0) << "ball " << b;
+    EXPECT_EQ(uncovered, 0) << "ball " << b;
+  }
+  ASSERT_EQ(t.proxies.size(), t.proxyTiles.size());
+  for (size_t i = 0; i < t.proxies.size(); ++i) {
+    const int tx = t.proxyTiles[i] % t.tilesX, ty = t.proxyTiles[i] / t.tilesX;
+    const Vec4 r = t.proxies[i];
+    EXPECT_GE(r.x, static_cast<float>(tx * 16));
+    EXPECT_LE(r.z, static_cast<float>(tx * 16 + 16));
+    EXPECT_GE(r.y, static_cast<float>(ty * 16));
+    EXPECT_LE(r.w, static_cast<float>(ty * 16 + 16));
+    EXPECT_GT(t.header[static_cast<size_t>(t.proxyTiles[i]) * 2 + 1], 0.f);
   }
   EXPECT_GE(t.maxPerTile, 1);
 }

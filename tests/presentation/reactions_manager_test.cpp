@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "game/presentation/fog_controller.h"
+#include "game/presentation/look_shaders.h"
 #include "game/presentation/reactions_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -32,8 +33,8 @@ class ReactionsTest : public ::testing::Test {
   void SetUp() override {
     engine.SetScene(std::make_unique<eng::Scene>("reactions"));
     eng::Scene& s = *engine.activeScene();
-    fogSimple = eng::Material::Create(eng::ShaderKind::Fog, "FogSimple");
-    fogRainbow = eng::Material::Create(eng::ShaderKind::FogRainbow, "FogRainbow");
+    fogSimple = eng::Material::Create(game::FogKind(), "FogSimple");
+    fogRainbow = eng::Material::Create(game::FogRainbowKind(), "FogRainbow");
     // Left over from an earlier level that ended in the rainbow state.
     fogSimple->SetColor("_FogColor", kBg);
     fogRainbow->SetColor("_FogColor", kRainbowShown);

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/presentation/sound_toggle.h"
 #include "platform/core/engine.h"
@@ -119,6 +121,31 @@ TEST_F(SoundSwitches, CuesAreHeardUntilTheSoundIsSwitchedOffAndTheMusicPlaysOn) 
   at = audio->capturedSamples();
   Frames(50);
   EXPECT_GT(Rms(at), 0.01) << "the music goes on";
+}
+
+// A hair tick played again and again steps through its five pitches, then starts over: a
+// higher pitch plays the same tick faster, so each of five ticks in a row lasts a different
+// time, and the sixth as long as the first.
+TEST_F(SoundSwitches, RepeatedHairTicksStepThroughTheirPitches) {
+  board->SetMusicOn(false);
+  Frames(2);
+  std::vector<int> lengths;  // samples from the start to the last one above a small level
+  for (int i = 0; i < 6; ++i) {
+    const size_t at = static_cast<size_t>(audio->capturedSamples());
+    SoundBoard::PlayVaried(Cue::HairTick);
+    Frames(25);  // the tick and a silence after it
+    const auto& s = audio->captured();
+    int last = -1;
+    for (size_t k = at; k < s.size(); ++k)
+      if (std::abs(s[k]) > 300) last = static_cast<int>(k - at);
+    lengths.push_back(last);
+  }
+  for (int n : lengths) EXPECT_GT(n, 40) << "heard";
+  for (int i = 0; i < 5; ++i)
+    for (int j = i + 1; j < 5; ++j)
+      EXPECT_GT(std::abs(lengths[i] - lengths[j]), lengths[0] / 50)
+          << "ticks " << i << " and " << j << " last " << lengths[i] << " and " << lengths[j];
+  EXPECT_NEAR(lengths[5], lengths[0], lengths[0] / 100 + 1);
 }
 
 TEST_F(SoundSwitches, TheStartScreenButtonsSwitchAndShowTheirState) {

@@ -118,6 +118,39 @@ TEST_F(CameraTest, ScreenPointToRayPassesThroughThePixel) {
   EXPECT_LT(glm::length(toTarget - along), 1e-3f);
 }
 
+// On a screen wider than wideAspect the view is as wide as at that aspect, narrowed round
+// wideFocus: with the focus at the bottom, the bottom edge of the full view stays the bottom edge;
+// rays through pixels still pass through what is drawn there. Narrower screens are untouched.
+TEST_F(CameraTest, AWideScreenNarrowsTheViewRoundItsFocus) {
+  cam->wideAspect = 1.f;
+  Screen::SetSize(1920, 1080);  // aspect 16/9: the view narrows 16/9 times
+  const struct {
+    float focus;
+    Vec3 point;     // camera at the origin looking down +Z
+    Vec3 viewport;  // where it lands (x, y)
+  } cases[] = {
+      {0.5f, Vec3(1.f, 0.f, 1.f), Vec3(1.f, 0.5f, 1.f)},  // as wide as a square screen
+      {0.5f, Vec3(0.f, 0.f, 1.f), Vec3(0.5f, 0.5f, 1.f)},
+      {0.f, Vec3(0.f, -1.f, 1.f), Vec3(0.5f, 0.f, 1.f)},  // the full view's bottom stays
+      {1.f, Vec3(0.f, 1.f, 1.f), Vec3(0.5f, 1.f, 1.f)},   // its top stays
+      {0.f, Vec3(1.f, -1.f, 2.f), Vec3(0.75f, 0.5f - 0.5f / 9.f, 2.f)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.focus);
+    cam->wideFocus = c.focus;
+    ExpectNear(cam->WorldToViewportPoint(c.point), c.viewport);
+    const Ray ray = cam->ViewportPointToRay(Vec3(0.3f, 0.2f, 0.f));
+    const Vec3 p = ray.origin + ray.direction * 5.f;
+    const Vec3 back = cam->WorldToViewportPoint(p);
+    EXPECT_NEAR(back.x, 0.3f, 1e-4f);
+    EXPECT_NEAR(back.y, 0.2f, 1e-4f);
+  }
+  EXPECT_NEAR(cam->verticalFieldOfView(), 2.f * std::atan(9.f / 16.f) * kRad2Deg, 1e-3f);
+  Screen::SetSize(1080, 1080);
+  EXPECT_FLOAT_EQ(cam->verticalFieldOfView(), 90.f);
+  EXPECT_FLOAT_EQ(cam->verticalShift(), 0.f);
+}
+
 TEST_F(CameraTest, FrustumKeepsBoxesTouchingTheViewAndDropsOnlyThoseWhollyOutside) {
   // At the origin looking down +z with a 90° vertical view on a 540 x 960 screen: at depth d the
   // view reaches ±d up and down and ±0.5625 d sideways.
@@ -139,6 +172,18 @@ TEST_F(CameraTest, FrustumKeepsBoxesTouchingTheViewAndDropsOnlyThoseWhollyOutsid
       {"beyond the far plane", Bounds{Vec3(0, 0, far + 2), Vec3(1.f)}, false},
       {"flat, in view", Bounds{Vec3(0, 0, 5), Vec3(0.f)}, true},
       {"not a box at all", Bounds{Vec3(std::nanf("")), Vec3(1.f)}, true},
+      // Long thin boxes: each plane must use the extent along its own normal.
+      {"a pole reaching down in from the top", Bounds{Vec3(0, 7, 5), Vec3(0.01f, 2.2f, 0.01f)},
+       true},
+      {"a pole across, above the top", Bounds{Vec3(0, 7, 5), Vec3(2.2f, 0.01f, 0.01f)}, false},
+      {"a rod along the view, above the top", Bounds{Vec3(0, 7, 5), Vec3(0.01f, 0.01f, 1.f)},
+       false},
+      {"a beam reaching in from the side", Bounds{Vec3(4, 0, 5), Vec3(1.3f, 0.01f, 0.01f)}, true},
+      {"a pole upright, past the side", Bounds{Vec3(4, 0, 5), Vec3(0.01f, 1.3f, 0.01f)}, false},
+      {"a rod reaching back in from beyond the far plane",
+       Bounds{Vec3(0, 0, far + 2), Vec3(0.01f, 0.01f, 2.5f)}, true},
+      {"a wide card beyond the far plane", Bounds{Vec3(0, 0, far + 2), Vec3(2.5f, 2.5f, 0.01f)},
+       false},
   };
   for (const Case& c : cases) EXPECT_EQ(f.Intersects(c.box), c.visible) << c.what;
 }

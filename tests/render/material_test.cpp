@@ -18,7 +18,7 @@ class MaterialTest : public ::testing::Test {
 };
 
 TEST_F(MaterialTest, ColourOfASharedMaterialIsSeenByEveryRenderer) {
-  auto fog = Material::Create(ShaderKind::Fog, "fog");
+  auto fog = Material::Create(ShaderKind::Water, "fog");
   MeshRenderer* a = NewRenderer("a");
   MeshRenderer* b = NewRenderer("b");
   a->SetSharedMaterial(fog);

@@ -5,6 +5,7 @@
 #include "platform/render/mesh.h"
 #include "platform/render/primitives.h"
 #include "platform/render/skinned_mesh_renderer.h"
+#include "tests/support/expect_assert.h"
 
 namespace eng {
 namespace {
@@ -72,14 +73,18 @@ TEST(MeshData, BoundsFollowVerticesAndBadTrianglesAreRefused) {
   ExpectNear(m.bounds().max(), Vec3(3, 1, 2));
   const uint32_t good[] = {0, 1, 2};
   m.SetTriangles(good);
+  // Bad lists are the caller's mistake: ENG_ASSERT, and in release the old list stays.
   struct Case {
     std::vector<uint32_t> indices;
+    int subMesh;
+    const char* message;
   };
-  for (const Case& c : {Case{{0, 1, 3}}, Case{{0, 1}}}) {
-    LogCapture log;
-    m.SetTriangles(c.indices);
-    EXPECT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(m.triangles(), std::vector<uint32_t>(good, good + 3));  // the old list stays
+  for (const Case& c : {Case{{0, 1, 3}, 0, "triangle index out of range of the vertices"},
+                        Case{{0, 1}, 0, "triangle index count is not a multiple of 3"},
+                        Case{{0, 1, 2}, -1, "negative sub-mesh index"}}) {
+    EXPECT_ENG_ASSERT(m.SetTriangles(c.indices, c.subMesh), c.message);
+    EXPECT_EQ(m.triangles(), std::vector<uint32_t>(good, good + 3));
+    EXPECT_EQ(m.subMeshCount(), 1);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/screen.h"
+#include "platform/render/blob_shadow.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/mesh_renderer.h"
@@ -25,6 +26,7 @@
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/render/window.h"
 #include "tests/render/gl_frame_test.h"
+#include "tests/support/expect_assert.h"
 
 namespace eng {
 namespace {
@@ -200,6 +202,60 @@ TEST_P(RenderTest, SharedSmallMeshesDrawAsOneBatchAndOutOfViewObjectsAreLeftOut)
   EXPECT_TRUE(IsBackground(gone.At(edge)));
 }
 
+// Boxes of two materials laid alternately still draw as one batch per material; pieces of a
+// mesh's sub-meshes batch by sub-mesh, each run drawing its own triangles.
+TEST_P(RenderTest, BatchesGroupByMaterialAndBySubMesh) {
+  ball->gameObject().SetActive(false);
+  Scene& s = *engine->activeScene();
+  auto& rs = engine->System<RenderSystem>();
+  auto cube = Primitives::Box(Vec3(0.08f));
+  auto red = Material::Create(ShaderKind::Unlit, "red", Color(1, 0, 0, 1));
+  auto blue = Material::Create(ShaderKind::Unlit, "blue", Color(0, 0, 1, 1));
+  std::vector<GameObject*> row;
+  for (int i = 0; i < 12; ++i) {
+    GameObject* g = s.CreateObject("box");
+    g->transform().SetPosition(Vec3(-0.66f + 0.12f * static_cast<float>(i), 0.9f, 0.f));
+    g->AddComponent<MeshFilter>(cube);
+    g->AddComponent<MeshRenderer>(i % 2 ? blue : red);
+    row.push_back(g);
+  }
+  Image alternate = Capture("alternate");
+  EXPECT_EQ(rs.frameStats().drawCalls, 3);  // the slab and one batch per material
+  for (size_t i = 0; i < row.size(); ++i)
+    EXPECT_EQ(alternate.At(camera->WorldToScreenPoint(row[i]->transform().position())),
+              i % 2 ? glm::ivec3(0, 0, 255) : glm::ivec3(255, 0, 0))
+        << "box " << i;
+  for (GameObject* g : row) g->SetActive(false);
+
+  // A box whose faces are split over two sub-meshes, both drawn with the same material.
+  auto split = Primitives::Box(Vec3(0.3f));
+  const std::vector<uint32_t> all = split->triangles(0);
+  split->SetTriangles(std::span<const uint32_t>(all.data(), 18), 0);
+  split->SetTriangles(std::span<const uint32_t>(all.data() + 18, all.size() - 18), 1);
+  auto lit = Material::Create(ShaderKind::Lit, "green", Color(0.2f, 0.8f, 0.3f, 1));
+  std::vector<MeshRenderer*> pieces;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* g = s.CreateObject("split");
+    g->transform().SetPosition(Vec3(-0.5f + 0.5f * static_cast<float>(i), 0.6f, 0.f));
+    g->transform().SetRotation(Euler(30.f, 40.f, 0.f));
+    g->AddComponent<MeshFilter>(split);
+    pieces.push_back(g->AddComponent<MeshRenderer>(lit));
+    pieces.back()->SetMaterials({lit, lit});
+  }
+  Image batched = Capture("split_batched");
+  EXPECT_EQ(rs.frameStats().drawCalls, 3);  // the slab and one batch per sub-mesh
+  // One by one (a property block each) draws the same picture.
+  MaterialPropertyBlock block;
+  block.SetColor(Shader::PropertyToID("_Color"), Color(0.2f, 0.8f, 0.3f, 1));
+  for (MeshRenderer* r : pieces) r->SetPropertyBlock(block);
+  Image single = Capture("split_single");
+  EXPECT_EQ(rs.frameStats().drawCalls, 7);
+  int differ = 0;
+  for (size_t i = 0; i < single.rgb.size(); ++i)
+    differ += std::abs(static_cast<int>(single.rgb[i]) - static_cast<int>(batched.rgb[i])) > 2;
+  EXPECT_LT(differ, 20);
+}
+
 // Triangles left over from before the vertices shrank are not handed to the GL (it would read
 // past the buffer); the rest of the frame draws.
 TEST_P(RenderTest, StaleTrianglesAreRefusedNotDrawn) {
@@ -210,10 +266,13 @@ TEST_P(RenderTest, StaleTrianglesAreRefusedNotDrawn) {
   g->AddComponent<MeshRenderer>(Material::Create(ShaderKind::Unlit, "u", Color(0, 1, 0, 1)));
   const Vec3 few[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   mesh->SetVertices(few);
-  LogCapture errors;
-  Image img = Capture("shrunk");
-  EXPECT_TRUE(errors.Contains("not drawn", LogLevel::Error));
+  // Triangles left past the vertices are the caller's mistake: ENG_ASSERT; in release the
+  // sub-mesh is not drawn.
+  Image img;
+  EXPECT_ENG_ASSERT(img = Capture("shrunk"), "triangles index past the vertices; not drawn");
+#ifdef NDEBUG
   EXPECT_TRUE(IsWhite(img.At(camera->WorldToScreenPoint(Vec3(0.f)))));
+#endif
 }
 
 // A kind registered by a test: flat uTint for the pass to set, or half of "_Color" when the
@@ -321,6 +380,98 @@ TEST_P(RenderTest, ARegisteredPassDrawsItsKindAndTheRendererDrawsOtherRegistered
   EXPECT_EQ(passLog.released, 0);
   engine.reset();
   EXPECT_EQ(passLog.released, 1);
+}
+
+// A background pass: draws each claimed renderer's mesh in flat cyan, as it finds the state (depth
+// test and writes on).
+ShaderKind SkyKind() {
+  static const ShaderKind k =
+      *RegisterShaderKind({"TestSky", "",
+                           "layout(location = 0) out vec4 fragColor;\n"
+                           "void main() { fragColor = vec4(0.0, 1.0, 1.0, 1.0); }\n"});
+  return k;
+}
+class SkyPass : public RenderPass {
+ public:
+  std::span<const ShaderKind> kinds() const override { return {&kind_, 1}; }
+  Stage stage() const override { return Stage::Background; }
+  void Draw(const RenderPassContext& ctx, std::span<const RenderPassItem> items) override {
+    for (const RenderPassItem& it : items) {
+      const GLuint program = ctx.UseProgram(kind_);
+      const Mat4 model = it.renderer->transform().localToWorldMatrix();
+      glUniformMatrix4fv(glGetUniformLocation(program, "uModel"), 1, GL_FALSE, &model[0][0]);
+      ctx.DrawMesh(*static_cast<MeshRenderer*>(it.renderer)->mesh());
+    }
+  }
+
+ private:
+  ShaderKind kind_ = SkyKind();
+};
+
+// A background pass draws before every opaque surface and under all of them, even where its own
+// geometry stands nearer the camera: here a sky quad right in front of the ball.
+TEST_P(RenderTest, ABackgroundPassDrawsUnderTheWholeScene) {
+  Scene& s = *engine->activeScene();
+  ASSERT_NE(engine->System<RenderSystem>().AddPass(std::make_unique<SkyPass>()), nullptr);
+  GameObject* sky = s.CreateObject("sky");
+  sky->transform().SetPosition(Vec3(0, 0.6f, -1.2f));  // between the camera and the ball
+  sky->transform().SetRotation(camera->transform().rotation());
+  sky->AddComponent<MeshFilter>(Primitives::Quad(Vec2(3.f, 3.f)));
+  sky->AddComponent<MeshRenderer>(Material::Create(SkyKind(), "sky"));
+
+  Image img = Capture("background");
+  EXPECT_TRUE(IsWhite(img.At(camera->WorldToScreenPoint(Vec3(0.f)))));  // the ball, over it
+  // Where the scene has nothing the sky shows instead of the clear colour.
+  const Vec3 beside = camera->WorldToScreenPoint(Vec3(0, 0.6f, -1.2f) + Vec3(0.9f, 0.9f, 0.f));
+  EXPECT_EQ(img.At(beside), glm::ivec3(0, 255, 255));
+}
+
+// Closed meshes lose their back faces, open ones draw from both sides: the camera inside a closed
+// box still sees the scene, and a quad turned away from the camera still shows.
+TEST_P(RenderTest, ClosedMeshesShowOnlyTheirOutsideAndOpenOnesBothSides) {
+  Scene& s = *engine->activeScene();
+  GameObject* room = s.CreateObject("room");
+  room->transform().SetPosition(camera->transform().position());
+  room->AddComponent<MeshFilter>(Primitives::Box(Vec3(2.f, 2.f, 2.f)));
+  room->AddComponent<MeshRenderer>(Material::Create(ShaderKind::Unlit, "green", Color(0, 1, 0, 1)));
+  GameObject* card = s.CreateObject("card");
+  card->transform().SetPosition(Vec3(-0.9f, 0.5f, 0.f));
+  card->transform().SetRotation(Euler(0.f, 180.f, 0.f));  // its front faces +Z, away from us
+  card->AddComponent<MeshFilter>(Primitives::Quad(Vec2(0.4f, 0.4f)));
+  card->AddComponent<MeshRenderer>(Material::Create(ShaderKind::Unlit, "blue", Color(0, 0, 1, 1)));
+
+  Image img = Capture("closed");
+  EXPECT_TRUE(IsWhite(img.At(camera->WorldToScreenPoint(Vec3(0.f)))));
+  EXPECT_EQ(img.At(camera->WorldToScreenPoint(Vec3(-0.9f, 0.5f, 0.f))), glm::ivec3(0, 0, 255));
+  EXPECT_TRUE(IsBackground(img.At(camera->WorldToScreenPoint(Vec3(0.f, 1.6f, 0.f)))));
+
+  // Mirrored, a closed mesh's winding turns over: it is drawn from both sides, so from inside it
+  // the box still hides everything.
+  room->transform().SetLocalScale(Vec3(-1.f, 1.f, 1.f));
+  img = Capture("mirrored");
+  EXPECT_EQ(img.At(camera->WorldToScreenPoint(Vec3(0.f))), glm::ivec3(0, 255, 0));
+}
+
+// A draw is given the blob shadows that reach its bounds, not those near its centre: a shadow
+// over the slab's left end darkens it there, though the slab's middle lies out of its reach.
+TEST_P(RenderTest, ABlobShadowDarkensTheEndOfALongSurfaceItReaches) {
+  ball->gameObject().SetActive(false);
+  Scene& s = *engine->activeScene();
+  GameObject* caster = s.CreateObject("caster");
+  caster->transform().SetPosition(Vec3(-1.1f, -0.4f, 1.5f));  // over the slab's top (y -0.65)
+  auto* shadow = caster->AddComponent<BlobShadow>();
+  shadow->radius = 0.3f;  // reach 0.72: the slab's centre is 1.17 away
+  shadow->strength = 1.f;
+  const Vec3 under(-1.1f, -0.65f, 1.5f), away(0.1f, -0.65f, 1.5f);
+  Image img = Capture("blob");
+  const glm::ivec3 dark = img.At(camera->WorldToScreenPoint(under));
+  const glm::ivec3 lit = img.At(camera->WorldToScreenPoint(away));
+  EXPECT_LT(dark.x, lit.x * 3 / 4) << dark.x << " vs " << lit.x;
+
+  // Out of reach of every surface: nothing changes.
+  caster->transform().SetPosition(Vec3(-1.1f, 3.f, 1.5f));
+  img = Capture("blob_far");
+  EXPECT_NEAR(img.At(camera->WorldToScreenPoint(under)).x, lit.x, 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderTest, ::testing::Values(false, true),

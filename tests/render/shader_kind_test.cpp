@@ -6,6 +6,7 @@
 #include "platform/render/material.h"
 #include "platform/render/render_pass.h"
 #include "platform/render/render_system.h"
+#include "tests/support/expect_assert.h"
 
 namespace eng {
 namespace {
@@ -47,8 +48,6 @@ TEST(ShaderKindTest, BadOrClashingRegistrationsAreRefusedWithTheReason) {
   const Case cases[] = {
       {"empty name", Desc("", "void main() {}"), "a name and a fragment source"},
       {"empty fragment", Desc("KindTestEmpty", ""), "a name and a fragment source"},
-      {"other sources", Desc("KindTestClash", "void main() { }"), "registered already"},
-      {"other blending", Desc("KindTestClash", "void main() {}", true), "registered already"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -56,6 +55,12 @@ TEST(ShaderKindTest, BadOrClashingRegistrationsAreRefusedWithTheReason) {
     EXPECT_FALSE(RegisterShaderKind(c.desc));
     EXPECT_TRUE(log.Contains(c.logged, LogLevel::Error));
   }
+  // The same name with other sources or blending: two callers disagree on one kind, a mistake of
+  // the calling code.
+  EXPECT_ENG_ASSERT(EXPECT_FALSE(RegisterShaderKind(Desc("KindTestClash", "void main() { }"))),
+                    "registered already, differently");
+  EXPECT_ENG_ASSERT(EXPECT_FALSE(RegisterShaderKind(Desc("KindTestClash", "void main() {}", true))),
+                    "registered already, differently");
 }
 
 class CountingPass : public RenderPass {
@@ -96,6 +101,17 @@ TEST(ShaderKindTest, PassesAreHeldHeadlessFoundByTypeAndClaimsDoNotOverlap) {
     LogCapture log;
     EXPECT_EQ(rs.AddPass(std::make_unique<CountingPass>(static_cast<ShaderKind>(-1))), nullptr);
     EXPECT_TRUE(log.Contains("unknown shader kind", LogLevel::Error));
+  }
+  {
+    // The kinds run up to kShaderKindLimit, which is past the last one.
+    LogCapture log;
+    EXPECT_EQ(rs.AddPass(std::make_unique<CountingPass>(static_cast<ShaderKind>(kShaderKindLimit))),
+              nullptr);
+    EXPECT_TRUE(
+        log.Contains("unknown shader kind " + std::to_string(kShaderKindLimit), LogLevel::Error));
+    EXPECT_NE(
+        rs.AddPass(std::make_unique<CountingPass>(static_cast<ShaderKind>(kShaderKindLimit - 1))),
+        nullptr);
   }
   engine.SetScene(std::make_unique<Scene>("headless"));
   engine.Frame(1.f / 60.f);

@@ -38,8 +38,9 @@ inline bool DisplayReachable(const char* display) {
   return stat(socket.c_str(), &st) == 0;
 }
 
-// Empty on success, else why no display could be made.
-inline std::string EnsureDisplay() {
+// Empty on success, else why no display could be made. `screen` is the private server's screen
+// (width x height x depth): room for the largest window to be opened.
+inline std::string EnsureDisplay(const char* screen = "1280x1024x24") {
   if (DisplayReachable(std::getenv("DISPLAY"))) return "";
   if (XvfbPid() > 0) return "";
   int fds[2];
@@ -50,8 +51,8 @@ inline std::string EnsureDisplay() {
     close(fds[0]);
     std::string fd = std::to_string(fds[1]);
     freopen("/dev/null", "w", stderr);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-           "tcp", "-noreset", static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+           "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);

@@ -2,6 +2,8 @@
 // their component, stopping, nesting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -72,6 +74,26 @@ struct Runner : Component {
     StopAllRoutines(this);  // while its own first step is running
     co_await NextFrame();
     Mark("never");
+  }
+
+  // A chain of `depth` routines, each awaiting the next; the innermost waits `innermostWait`
+  // frames (0: none). Notes the deepest and shallowest stack positions its bodies ran at.
+  std::uintptr_t lowest = UINTPTR_MAX, highest = 0;
+  int chainEnded = 0;
+  void NoteStack() {
+    const auto at = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    lowest = std::min(lowest, at);
+    highest = std::max(highest, at);
+  }
+  Routine Chain(int depth, int innermostWait) {
+    NoteStack();
+    if (depth > 1) {
+      co_await Chain(depth - 1, innermostWait);
+    } else {
+      for (int i = 0; i < innermostWait; ++i) co_await NextFrame();
+    }
+    NoteStack();
+    ++chainEnded;
   }
 
   Routine Throws() {
@@ -251,6 +273,32 @@ TEST_F(RoutineTest, NestedRoutinesRunInsideTheirParent) {
   engine.Step(20);
   EXPECT_EQ(Names(), (std::vector<std::string>{"inner begin"}));
   EXPECT_TRUE(runner->frameGone);
+}
+
+// Entering and leaving a nested routine never deepens the call stack, however long the chain:
+// a chain far deeper than the stack could hold as nested calls runs down and back up, both when
+// the innermost returns at once and when it waits first.
+TEST_F(RoutineTest, DeepChainsOfNestedRoutinesUseNoStackPerLevel) {
+  constexpr int kDepth = 200000;
+  for (int wait : {0, 2}) {
+    SCOPED_TRACE(wait);
+    runner->lowest = UINTPTR_MAX;
+    runner->highest = 0;
+    runner->chainEnded = 0;
+    RoutineHandle h = StartRoutine(runner, runner->Chain(kDepth, wait));
+    engine.Step(wait + 1);
+    EXPECT_FALSE(h.running());
+    EXPECT_EQ(runner->chainEnded, kDepth);
+    // Every body ran from the scheduler's loop: the spread is a few frames, not one per level.
+    EXPECT_LT(runner->highest - runner->lowest, 4096u);
+  }
+  // A chain stopped halfway down is destroyed whole.
+  RoutineHandle h = StartRoutine(runner, runner->Chain(1000, 5));
+  runner->chainEnded = 0;
+  engine.Step();
+  StopRoutine(h);
+  engine.Step(10);
+  EXPECT_EQ(runner->chainEnded, 0);
 }
 
 TEST_F(RoutineTest, ExceptionEndsTheRoutineWithAnError) {

@@ -488,6 +488,36 @@ TEST_F(CreamFieldTest, HairFallsOnceOnTheRazorsTouchAndIsGoneASecondLater) {
   EXPECT_EQ(p.manager->RemainingHairs(), p.manager->hairCount - 1);
 }
 
+// A knocked hair shrinks and goes over the fall time, whatever the appear time is.
+TEST_F(CreamFieldTest, AKnockedHairGoesAfterTheFallTimeNotTheAppearTime) {
+  const TuningValues saved = Tuning();
+  MutableTuning().legs.hairAppearSeconds = 0.2f;
+  MutableTuning().legs.hairFallSeconds = 2.f;
+  Floor();
+  MakeRazor();
+  Piece p = MakePiece(Vec3(0.f));
+  engine.Step();
+  p.leg->LegAppeared();
+  engine.Step(30);
+  eng::Ref<Hair> hair = p.manager->hairs[0];
+  eng::Ref<GameObject> mesh = hair->mesh;
+  GameObject* blade = scene().CreateObject("Blade");
+  blade->SetTag("Razor");
+  eng::Collision c;
+  c.gameObject = blade;
+  hair->OnCollisionEnter(c);
+  engine.Step(75);  // 1.5 s
+  EXPECT_TRUE(hair);
+  ASSERT_TRUE(mesh);
+  const float shrinking = mesh->transform().localScale().y;
+  EXPECT_GT(shrinking, 0.f);
+  EXPECT_LT(shrinking, 0.15f);
+  engine.Step(30);  // 2.1 s
+  EXPECT_FALSE(mesh);
+  EXPECT_FALSE(hair);
+  MutableTuning() = saved;
+}
+
 TEST_F(CreamFieldTest, RazorHeadTouchingAHairThroughPhysicsKnocksItOff) {
   Floor();
   MakeRazor(Vec3(0.f, 0.f, -30.f));

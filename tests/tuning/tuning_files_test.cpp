@@ -215,6 +215,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "component 1 (2) is outside 0 .. 1"},
         BadFile{"MinAboveMax", "course.json", "13", "course.legSpacingMin",
                 "13 is above \"course.legSpacingMax\" (12)"},
+        BadFile{"MinAboveMaxOfASparkle", "razor.json", "5", "razor.shimmerLifetimeMin",
+                "5 is above \"razor.shimmerLifetimeMax\" (0.7)"},
+        BadFile{"DuplicateKey", "razor.json",
+                R"({"version": 1, "values": {"razor.speed": {"value": 10},
+                    "razor.fillSpeed": {"value": 2}, "razor.speed": {"value": 20}}})",
+                "", "\"razor.speed\" is given twice (in \"values\")"},
+        BadFile{"DuplicateEntryField", "razor.json",
+                R"({"version": 1, "values": {"razor.speed": {"value": 10, "value": 20}}})", "",
+                "\"value\" is given twice (in \"values\" > \"razor.speed\")"},
+        BadFile{"DuplicateVersion", "camera.json", R"({"version": 2, "values": {}, "version": 1})",
+                "", "\"version\" is given twice"},
         BadFile{"ZeroDirection", "look.json", "[0, 0, 0]", "look.lightDirection",
                 "cannot be [0, 0, 0]"},
         BadFile{"WrongVersion", "camera.json", R"({"version": 2, "values": {}})", "",
@@ -223,6 +234,86 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"UnknownTopField", "camera.json", R"({"version": 1, "values": {}, "x": 1})", "",
                 "unknown field \"x\""}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return info.param.name; });
+
+// Every random draw's ends, found by their names in the table (not from the loader's own list):
+// a low end above its high end is refused, naming the low key.
+TEST(TuningFile, EveryMinAboveItsMaxIsRefused) {
+  int pairs = 0;
+  for (const TuningEntry& low : TuningTable()) {
+    const std::string key = low.key;
+    if (!key.ends_with("Min")) continue;
+    const std::string highKey = key.substr(0, key.size() - 3) + "Max";
+    const TuningEntry* high = nullptr;
+    for (const TuningEntry& e : TuningTable())
+      if (highKey == e.key) high = &e;
+    ASSERT_NE(high, nullptr) << key << " has no " << highKey;
+    ASSERT_EQ(low.components(), 1) << key;
+    ++pairs;
+    // The low end at the top of its range, the high end at the bottom of its own.
+    ASSERT_GT(low.max, high->min) << key << " cannot be set above " << highKey;
+    TuningValues t = DefaultTuning();
+    const double lowParts[1] = {low.max}, highParts[1] = {high->min};
+    low.Store(lowParts, t);
+    high->Store(highParts, t);
+    const std::string name = key.substr(0, key.find('.')) + ".json";
+    TuningValues out = DefaultTuning();
+    std::string error;
+    EXPECT_FALSE(TuningFiles::Parse(TuningFiles::Write(name, t), name, out, error)) << key;
+    EXPECT_NE(error.find("\"" + key + "\": "), std::string::npos) << error;
+    EXPECT_NE(error.find("is above \"" + highKey + "\""), std::string::npos) << error;
+    EXPECT_EQ(DifferingKeys(out, DefaultTuning()), "") << key;
+    // Equal ends are one value, not a fault.
+    high->Store(lowParts, t);
+    if (low.max <= high->max) {
+      EXPECT_TRUE(TuningFiles::Parse(TuningFiles::Write(name, t), name, out, error)) << error;
+    }
+  }
+  EXPECT_GE(pairs, 14);
+}
+
+// Text no tuning file holds: each is refused with a short message, and nothing of it applies.
+TEST(TuningFile, HostileTextIsRefusedWithAShortMessage) {
+  const std::string deep(100000, '[');
+  const std::string shut(100000, ']');
+  const std::string longName(200000, 'x');
+  std::string manyKeys = "{\"version\": 1, \"values\": {";
+  for (int i = 0; i < 60000; ++i) manyKeys += "\"k" + std::to_string(i) + "\": 1, ";
+  manyKeys += "\"k7\": 1}}";
+  std::string deepObjects;
+  for (int i = 0; i < 50000; ++i) deepObjects += "{\"a\": ";
+  deepObjects += "1" + std::string(50000, '}');
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* problem;
+  };
+  const std::string good = TuningFiles::Write("razor.json", DefaultTuning());
+  const Case cases[] = {
+      {"deep version", "{\"version\": " + deep + shut + ", \"values\": {}}",
+       "nested deeper than 16 levels (in \"version\")"},
+      {"deep value",
+       "{\"version\": 1, \"values\": {\"razor.speed\": {\"value\": " + deep + shut + "}}}",
+       "nested deeper than 16 levels (in \"values\" > \"razor.speed\" > \"value\")"},
+      {"deep objects", deepObjects, "nested deeper than 16 levels (in \"a\" > \"a\""},
+      {"unclosed deep", deep, "nested deeper than"},
+      {"long version", "{\"version\": \"" + longName + "\", \"values\": {}}", "is not supported"},
+      {"long key", "{\"version\": 1, \"values\": {\"" + longName + "\": {\"value\": 1}}}",
+       "...\": unknown key"},
+      {"long top field", "{\"version\": 1, \"" + longName + "\": 1}", "unknown field"},
+      {"many keys, the last one twice", manyKeys, "\"k7\" is given twice (in \"values\")"},
+      {"trailing NUL", good + std::string(1, '\0'), "NUL byte at offset"},
+      {"NUL then more", good.substr(0, good.size() - 3) + std::string(1, '\0') + "}}\n",
+       "NUL byte at offset"},
+  };
+  for (const Case& c : cases) {
+    TuningValues out = DefaultTuning();
+    std::string error;
+    EXPECT_FALSE(TuningFiles::Parse(c.text, "razor.json", out, error)) << c.name;
+    EXPECT_NE(error.find(c.problem), std::string::npos) << c.name << ": " << error.substr(0, 300);
+    EXPECT_LT(error.size(), 200u) << c.name;
+    EXPECT_EQ(DifferingKeys(out, DefaultTuning()), "") << c.name;
+  }
+}
 
 TEST(TuningFolder, ARefusedFileKeepsTheValuesItIsGiven) {
   // As on a reload: the values in use stay for a refused file.

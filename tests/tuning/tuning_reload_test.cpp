@@ -81,6 +81,47 @@ TEST_F(TuningReload, ARefusedFileKeepsItsValuesInUseAndTheOthersApply) {
   EXPECT_EQ(Tuning().camera.levelFov, 60.f);
 }
 
+// Only the nanoseconds of the stamp move (same second, same size): still a change.
+TEST_F(TuningReload, AChangeWithinTheSameSecondIsSeen) {
+  namespace fs = std::filesystem;
+  const std::string file = dir.File("razor.json");
+  const fs::file_time_type at = fs::last_write_time(file);
+  const fs::file_time_type second = at - (at.time_since_epoch() % std::chrono::seconds(1));
+  fs::last_write_time(file, second + std::chrono::milliseconds(100));
+  ASSERT_TRUE(watch.Start(dir.path()));
+  dir.Set("razor.speed", "13");  // "10" to "13": the same size
+  fs::last_write_time(file, second + std::chrono::milliseconds(600));
+  EXPECT_TRUE(watch.Poll(TuningWatch::kPollSeconds));
+  EXPECT_EQ(Tuning().razor.speed, 13.f);
+}
+
+// The watch looks once per kPollSeconds of frames, counted afresh after each look.
+TEST_F(TuningReload, APollWaitsAFullPeriodAfterTheLastOne) {
+  ASSERT_TRUE(watch.Start(dir.path()));
+  EXPECT_FALSE(watch.Poll(TuningWatch::kPollSeconds));  // looks: nothing changed
+  dir.Set("razor.pressDelay", "0.5");
+  Touch(dir.File("razor.json"));
+  const float tick = TuningWatch::kPollSeconds / 4.f;
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(watch.Poll(tick)) << "looked early, at tick " << i;
+  EXPECT_EQ(watch.loads(), 1);
+  EXPECT_TRUE(watch.Poll(tick * 1.01f));
+  EXPECT_EQ(watch.loads(), 2);
+  EXPECT_EQ(Tuning().razor.pressDelay, 0.5f);
+}
+
+// A hostile edit while the game runs: refused, the values in use stay, the message stays short.
+TEST_F(TuningReload, ADeeplyNestedFileIsRefusedOnReload) {
+  dir.Set("razor.speed", "20");
+  ASSERT_TRUE(watch.Start(dir.path()));
+  testutil::WriteBytes(dir.File("razor.json"), "{\"version\": " + std::string(100000, '[') +
+                                                   std::string(100000, ']') + ", \"values\": {}}");
+  Touch(dir.File("razor.json"));
+  EXPECT_FALSE(watch.Poll(TuningWatch::kPollSeconds));
+  EXPECT_EQ(Tuning().razor.speed, 20.f);
+  EXPECT_TRUE(log.Contains("nested deeper than", eng::LogLevel::Error));
+  for (const auto& line : log.lines()) EXPECT_LT(line.text.size(), 400u);
+}
+
 TEST_F(TuningReload, AMissingFolderIsSaidOnceAndReadWhenItAppears) {
   const std::string later = dir.path() + "/later";
   EXPECT_TRUE(watch.Start(later));

@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/tween/tween.h"
 #include "platform/tween/tween_manager.h"
+#include "tests/support/expect_assert.h"
 
 namespace eng {
 namespace {
@@ -636,11 +637,28 @@ TEST_F(TweenTest, SequenceRefusesTweensThatCannotJoinIt) {
   other.Append(fresh);  // already sequenced
   EXPECT_EQ(log.Count("has not started"), 2);
   EXPECT_FLOAT_EQ(other.Duration(), 0.f);
+}
 
-  engine.Step();
-  s.AppendInterval(1.f);  // built too late
-  EXPECT_TRUE(log.Contains("already started", LogLevel::Warning));
+// Building a sequence after it started, or into itself, and making a started tween relative are
+// mistakes of the calling code: ENG_ASSERT, and in release the call changes nothing.
+TEST_F(TweenTest, LateOrSelfReferentialBuildingIsACallerMistake) {
+  float v = 0.f;
+  Sequence s = DOSequence();
+  s.AppendInterval(1.f);
+  EXPECT_ENG_ASSERT(s.Append(s), "a sequence cannot hold itself");
   EXPECT_FLOAT_EQ(s.Duration(), 1.f);
+  Tween t = To([&] { return v; }, [&](float x) { v = x; }, 1.f, 1.f);
+  engine.Step();
+  EXPECT_ENG_ASSERT(t.SetRelative(), "SetRelative on a tween that has started");
+  EXPECT_ENG_ASSERT(s.AppendInterval(1.f), "AppendInterval: the sequence has already started");
+  EXPECT_ENG_ASSERT(s.InsertCallback(0.5f, [] {}),
+                    "InsertCallback: the sequence has already started");
+  Tween late = To([&] { return v; }, [&](float x) { v = x; }, 2.f, 1.f);
+  EXPECT_ENG_ASSERT(s.Append(late), "Append: the sequence has already started");
+  EXPECT_ENG_ASSERT(s.Join(late), "Join: the sequence has already started");
+  EXPECT_ENG_ASSERT(s.Insert(0.f, late), "Insert: the sequence has already started");
+  EXPECT_FLOAT_EQ(s.Duration(), 1.f);
+  EXPECT_TRUE(late.IsActive());  // refused by the sequence, it plays on its own
 }
 
 TEST_F(TweenTest, EmptyHandlesAreHarmless) {

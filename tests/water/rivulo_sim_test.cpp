@@ -97,6 +97,10 @@ TEST(RivuloSim, BadCasesExitWithCode2AndAMessage) {
       {R"({"damping": "x"})", "\"damping\" must be a number"},
       {R"({"fixedDeltaTime": 0})", "must be above 0"},
       {R"({"dampin": 3})", "unknown key \"dampin\""},
+      // 2^64 - 1 is no -1 (a wrapped read would say "outside 2 .. 256" or "outside the grid").
+      {R"({"resolutionX": 18446744073709551615})", "\"resolutionX\" must be an integer"},
+      {R"({"substeps": 18446744073709551615})", "\"substeps\" must be an integer"},
+      {R"({"heights": [[18446744073709551615, 0, 1]]})", "x must be an integer"},
   };
   int i = 0;
   for (const Case& c : cases) {

@@ -324,6 +324,27 @@ TEST(SurfaceSolver, AFlagSetOnARunningGridHoldsAtOnce) {
   EXPECT_NE(g.GetHeight(2, 3), 0.f);
 }
 
+// The same shared flags changed in place (only their version moves): the solver's column copy
+// follows both ways, fixing and freeing.
+TEST(SurfaceSolver, AFlagChangedInTheSameSharedGridHoldsAtOnce) {
+  GridProbe g;
+  g.InitializeStandalone(6, 6, 5, 5);
+  g.SetFixed(0, 0, true);  // the shared flags exist before the solver first runs
+  const water::FixedGrid* shared = g.FixedGrid().get();
+  g.SetHeight(2, 2, 0.3f, false);
+  g.SetHeight(3, 3, -0.2f, false);
+  g.UpdateDataGrid();
+  g.SetFixed(3, 3, true);
+  ASSERT_EQ(g.FixedGrid().get(), shared);
+  const float held = g.GetHeight(3, 3);
+  for (int i = 0; i < 3; ++i) g.UpdateDataGrid();
+  EXPECT_EQ(g.GetHeight(3, 3), held);
+  g.SetFixed(3, 3, false);
+  ASSERT_EQ(g.FixedGrid().get(), shared);
+  g.UpdateDataGrid();
+  EXPECT_NE(g.GetHeight(3, 3), held) << "a freed sample must move again";
+}
+
 // Runs a test on one build of the sub-step, skipped where the CPU lacks it.
 class SolverKernel : public testing::TestWithParam<water::WaveKernel> {
  protected:
@@ -396,42 +417,54 @@ TEST_P(SolverKernel, IsBitIdenticalToTheReference) {
 }
 
 // The energy is summed in one fixed order, so every build gives the same bits for it, as for
-// the heights; grids with fixed samples and odd row counts included.
-TEST_P(SolverKernel, EnergyAndHeightsMatchThePlainBuildBitForBit) {
+// the heights; grids with fixed samples and odd row counts included. Each build is run against
+// every other build this CPU has (never against itself).
+TEST_P(SolverKernel, EnergyAndHeightsMatchTheOtherBuildsBitForBit) {
+  std::vector<water::WaveKernel> others;
+  for (water::WaveKernel k :
+       {water::WaveKernel::Plain, water::WaveKernel::Avx2, water::WaveKernel::Avx512})
+    if (k != GetParam() && water::WaveKernelSupported(k)) others.push_back(k);
+  if (others.empty()) GTEST_SKIP() << "no other build of the sub-step runs on this CPU";
   const int sizes[][2] = {{2, 2}, {7, 5}, {9, 31}, {33, 17}, {64, 64}, {100, 77}, {256, 256}};
-  std::mt19937 rng(99);
-  for (const auto& sz : sizes) {
-    SCOPED_TRACE(testing::Message() << sz[0] << "x" << sz[1]);
-    GridProbe a, b;
-    std::uniform_real_distribution<float> height(-0.4f, 0.4f), share(0.f, 1.f);
-    for (GridProbe* g : {&a, &b}) g->InitializeStandalone(sz[0], sz[1], 3.f, 2.f);
-    for (size_t i = 0; i < a.HeightsRW().size(); ++i)
-      a.HeightsRW()[i] = b.HeightsRW()[i] = height(rng);
-    for (int x = 0; x < sz[0]; ++x)
-      for (int z = 0; z < sz[1]; ++z) {
-        const bool f = share(rng) < 0.1f;
-        a.SetFixed(x, z, f);
-        b.SetFixed(x, z, f);
+  for (water::WaveKernel other : others) {
+    std::mt19937 rng(99);
+    for (const auto& sz : sizes) {
+      SCOPED_TRACE(testing::Message()
+                   << water::WaveKernelName(GetParam()) << " against "
+                   << water::WaveKernelName(other) << ", " << sz[0] << "x" << sz[1]);
+      GridProbe a, b;
+      std::uniform_real_distribution<float> height(-0.4f, 0.4f), share(0.f, 1.f);
+      for (GridProbe* g : {&a, &b}) g->InitializeStandalone(sz[0], sz[1], 3.f, 2.f);
+      for (size_t i = 0; i < a.HeightsRW().size(); ++i)
+        a.HeightsRW()[i] = b.HeightsRW()[i] = height(rng);
+      for (int x = 0; x < sz[0]; ++x)
+        for (int z = 0; z < sz[1]; ++z) {
+          const bool f = share(rng) < 0.1f;
+          a.SetFixed(x, z, f);
+          b.SetFixed(x, z, f);
+        }
+      std::vector<float> energiesA, energiesB;
+      ASSERT_TRUE(water::UseWaveKernel(GetParam()));
+      for (int step = 0; step < 5; ++step) {
+        a.UpdateDataGrid();
+        energiesA.push_back(a.KineticEnergy());
       }
-    std::vector<float> energiesA, energiesB;
-    for (int step = 0; step < 5; ++step) {
-      a.UpdateDataGrid();
-      energiesA.push_back(a.KineticEnergy());
+      ASSERT_TRUE(water::UseWaveKernel(other));
+      for (int step = 0; step < 5; ++step) {
+        b.UpdateDataGrid();
+        energiesB.push_back(b.KineticEnergy());
+      }
+      ASSERT_TRUE(water::UseWaveKernel(GetParam()));
+      for (size_t i = 0; i < energiesA.size(); ++i)
+        EXPECT_EQ(Bits(energiesA[i]), Bits(energiesB[i]));
+      size_t mismatches = 0;
+      for (size_t i = 0; i < a.Heights().size(); ++i)
+        mismatches += Bits(a.Heights()[i]) != Bits(b.Heights()[i]);
+      for (size_t i = 0; i < a.Vertices().size(); ++i)
+        mismatches += Bits(a.Vertices()[i].y) != Bits(b.Vertices()[i].y);
+      EXPECT_EQ(mismatches, 0u);
+      EXPECT_GT(a.KineticEnergy(), 0.f);
     }
-    ASSERT_TRUE(water::UseWaveKernel(water::WaveKernel::Plain));
-    for (int step = 0; step < 5; ++step) {
-      b.UpdateDataGrid();
-      energiesB.push_back(b.KineticEnergy());
-    }
-    ASSERT_TRUE(water::UseWaveKernel(GetParam()));
-    for (size_t i = 0; i < energiesA.size(); ++i) EXPECT_EQ(Bits(energiesA[i]), Bits(energiesB[i]));
-    size_t mismatches = 0;
-    for (size_t i = 0; i < a.Heights().size(); ++i)
-      mismatches += Bits(a.Heights()[i]) != Bits(b.Heights()[i]);
-    for (size_t i = 0; i < a.Vertices().size(); ++i)
-      mismatches += Bits(a.Vertices()[i].y) != Bits(b.Vertices()[i].y);
-    EXPECT_EQ(mismatches, 0u);
-    EXPECT_GT(a.KineticEnergy(), 0.f);
   }
 }
 

@@ -248,14 +248,17 @@ TEST_F(WaterScene, MeshNormalsAndBoundsFollowTheHeights) {
   EXPECT_EQ(m.bounds().min(), generic.bounds().min());
   EXPECT_EQ(m.bounds().max(), generic.bounds().max());
 
-  // Every build gives the same normals.
-  const std::vector<eng::Vec3> best = s->MeshData().normals;
-  for (water::WaveKernel k :
-       {water::WaveKernel::Plain, water::WaveKernel::Avx2, water::WaveKernel::Avx512}) {
+  // Every build gives the normals of the plain one (which the check above held to the generic
+  // normals), whichever build is the best on this CPU.
+  ASSERT_TRUE(water::UseWaveKernel(water::WaveKernel::Plain));
+  s->RefreshNormals();
+  const std::vector<eng::Vec3> plain = s->MeshData().normals;
+  for (water::WaveKernel k : {water::WaveKernel::Avx2, water::WaveKernel::Avx512}) {
     if (!water::UseWaveKernel(k)) continue;
     s->RefreshNormals();
     EXPECT_EQ(
-        std::memcmp(best.data(), s->MeshData().normals.data(), best.size() * sizeof(eng::Vec3)), 0)
+        std::memcmp(plain.data(), s->MeshData().normals.data(), plain.size() * sizeof(eng::Vec3)),
+        0)
         << water::WaveKernelName(k);
   }
   water::UseWaveKernel(water::BestWaveKernel());

@@ -5,6 +5,7 @@
 // node_modules (build/web-test/node_modules); CHROMIUM: the browser (/usr/bin/chromium).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
@@ -33,14 +34,14 @@ after(() => server && server.close());
 
 // A fresh browser profile (its own IndexedDB) per call; `init` runs in the page before its
 // scripts.
-async function launch({ init, viewport = PHONE, dpr = DPR } = {}) {
+async function launch({ init, viewport = PHONE, dpr = DPR, args = [] } = {}) {
   const profile = mkdtempSync(join(tmpdir(), "shaverun-web-"));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true,
     args: [
       "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync", "--no-first-run",
+      "--disable-component-update", "--disable-sync", "--no-first-run", ...args,
     ],
     viewport, deviceScaleFactor: dpr, isMobile: true, hasTouch: true,
   });
@@ -170,7 +171,7 @@ test("autoplay wins level 0, the page is drawn, and the progress survives a relo
   }
 });
 
-test("a finger on the play button starts a level; later fingers are ignored", async () => {
+test("a finger on the play button starts a level; a second finger does not press it", async () => {
   const { page, log, close } = await launch();
   try {
     await page.goto(base + "?seed=1");
@@ -281,7 +282,7 @@ test("a hidden page stops the game and resumes without a jump", async () => {
   }
 });
 
-test("without IndexedDB the game says so once and plays on from memory", async () => {
+test("without IndexedDB the game says so once and keeps its saves in localStorage", async () => {
   const init = () => {
     Object.defineProperty(window, "indexedDB", { configurable: true, value: undefined });
   };
@@ -289,11 +290,15 @@ test("without IndexedDB the game says so once and plays on from memory", async (
   try {
     await page.goto(base + "?seed=1");
     await waitFor(page, log, () => window.shaveRun && window.shaveRun.startScreen &&
-                  window.shaveRun.frame > 10, null, 60000, "start screen");
+                  window.shaveRun.frame > 10 && window.shaveRun.syncs > 0, null, 60000,
+                  "start screen, first save kept");
     const s = await state(page);
-    assert.equal(s.storage, "unavailable");
+    assert.equal(s.storage, "ready");
+    assert.match(s.stores.indexedDB, /no IndexedDB/);
+    assert.equal(s.stores.localStorage, "ok");
     assert.equal(s.levelText, "LEVEL 0");
-    assert.equal(log.filter((l) => l.includes("storage unavailable")).length, 1, log.join("\n"));
+    assert.equal(log.filter((l) => l.includes("IndexedDB cannot be read")).length, 1, log.join("\n"));
+    assert.ok(await page.evaluate(() => localStorage.getItem("shaverun:file:player.dat") !== null));
   } finally {
     await close();
   }
@@ -329,12 +334,12 @@ const missing = [
     },
   },
   {
-    what: "WebAssembly tail calls",
-    message: /tail calls/,
+    what: "WebAssembly SIMD",
+    message: /SIMD/,
     init: () => {
       const validate = WebAssembly.validate;
-      // The tail-call probe is the module that uses opcode 0x12 (return_call).
-      WebAssembly.validate = (bytes) => !Array.from(bytes).includes(18) && validate(bytes);
+      // The SIMD probe is the module that uses the 0xfd opcode prefix.
+      WebAssembly.validate = (bytes) => !Array.from(bytes).includes(0xfd) && validate(bytes);
     },
   },
 ];
@@ -358,3 +363,144 @@ for (const m of missing) {
     }
   });
 }
+
+// Touch events through the browser's own input pipeline (CDP), as a touch screen sends them:
+// `points` are the fingers on the screen after the event ([{id, x, y}] in CSS pixels); a finger
+// missing from a touchMove's list is lifted.
+async function cdpTouch(cdp, type, points) {
+  await cdp.send("Input.dispatchTouchEvent", {
+    type, touchPoints: points.map((p) => ({ id: p.id, x: p.x, y: p.y })),
+  });
+}
+
+test("a second finger keeps the razor down when the first lifts; the last lifts it", async () => {
+  const { context, page, log, close } = await launch();
+  try {
+    const cdp = await context.newCDPSession(page);
+    await page.goto(base + "?seed=1");
+    await waitFor(page, log, () => window.shaveRun && window.shaveRun.startScreen &&
+                  window.shaveRun.playButton, null, 60000, "start screen");
+    const { x, y } = (await state(page)).playButton;
+    await cdpTouch(cdp, "touchStart", [{ id: 1, x, y }]);
+    await frames(page, log, 2);
+    await cdpTouch(cdp, "touchEnd", []);
+    await waitFor(page, log, () => window.shaveRun.playing, null, 10000, "level started");
+    await frames(page, log, 5);
+
+    const a = { id: 2, x: PHONE.width / 2, y: PHONE.height * 0.6 };
+    const b = { id: 3, x: PHONE.width / 3, y: PHONE.height * 0.7 };
+    await cdpTouch(cdp, "touchStart", [a]);
+    await waitFor(page, log, () => window.shaveRun.razorDown, null, 10000, "razor pressed");
+    await cdpTouch(cdp, "touchStart", [a, b]);
+    await frames(page, log, 3);
+    await cdpTouch(cdp, "touchMove", [b]);  // the first finger lifts
+    await frames(page, log, 20);
+    let s = await state(page);
+    assert.ok(s.pointerDown && s.razorDown, "the razor lifted with a finger still down");
+    // The second finger moves and a third comes and goes: still down.
+    const b2 = { ...b, y: b.y - 30 };
+    const c = { id: 4, x: PHONE.width / 2, y: PHONE.height * 0.5 };
+    await cdpTouch(cdp, "touchMove", [b2]);
+    await cdpTouch(cdp, "touchStart", [b2, c]);
+    await frames(page, log, 3);
+    await cdpTouch(cdp, "touchMove", [c]);
+    await frames(page, log, 10);
+    s = await state(page);
+    assert.ok(s.pointerDown && s.razorDown, "the razor lifted on a hand-over");
+    await cdpTouch(cdp, "touchEnd", []);
+    await waitFor(page, log, () => !window.shaveRun.pointerDown && !window.shaveRun.razorDown,
+                  null, 10000, "razor lifted with the last finger");
+  } finally {
+    await close();
+  }
+});
+
+// The browser build asks for no tail calls: its wasm holds no return_call, a WebAssembly engine
+// without tail calls (node's V8 with them switched off) accepts it, and the page starts where the
+// browser refuses every module that uses them.
+test("the game needs no WebAssembly tail calls", async () => {
+  const wasm = join(pageDir, "shaverun.wasm");
+  const listing = execFileSync("wasm-objdump", ["-d", wasm], { maxBuffer: 1 << 30 }).toString();
+  const tailCalls = (listing.match(/\breturn_call/g) || []).length;
+  assert.equal(tailCalls, 0, `${tailCalls} tail-call instructions in ${wasm}`);
+  assert.ok(/\bcall\b/.test(listing), "the listing has no calls at all: not a disassembly");
+  const check = "const fs = require('node:fs'); const tail = new Uint8Array([0, 97, 115, 109, 1, " +
+    "0, 0, 0, 1, 5, 1, 96, 0, 1, 127, 3, 3, 2, 0, 0, 10, 11, 2, 4, 0, 65, 0, 11, 4, 0, 18, 0, " +
+    "11]); console.log(WebAssembly.validate(tail), WebAssembly.validate(fs.readFileSync(" +
+    "process.argv[1])));";
+  const verdict = execFileSync(process.execPath, ["--no-experimental-wasm-return-call", "-e",
+                                                  check, wasm]).toString().trim();
+  assert.equal(verdict, "false true", "tail-call probe, game module (without tail calls)");
+
+  const init = () => {
+    const validate = WebAssembly.validate;
+    // Every module that uses opcode 0x12 (return_call) is refused.
+    WebAssembly.validate = (bytes) => !Array.from(bytes).includes(18) && validate(bytes);
+  };
+  const { page, log, close } = await launch({ init });
+  try {
+    await page.goto(base + "?seed=1");
+    await waitFor(page, log, () => window.shaveRun && window.shaveRun.startScreen &&
+                  window.shaveRun.frame > 10, null, 60000, "start screen without tail calls");
+  } finally {
+    await close();
+  }
+});
+
+// Every control is a touch target of at least 44 CSS pixels each way and every text's em is at
+// least 11 CSS pixels, on a small phone, a small landscape phone and a desktop; everything lies
+// on the screen.
+const SHAPES = [
+  { width: 320, height: 568, dpr: 2 },
+  { width: 640, height: 360, dpr: 2 },
+  { width: 1920, height: 1080, dpr: 1 },
+];
+for (const shape of SHAPES) {
+  const name = `at ${shape.width}x${shape.height} every control is 44 CSS px, every text 11 px`;
+  test(name, async () => {
+    const { page, log, close } = await launch({
+      viewport: { width: shape.width, height: shape.height }, dpr: shape.dpr });
+    try {
+      await page.goto(base + "?seed=1");
+      await waitFor(page, log, () => window.shaveRun && window.shaveRun.startScreen &&
+                    window.shaveRun.frame > 5, null, 60000, "start screen");
+      const ui = await page.evaluate(() => window.shaveRun.measureUi());
+      const buttons = ui.filter((e) => e.kind === "button");
+      const texts = ui.filter((e) => e.kind === "text");
+      assert.ok(buttons.length >= 3 && texts.length >= 4, JSON.stringify(ui));
+      for (const b of buttons) {
+        assert.ok(b.width >= 44 - 0.01 && b.height >= 44 - 0.01,
+                  `${b.name}: ${b.width.toFixed(1)} x ${b.height.toFixed(1)} CSS px`);
+      }
+      for (const t of texts) assert.ok(t.em >= 11 - 0.01, `${t.name}: ${t.em.toFixed(1)} px text`);
+      for (const e of buttons) {
+        assert.ok(e.x >= 0 && e.y >= 0 && e.x + e.width <= shape.width &&
+                  e.y + e.height <= shape.height, `${e.name} off the screen: ${JSON.stringify(e)}`);
+      }
+    } finally {
+      await close();
+    }
+  });
+}
+
+// The layout keeps clear of the safe-area insets (a notch at the top, a home bar at the bottom).
+test("the controls keep clear of the safe-area insets", async () => {
+  const { context, page, log, close } = await launch();
+  try {
+    const cdp = await context.newCDPSession(page);
+    const insets = { top: 47, bottom: 34, left: 0, right: 0 };
+    await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets });
+    await page.goto(base + "?seed=1");
+    await waitFor(page, log, () => window.shaveRun && window.shaveRun.startScreen &&
+                  window.shaveRun.frame > 5, null, 60000, "start screen");
+    const ui = await page.evaluate(() => window.shaveRun.measureUi());
+    for (const e of ui.filter((e) => e.kind === "button")) {
+      assert.ok(e.y >= insets.top && e.y + e.height <= PHONE.height - insets.bottom,
+                `${e.name} under an inset: ${JSON.stringify(e)}`);
+    }
+    const top = Math.min(...ui.filter((e) => e.kind === "button").map((e) => e.y));
+    assert.ok(top < insets.top + 40, `the top row is ${top} px down: not laid out at the inset`);
+  } finally {
+    await close();
+  }
+});

@@ -67,7 +67,9 @@ float Number(const json& v, const std::string& what) {
 }
 
 int Integer(const json& v, const std::string& what) {
-  if (!v.is_number_integer() || v.get<int64_t>() < -1000000000 || v.get<int64_t>() > 1000000000)
+  // A whole number above INT64_MAX is held unsigned; read as int64_t it would wrap to a negative.
+  if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<uint64_t>() > 1000000000) ||
+      v.get<int64_t>() < -1000000000 || v.get<int64_t>() > 1000000000)
     throw CaseError(what + " must be an integer");
   return static_cast<int>(v.get<int64_t>());
 }
@@ -148,7 +150,10 @@ int main(int argc, char** argv) {
     for (auto it = c.begin(); it != c.end(); ++it) {
       bool known = false;
       for (const char* k : kKeys) known = known || it.key() == k;
-      if (!known) throw CaseError("unknown key \"" + it.key() + "\"");
+      if (!known) {
+        const std::string& k = it.key();  // quoted only in part: it may be any length
+        throw CaseError("unknown key \"" + (k.size() > 40 ? k.substr(0, 40) + "..." : k) + "\"");
+      }
     }
     water::SurfaceSettings s = grid.Settings();
     int rx = grid.ResolutionX(), rz = grid.ResolutionZ();

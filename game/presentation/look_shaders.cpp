@@ -1,0 +1,114 @@
+#include "game/presentation/look_shaders.h"
+
+#include <optional>
+
+#include "platform/core/log.h"
+
+namespace game {
+
+namespace {
+
+const char* const kFog = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+uniform vec4 _FogColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  float fade = 1.0 - smoothstep(0.0, 1.0, vUV.y);
+  fragColor = vec4(_FogColor.rgb, _FogColor.a * fade);
+}
+)";
+
+const char* const kFogRainbow = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+uniform vec4 _FogColor;
+layout(location = 0) out vec4 fragColor;
+vec3 hue(float h) {
+  vec3 k = abs(fract(vec3(h) + vec3(0.0, 2.0 / 3.0, 1.0 / 3.0)) * 6.0 - 3.0);
+  return clamp(k - 1.0, 0.0, 1.0);
+}
+void main() {
+  vec3 bands = mix(vec3(1.0), hue(vUV.x * 1.5 + vUV.y * 0.25), 0.55);
+  float fade = 1.0 - smoothstep(0.0, 1.0, vUV.y);
+  fragColor = vec4(bands * _FogColor.rgb / 0.7, _FogColor.a * fade);
+}
+)";
+
+const char* const kBackdrop = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+uniform vec4 _Color;     // top
+uniform vec4 _FogColor;  // bottom
+layout(location = 0) out vec4 fragColor;
+// A soft disc of light: full at its centre, gone at radius r.
+float disc(vec2 p, vec2 c, float r) { return 1.0 - smoothstep(r * 0.35, r, length(p - c)); }
+void main() {
+  float t = smoothstep(0.0, 1.0, vUV.y);
+  vec3 c = mix(_FogColor.rgb, _Color.rgb, t);
+  // Out-of-focus shapes far behind: a depth the flat gradient lacks.
+  vec2 p = vUV * vec2(2.2, 1.0);
+  float glow = disc(p, vec2(0.35, 0.82), 0.16) * 0.5 + disc(p, vec2(1.75, 0.7), 0.22) * 0.4 +
+               disc(p, vec2(1.2, 0.93), 0.1) * 0.5 + disc(p, vec2(0.7, 0.6), 0.12) * 0.3 +
+               disc(p, vec2(1.95, 0.95), 0.09) * 0.45 + disc(p, vec2(0.1, 0.5), 0.2) * 0.3;
+  c = mix(c, vec3(1.0, 0.98, 1.0), clamp(glow, 0.0, 1.0) * 0.28);
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* const kVignette = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+uniform vec4 _Color;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec2 d = (vUV - 0.5) * vec2(1.0, 1.25);
+  float a = smoothstep(0.32, 0.8, length(d)) * _Color.a;
+  fragColor = vec4(_Color.rgb, a);
+}
+)";
+
+eng::ShaderKind Register(const char* name, const char* fragment, bool transparent) {
+  eng::ShaderKindDesc d;
+  d.name = name;
+  d.fragmentSource = fragment;
+  d.transparent = transparent;
+  const std::optional<eng::ShaderKind> k = eng::RegisterShaderKind(d);
+  // Only another kind of the same name could refuse it: a build of the game gone wrong. Released,
+  // the look then draws as a plain unlit mesh.
+  if (!ENG_ASSERT(k.has_value(), "a look's shader kind could not be registered"))
+    return eng::ShaderKind::Unlit;
+  return *k;
+}
+
+}  // namespace
+
+eng::ShaderKind FogKind() {
+  static const eng::ShaderKind kind = Register("Fog", kFog, true);
+  return kind;
+}
+
+eng::ShaderKind FogRainbowKind() {
+  static const eng::ShaderKind kind = Register("FogRainbow", kFogRainbow, true);
+  return kind;
+}
+
+eng::ShaderKind BackdropKind() {
+  static const eng::ShaderKind kind = Register("Backdrop", kBackdrop, false);
+  return kind;
+}
+
+eng::ShaderKind VignetteKind() {
+  static const eng::ShaderKind kind = Register("Vignette", kVignette, true);
+  return kind;
+}
+
+}  // namespace game
