@@ -23,6 +23,7 @@
 #include "game/shaving/leg_end.h"
 #include "game/shaving/obstacle.h"
 #include "game/shaving/razor.h"
+#include "game/shaving/sliding_hazard.h"
 #include "game/tuning/piece_catalogue.h"
 #include "game/tuning/tuning.h"
 #include "platform/anim/animator.h"
@@ -398,6 +399,37 @@ TEST(PieceCatalogue, WhichKindsEachDayCanDraw) {
   }
   // Nothing new before day 3.
   for (int day = 0; day < 3; ++day) EXPECT_EQ(PieceSlotsOpenOn(day), (std::vector<int>{0, 1, 2}));
+}
+
+// A slider swings across the razor's line and back over one period, clearing the line at the
+// ends of its swing, and stays on the leg's rounded top.
+TEST(SlidingHazard, SwingsAcrossTheLegAndFollowsItsTop) {
+  eng::Engine engine;
+  eng::Scene& scene = engine.SetScene(std::make_unique<eng::Scene>("slider"));
+  GameObject* root = LegPieceTemplate(scene, PieceSlot("slider"));
+  ASSERT_NE(root, nullptr);
+  SlidingHazard* slide = root->GetComponentInChildren<SlidingHazard>();
+  ASSERT_NE(slide, nullptr);
+  EXPECT_EQ(slide->GetComponent<Obstacle>()->kind, HazardKind::Slider);
+  const TuningValues::Legs& legs = Tuning().legs;
+  const float period = legs.sliderSeconds, reach = legs.sliderReach;
+  const struct {
+    float share;  // of the period
+    float x;
+  } cases[] = {{0.f, 0.f}, {0.25f, reach}, {0.5f, 0.f}, {0.75f, -reach}, {1.f, 0.f}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(slide->XAt(c.share * period), c.x, 1e-4f) << c.share << " of a swing";
+  // At the ends of its swing its trigger (half as wide as the razor's head) clears the razor's
+  // own trigger on the line.
+  const float half = slide->GetComponent<eng::BoxCollider>()->size().x * 0.5f;
+  EXPECT_GT(reach - half, Tuning().razor.triggerSize.x * 0.5f);
+  EXPECT_FLOAT_EQ(slide->YAt(0.f), slide->topY);
+  EXPECT_LT(slide->YAt(reach), slide->topY);
+  EXPECT_GT(slide->YAt(reach), slide->topY - slide->halfWidth);
+  // It moves as time passes.
+  const float x0 = slide->transform().localPosition().x;
+  engine.Step(20);
+  EXPECT_NE(slide->transform().localPosition().x, x0);
 }
 
 TEST(LegMesh, HasSkinShortsAndNailSlotsAndFacesOutward) {
