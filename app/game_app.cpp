@@ -53,6 +53,7 @@ GameApp::~GameApp() {
   engine_.reset();      // before the window: the renderer frees GL objects
   window_.reset();
   eng::FileWriter::Shared().Flush();  // a save of the last frame reaches the disk
+  if (&game::SaveData::Progress() == &progress_) game::SaveData::Use(nullptr);
 }
 
 bool GameApp::paused() const {
@@ -157,7 +158,8 @@ std::optional<int> GameApp::Start(const Options& options) {
     engine_->System<game::AutoStarter>().Use(&input.Scripted());  // taps the start screen
     engine_->System<game::AutoWaxer>().Use(&input.Scripted());    // spreads the wax and peels
   }
-  game::RegisterScenes(*engine_);
+  game::SaveData::Use(&progress_);
+  game::RegisterScenes(*engine_, progress_);
   if (!engine_->HasScene(options_.sceneName)) {
     std::fprintf(stderr, "unknown scene '%s'\n", options_.sceneName.c_str());
     return 2;
@@ -179,16 +181,16 @@ std::optional<int> GameApp::Start(const Options& options) {
   if (!options_.record.empty() &&
       !engine_->System<eng::InputRecorder>().Open(
           options_.record, seed_, eng::Screen::width(), eng::Screen::height(),
-          eng::RecordedProgress{game::SaveData::data.currentDay, game::SaveData::data.coins}))
+          eng::RecordedProgress{game::SaveData::data().currentDay, game::SaveData::data().coins}))
     return 2;  // the reason is logged
   // The scene has loaded the progress: a level already behind it would never start again.
   if (options_.untilLevel >= 0 && options_.sceneName == game::kLevelScene &&
-      game::SaveData::data.currentDay > options_.untilLevel) {
+      game::SaveData::data().currentDay > options_.untilLevel) {
     std::fprintf(stderr,
                  "--until-level %d: the progress in %s is already at level %d, past it; "
                  "nothing to play\n",
-                 options_.untilLevel, game::SaveData::savePath.c_str(),
-                 game::SaveData::data.currentDay);
+                 options_.untilLevel, game::SaveData::savePath().c_str(),
+                 game::SaveData::data().currentDay);
     return 2;
   }
   last_ = std::chrono::steady_clock::now();

@@ -6,7 +6,8 @@
 // time: paused frames only pump events and redraw, count for nothing and leave no backlog. The
 // seed is drawn from the system unless given, and logged. Frames the engine holds (waiting for a
 // save to reach the disk) count for nothing either. A recording (--record) or a replay
-// (--replay) of the input goes through the real input path.
+// (--replay) of the input goes through the real input path. The app owns the player's progress
+// (loaded by the first level scene, saved by the game as it changes) and hands it to the scenes.
 #pragma once
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "game/level/player_progress.h"
 #include "game/tuning/tuning_watch.h"
 
 namespace eng {
@@ -51,12 +53,16 @@ class GameApp {
   uint64_t seed() const { return seed_; }
   // The engine, once started (tests look at the scene between frames).
   eng::Engine* engine() const { return engine_.get(); }
+  // The player's progress the scenes play (loaded with the first level scene).
+  const game::PlayerProgress& progress() const { return progress_; }
   // Forgets the time since the last frame, so that the next measured frame time starts from now
   // (a page whose frames stopped while it was hidden resumes without a jump).
   void RestartClock();
 
  private:
   Options options_;
+  // Before the engine, so that it outlives every scene and store that uses it.
+  game::PlayerProgress progress_;
   // The window (and its GL context) outlives the engine, whose renderer frees GL objects.
   std::unique_ptr<eng::Window> window_;
   std::unique_ptr<eng::Engine> engine_;

@@ -349,7 +349,7 @@ void Publish(WebApp& a) {
     WebPublishEvent(line.c_str());
   }
   a.analytics.Clear();
-  const game::PlayerData& data = game::SaveData::data;
+  const game::PlayerData& data = game::SaveData::data();
   WebPublishFrame(engine->clock().frameCount, engine->clock().time, data.currentDay, data.coins);
   // The start screen's texts, republished when they change.
   eng::Scene* scene = engine->activeScene();

@@ -26,9 +26,13 @@ size_t Draw(size_t n) {
   return static_cast<size_t>(eng::Random::Global().Range(0, static_cast<int>(n)));
 }
 
-std::string LevelNumber() { return std::to_string(SaveData::data.currentDay); }
-
 }  // namespace
+
+LevelGenerator::LevelGenerator() : progress(&SaveData::Progress()) {}
+
+int LevelGenerator::Day() const {
+  return progress ? progress->data.currentDay : SaveData::data().currentDay;
+}
 
 int LevelGenerator::PieceCount(int currentDay) {
   const int day = std::max(currentDay, 0);
@@ -38,23 +42,24 @@ int LevelGenerator::PieceCount(int currentDay) {
 }
 
 void LevelGenerator::Start() {
-  eng::Analytics::LevelStarted(LevelNumber());
+  eng::Analytics::LevelStarted(std::to_string(Day()));
   lastPos = transform().position();
   // Still guarded by the scene's maxCount: the day's count is fixed only afterwards.
   InstantiateNewLeg();
   InstantiateNewLeg();
-  eng::Log::Info("DAY " + LevelNumber());
-  maxCount = PieceCount(SaveData::data.currentDay);
+  eng::Log::Info("DAY " + std::to_string(Day()));
+  maxCount = PieceCount(Day());
 }
 
 void LevelGenerator::InstantiateNewLeg() {
   if (count >= maxCount) return;
-  if (legPrefabs.empty()) {
-    eng::Log::Error("LevelGenerator: no leg templates, the course ends here");
+  const LegChoice* choice = DrawLeg();
+  if (!choice) {
+    eng::Log::Error("LevelGenerator: no leg template open on day " + std::to_string(Day()) +
+                    ", the course ends here");
     return;
   }
-  const eng::Template& t = legPrefabs[Draw(legPrefabs.size())];
-  eng::GameObject* go = scene().Instantiate(t, lastPos, eng::Identity(), &transform());
+  eng::GameObject* go = scene().Instantiate(choice->make, lastPos, eng::Identity(), &transform());
   if (Leg* leg = go ? go->GetComponent<Leg>() : nullptr) {
     if (!rayMarchMaterials.empty())
       leg->SetRaymarchMaterial(rayMarchMaterials[static_cast<size_t>(materialIndex)]);
@@ -69,6 +74,23 @@ void LevelGenerator::InstantiateNewLeg() {
   consecutiveLegs += 1;
   count += 1;
   lastPos.z += s;
+}
+
+const LevelGenerator::LegChoice* LevelGenerator::DrawLeg() const {
+  const int day = Day();
+  const auto open = [day](const LegChoice& c) { return c.firstDay <= day && c.weight > 0; };
+  long long tickets = 0;
+  for (const LegChoice& c : legPrefabs)
+    if (open(c)) tickets += c.weight;
+  if (tickets <= 0) return nullptr;
+  // Capped so that absurd weights cannot overflow the integer draw.
+  int ticket = eng::Random::Global().Range(0, static_cast<int>(std::min(tickets, 1LL << 30)));
+  for (const LegChoice& c : legPrefabs) {
+    if (!open(c)) continue;
+    if (ticket < c.weight) return &c;
+    ticket -= c.weight;
+  }
+  return &legPrefabs.back();  // only with tickets above the cap
 }
 
 void LevelGenerator::InstantiateNewWater() {
@@ -142,8 +164,8 @@ void LevelGenerator::TurnCameraOntoFinalPiece() {
 }
 
 void LevelGenerator::WinLevel() {
-  eng::Analytics::LevelFinished(true, 1.0, LevelNumber());
-  SaveData::data.CompleteDay();
+  eng::Analytics::LevelFinished(true, 1.0, std::to_string(Day()));
+  if (progress) progress->data.CompleteDay();
   if (eng::ParticleSystem* p = confetti.get()) p->Play();
 }
 

@@ -8,8 +8,8 @@
 // won level and plays the confetti. Pieces are children of the generator's object; each one laid
 // is announced by PieceLaid, so the scene can wire it (its Passed back to PiecePassed). The final
 // stage sits in a layer above this one and hears of the generator only through these events.
-// Depends on the shaving components (Razor, Leg), SaveData, render (materials, particles,
-// camera), tween and io (analytics).
+// Depends on the shaving components (Razor, Leg), the progress (SaveData), render (materials,
+// particles, camera), tween and io (analytics).
 #pragma once
 
 #include <memory>
@@ -30,19 +30,32 @@ class Transform;
 
 namespace game {
 
+class PlayerProgress;
 class Razor;
 
 class LevelGenerator : public eng::Component {
  public:
-  // Scene values.
-  std::vector<eng::Template> legPrefabs;
+  // A leg piece the course may draw: its template, the first day it may come and its tickets in
+  // the draw (the level scene fills these from the piece catalogue).
+  struct LegChoice {
+    eng::Template make;
+    int firstDay = 0;
+    int weight = 1;
+  };
+
+  // Scene values. Each leg is drawn from the choices open on the day (firstDay <= day, weight
+  // above 0), each with its weight's share, by one integer draw over all their tickets: three
+  // choices of weight 1 make the draw one of three, as a plain list of three templates would.
+  std::vector<LegChoice> legPrefabs;
   std::vector<std::shared_ptr<eng::Material>> rayMarchMaterials;  // used in turn, one per leg
   std::vector<std::shared_ptr<eng::Material>> nailsMaterials;     // drawn at random
   std::vector<std::shared_ptr<eng::Material>> legMaterials;       // drawn at random
   eng::Template waterBucket;
   eng::Ref<eng::GameObject> final;  // kept for the scene's authors; nothing reads it
   eng::Ref<eng::ParticleSystem> confetti;
-  eng::Ref<Razor> razor;   // set by the scene builder
+  eng::Ref<Razor> razor;  // set by the scene builder
+  // The progress whose day the level is; the builder hands over the app's. Not owned.
+  PlayerProgress* progress;
   eng::Vec3 lastPos{0.f};  // where the next piece goes
   int materialIndex = 0;
   int consecutiveLegs = 0;  // legs since the last water bucket
@@ -64,6 +77,10 @@ class LevelGenerator : public eng::Component {
   // min(4 + 4 * (day / 3), 20); negative days (never stored) count as day 0.
   static int PieceCount(int currentDay);
 
+  LevelGenerator();
+  // The day (level number) being played.
+  int Day() const;
+
   void InstantiateNewLeg();
   void InstantiateNewWater();
   // The piece `passed` has been passed: it goes and the next one is laid (null: nothing to
@@ -79,6 +96,8 @@ class LevelGenerator : public eng::Component {
 
  private:
   void AppendNextPiece();
+  // The choice for the next leg (one draw), or null when none is open on the day.
+  const LegChoice* DrawLeg() const;
   void PlaceFinalPiece();
   void TurnCameraOntoFinalPiece();
 };

@@ -10,8 +10,14 @@
 
 namespace game {
 
-PlayerData SaveData::data;
-std::string SaveData::savePath;
+PlayerProgress* SaveData::progress_ = nullptr;
+
+void SaveData::Use(PlayerProgress* progress) { progress_ = progress; }
+
+PlayerProgress& SaveData::Progress() {
+  static PlayerProgress processWide;
+  return progress_ ? *progress_ : processWide;
+}
 eng::Ref<SaveData> SaveData::instance_;
 std::string SaveData::notSaving_;
 uint64_t SaveData::lastSave_ = 0;
@@ -19,7 +25,7 @@ std::optional<PlayerData> SaveData::replayStart_;
 bool SaveData::notSavingSaid_ = false;
 
 void SaveData::Awake() {
-  savePath = eng::Storage::DataDir() + "/player.dat";
+  Progress().savePath = eng::Storage::DataDir() + "/player.dat";
   if (!instance_) {
     instance_ = this;
     scene().DontDestroyOnLoad(&gameObject());
@@ -47,14 +53,15 @@ void SaveData::ReplayFrom(PlayerData start) { replayStart_ = start; }
 
 void SaveData::Load() {
   LoadFile();
-  if (!replayStart_ || data == *replayStart_) return;
-  const PlayerData found = data;
-  data = *replayStart_;
-  notSaving_ = "the replay starts from other progress than " + savePath + " holds";
+  if (!replayStart_ || Progress().data == *replayStart_) return;
+  const PlayerData found = Progress().data;
+  Progress().data = *replayStart_;
+  notSaving_ = "the replay starts from other progress than " + Progress().savePath + " holds";
   notSavingSaid_ = true;
-  eng::Log::Warning("the replay was recorded on day " + std::to_string(data.currentDay) + " with " +
-                    std::to_string(data.coins) + " coins, but " + savePath + " holds day " +
-                    std::to_string(found.currentDay) + " with " + std::to_string(found.coins) +
+  eng::Log::Warning("the replay was recorded on day " + std::to_string(Progress().data.currentDay) +
+                    " with " + std::to_string(Progress().data.coins) + " coins, but " +
+                    Progress().savePath + " holds day " + std::to_string(found.currentDay) +
+                    " with " + std::to_string(found.coins) +
                     " coins: replaying from the recorded progress, without saving");
 }
 
@@ -79,23 +86,23 @@ void SaveData::LoadFile() {
     eng::Log::Error(lockError + "; playing without saving");
   } else {
     if (lock == eng::Storage::LockResult::Failed) eng::Log::Error(lockError);
-    eng::Storage::RemoveStaleTemporaries(savePath);
+    eng::Storage::RemoveStaleTemporaries(Progress().savePath);
   }
   // One byte more than a good file tells an oversized file without reading all of it.
   eng::Storage::ReadStatus status;
   std::optional<std::string> bytes =
-      eng::Storage::ReadFile(savePath, PlayerDataFile::kFileSize + 1, &status);
+      eng::Storage::ReadFile(Progress().savePath, PlayerDataFile::kFileSize + 1, &status);
   if (status == eng::Storage::ReadStatus::Missing) {
-    eng::Log::Info("Save file not found in " + savePath);
-    data = PlayerData();
+    eng::Log::Info("Save file not found in " + Progress().savePath);
+    Progress().data = PlayerData();
     Save();
     return;
   }
   if (status == eng::Storage::ReadStatus::Failed) {
     // The file may be good and only out of reach for now: never move it or write over it.
-    data = PlayerData();
-    notSaving_ = savePath + " could not be read";
-    eng::Log::Error("progress file " + savePath +
+    Progress().data = PlayerData();
+    notSaving_ = Progress().savePath + " could not be read";
+    eng::Log::Error("progress file " + Progress().savePath +
                     " could not be read; it is left where it is, play starts from a new record "
                     "and progress is not saved in this run");
     return;
@@ -104,31 +111,31 @@ void SaveData::LoadFile() {
   std::optional<PlayerData> read;
   if (bytes) read = PlayerDataFile::Decode(*bytes, &why);
   if (read) {
-    data = *read;
+    Progress().data = *read;
     Save();
     return;
   }
-  data = PlayerData();
+  Progress().data = PlayerData();
   if (inUse) {
-    eng::Log::Warning("progress file " + savePath + " is not a valid save (" + why +
+    eng::Log::Warning("progress file " + Progress().savePath + " is not a valid save (" + why +
                       "); the running game owns it, so it is left alone");
     return;
   }
-  std::string aside = eng::Storage::MoveAside(savePath);
+  std::string aside = eng::Storage::MoveAside(Progress().savePath);
   if (aside.empty()) {
-    notSaving_ = savePath + " holds a bad file that could not be moved aside";
-    eng::Log::Error("progress file " + savePath + " is not a valid save (" + why +
+    notSaving_ = Progress().savePath + " holds a bad file that could not be moved aside";
+    eng::Log::Error("progress file " + Progress().savePath + " is not a valid save (" + why +
                     ") and could not be moved aside; it is left untouched and progress is not "
                     "saved in this run");
     return;
   }
-  eng::Log::Warning("progress file " + savePath + " is not a valid save (" + why +
+  eng::Log::Warning("progress file " + Progress().savePath + " is not a valid save (" + why +
                     "); kept it as " + aside + " and started a new record");
   Save();
 }
 
 void SaveData::Save() {
-  if (savePath.empty()) {
+  if (Progress().savePath.empty()) {
     eng::Log::Warning("progress not saved: no progress store has been created");
     return;
   }
@@ -137,8 +144,8 @@ void SaveData::Save() {
     return;
   }
   lastSave_ = eng::FileWriter::Shared().Write(
-      savePath, PlayerDataFile::Encode(data),
-      "progress not saved to " + savePath + "; playing on with the record in memory");
+      Progress().savePath, PlayerDataFile::Encode(Progress().data),
+      "progress not saved to " + Progress().savePath + "; playing on with the record in memory");
 }
 
 void SaveData::Flush() { eng::FileWriter::Shared().Flush(); }
@@ -146,7 +153,7 @@ void SaveData::Flush() { eng::FileWriter::Shared().Flush(); }
 bool SaveData::IsDurable() { return eng::FileWriter::Shared().DurableUpTo() >= lastSave_; }
 
 void SaveData::Reset() {
-  data = PlayerData();
+  Progress().data = PlayerData();
   Save();
 }
 

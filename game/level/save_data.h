@@ -1,5 +1,6 @@
-// SaveData: the process-wide progress store. The first one created (with the first level scene)
-// survives every later scene load and loads "player.dat" from the data directory; those of
+// SaveData: the progress store. The first one created (with the first level scene) survives
+// every later scene load and loads "player.dat" from the data directory into the progress in use
+// (the app's PlayerProgress, handed over with Use; a process-wide one until then); those of
 // reloaded scenes destroy their whole object at once. The record is written back after every
 // change, by the background file writer (the newest record wins; Flush waits for it); the R key
 // resets it. Depends on platform/io (Storage, FileWriter, Input) and PlayerDataFile.
@@ -22,6 +23,7 @@
 #include <string>
 
 #include "game/level/player_data.h"
+#include "game/level/player_progress.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 
@@ -29,8 +31,13 @@ namespace game {
 
 class SaveData : public eng::Component {
  public:
-  static PlayerData data;       // the record the whole game reads and changes
-  static std::string savePath;  // data directory + "/player.dat"
+  // The progress in use from now on (not owned; it must outlive every store and scene that
+  // uses it); null goes back to the process-wide one.
+  static void Use(PlayerProgress* progress);
+  static PlayerProgress& Progress();
+  // The record the whole game reads and changes, and where it is saved: the progress in use.
+  static PlayerData& data() { return Progress().data; }
+  static const std::string& savePath() { return Progress().savePath; }
 
   // Reads the file into `data` (a new record when it is missing or bad), then saves.
   static void Load();
@@ -57,6 +64,7 @@ class SaveData : public eng::Component {
 
  private:
   static eng::Ref<SaveData> instance_;
+  static PlayerProgress* progress_;
   // Why progress is not written in this run (the file could not be read, a bad file could not be
   // moved aside, another game holds the directory), or empty when it is.
   static std::string notSaving_;

@@ -15,10 +15,12 @@
 
 namespace game {
 
+UIManager::UIManager() : progress(&SaveData::Progress()) {}
+
 void UIManager::OnEnable() {
-  if (eng::Text* t = coinsText.get()) t->text = std::to_string(SaveData::data.coins);
-  if (eng::Text* t = levelText.get())
-    t->text = "LEVEL " + std::to_string(SaveData::data.currentDay);
+  const PlayerData& data = progress ? progress->data : SaveData::data();
+  if (eng::Text* t = coinsText.get()) t->text = std::to_string(data.coins);
+  if (eng::Text* t = levelText.get()) t->text = "LEVEL " + std::to_string(data.currentDay);
 }
 
 void UIManager::PlayGame() {

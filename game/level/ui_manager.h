@@ -3,8 +3,8 @@
 // "LEVEL <day>" and the balance from the progress record; PlayGame (the button's click action)
 // raises PlayStarted (the scene wires the decorative bars and the sound switches to it), stops the
 // pulse, shrinks the screen away and switches the razor on. ShowWinPanel opens the win panel at
-// the end of the level. Depends on SaveData, Razor, the ambient UI effects, the UI and the
-// tweening library.
+// the end of the level. Depends on the progress (SaveData), Razor, the ambient UI effects, the UI
+// and the tweening library.
 #pragma once
 
 #include "platform/core/component.h"
@@ -19,6 +19,7 @@ class Transform;
 
 namespace game {
 
+class PlayerProgress;
 class Razor;
 class WinPanel;
 
@@ -32,6 +33,10 @@ class UIManager : public eng::Component {
   eng::Ref<WinPanel> winPanel;
   eng::Ref<Razor> razor;     // switched on by PlayGame
   eng::Event<> PlayStarted;  // the tap to play, before the screen shrinks away
+  // The progress shown; the builder hands over the app's. Not owned.
+  PlayerProgress* progress;
+
+  UIManager();
 
   // The tap-to-play button's click action.
   void PlayGame();

@@ -43,9 +43,24 @@ void ReactionsManager::NegativeReaction() {
   if (FogController* fog = fogController.get()) fog->SwitchToSimple();
 }
 
-void ReactionsManager::NegativeReactionAndMessage() {
-  NegativeReaction();
-  MessagePop();
+eng::Transform* ReactionsManager::ForKind(const std::vector<eng::Transform*>& list,
+                                          HazardKind kind) {
+  const auto i = static_cast<size_t>(kind);
+  return i < list.size() ? list[i] : nullptr;
+}
+
+void ReactionsManager::NegativeReactionAndMessage() { HazardReaction(HazardKind::Bump); }
+
+void ReactionsManager::HazardReaction(HazardKind kind) {
+  negativeOn = true;
+  ++negativeCount;
+  eng::Transform* drawn = Pick(negatives);
+  if (drawn) SoundBoard::Play(Cue::Oops, 1.f / WordPitch(negatives, drawn), 0.8f);
+  eng::Transform* word = ForKind(hazardWords, kind);
+  Reaction(word ? word : drawn);
+  if (FogController* fog = fogController.get()) fog->SwitchToSimple();
+  eng::Transform* warning = ForKind(hazardMessages, kind);
+  MessagePop(warning ? warning : message);
 }
 
 void ReactionsManager::Reaction(eng::Transform* reaction) {
@@ -65,8 +80,7 @@ void ReactionsManager::Reaction(eng::Transform* reaction) {
 
 // Three tweens, each started by the end of the one before, so a second message pop simply runs
 // alongside the first.
-void ReactionsManager::MessagePop() {
-  eng::Transform* m = message;
+void ReactionsManager::MessagePop(eng::Transform* m) {
   if (!m) return;
   eng::Ref<eng::GameObject> target(&m->gameObject());
   eng::DOScale(*m, eng::Vec3(1.f), Tuning().ui.reactionGrowSeconds)

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <string>
 
-#include "game/presentation/reactions_manager.h"
 #include "game/presentation/sound_board.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -34,12 +33,6 @@ void EaseBy(H& tween, const eng::AnimationCurve& curve) {
 
 }  // namespace
 
-int WinPanel::StarCount(int negativeCount) {
-  if (negativeCount <= 2) return 3;
-  if (negativeCount <= 5) return 2;
-  return 1;
-}
-
 void WinPanel::ShowBalance() {
   if (eng::Text* t = coinsText.get(); t && balance) t->text = std::to_string(balance());
 }
@@ -47,8 +40,7 @@ void WinPanel::ShowBalance() {
 void WinPanel::Show() { ShowBalance(); }
 
 void WinPanel::StartAnimation() {
-  const ReactionsManager* r = reactions.get();
-  const int count = StarCount(r ? r->negativeCount : 0);
+  const int count = std::clamp(starCount ? starCount() : 3, 1, 3);
   if (eng::Text* t = ratingText.get(); t && static_cast<size_t>(count) <= ratingWords.size())
     t->text = ratingWords[static_cast<size_t>(count - 1)];
   eng::StartRoutine(this, ShowStars(count));
@@ -139,7 +131,7 @@ eng::Routine WinPanel::PopCoinsCoroutine() {
   }
   // Credited in one step while the last coins are still flying; the new balance shows once it
   // is on disk.
-  RewardCollected.Raise(kReward);
+  RewardCollected.Raise();
   HoldUntilSaved(true);
   co_await eng::WaitForSeconds(kReloadWait);
   HoldUntilSaved(false);

@@ -1,12 +1,12 @@
-// WinPanel: the end-of-level panel. Show() puts the coin balance on it; StartAnimation() lights
-// one to three stars by the level's negative reactions (ReactionsManager::negativeCount), then
+// WinPanel: the end-of-level panel, a view of the level's rules (LevelRun). Show() puts the coin
+// balance on it; StartAnimation() lights the stars the rules gave the level (`starCount`), then
 // brings in the collect button, which wobbles until pressed. PopCoins (the button's click action)
-// sends 20 coins flying to the coin counter, raises RewardCollected with 100 coins (the scene
-// wires it to the progress record, which saves at once), shows the new balance and reloads the
-// active scene. While the panel is active the S key replays Show and StartAnimation.
-// UIManager::ShowWinPanel opens it. The progress record lives in a layer above this one, so the
-// balance is read through `balance` and credited through the event. Depends on ReactionsManager,
-// platform/routine, platform/tween and platform/ui.
+// sends 20 coins flying to the coin counter, raises RewardCollected (the scene wires it to the
+// rules, which credit the reward to the progress record and save at once), shows the new
+// balance and reloads the active scene. While the panel is active the S key replays Show and
+// StartAnimation. UIManager::ShowWinPanel opens it. The rules and the progress record live in a
+// layer above this one, so they are reached through the functions and the event the builder
+// sets. Depends on platform/routine, platform/tween and platform/ui.
 //
 // The rating line under the stars is set to the words for the stars earned when they start.
 //
@@ -37,8 +37,6 @@ class Transform;
 
 namespace game {
 
-class ReactionsManager;
-
 class WinPanel : public eng::Component {
  public:
   // Scene values; the code never writes them.
@@ -59,27 +57,23 @@ class WinPanel : public eng::Component {
   std::vector<std::string> ratingWords;
   // The collect button's idle loop, killed when collecting.
   eng::Sequence sequence;
-  // Set by the scene builder: the reactions whose count rates the level, the coin balance shown
-  // (none: the text is left alone), and the reward's credit.
-  eng::Ref<ReactionsManager> reactions;
+  // Set by the scene builder: the stars the level earned (1 to 3; none: three), the coin balance
+  // shown (none: the text is left alone), and the reward's credit.
+  std::function<int()> starCount;
   std::function<int()> balance;
-  eng::Event<int> RewardCollected;
+  eng::Event<> RewardCollected;
   // Whether every change to the progress is on disk (none: nothing is waited for), and the small
   // "Saving..." label shown while a wait runs long (inactive otherwise; may be missing).
   std::function<bool()> saved;
   eng::Ref<eng::GameObject> savingText;
 
   static constexpr int kCoinPairs = 10;
-  static constexpr int kReward = 100;
   static constexpr float kCoinFlightSeconds = 1.f;
   static constexpr float kPairGapMin = 0.1f;
   static constexpr float kPairGapMax = 0.14f;
   static constexpr float kSecondCoinBelow = 100.f;  // world units (pixels on the overlay)
   static constexpr float kReloadWait = 1.f;
   static constexpr float kSavingLabelAfter = 0.25f;  // wall seconds
-
-  // 0 to 2 negative reactions: 3 stars; 3 to 5: 2; 6 or more: 1.
-  static int StarCount(int negativeCount);
 
   void Show();
   void StartAnimation();

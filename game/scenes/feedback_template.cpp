@@ -161,13 +161,29 @@ ReactionsManager* CreateReactions(eng::Scene& scene, FogController* fog) {
             at),
   };
 
-  eng::RectTransform* msg = eng::CreateUiObject(scene, "Message", c, Vec2(940.f, 200.f));
-  msg->SetAnchoredPosition(Vec2(0.f, -520.f));
-  auto* back = msg->gameObject().AddComponent<eng::Image>(pill, ui.warningColor);
-  back->raycastTarget = false;
-  Label(scene, &msg->transform(), "OUCH! LIFT OVER BUMPS", 62.f, ui.wordColor, Vec2(0.f, 4.f));
-  msg->transform().SetLocalScale(Vec3(0.f));
-  reactions->message = &msg->transform();
+  // A warning per hazard kind, under the play; the bump's is the one of every hazard before.
+  const auto warning = [&](const char* name, const char* text) {
+    eng::RectTransform* msg = eng::CreateUiObject(scene, name, c, Vec2(940.f, 200.f));
+    msg->SetAnchoredPosition(Vec2(0.f, -520.f));
+    auto* back = msg->gameObject().AddComponent<eng::Image>(pill, ui.warningColor);
+    back->raycastTarget = false;
+    Label(scene, &msg->transform(), text, 62.f, ui.wordColor, Vec2(0.f, 4.f));
+    msg->transform().SetLocalScale(Vec3(0.f));
+    return &msg->transform();
+  };
+  reactions->message = warning("Message", "OUCH! LIFT OVER BUMPS");
+  reactions->hazardMessages = {nullptr, reactions->message,
+                               warning("SliderMessage", "OUCH! LIFT AS IT SLIDES IN"),
+                               warning("PlasterMessage", "NEVER SHAVE A PLASTER!")};
+  // The word a hazard's hit pops, in place of a shave's word: it says what happened.
+  reactions->hazardWords = {
+      nullptr,
+      Popup(scene, c, "Bump", "BUMP!", ui.wordColor, pill, ui.oopsColor, Vec2(640.f, 220.f), at),
+      Popup(scene, c, "Slider", "SLIDER!", ui.wordColor, pill, ui.oopsColor, Vec2(720.f, 220.f),
+            at),
+      Popup(scene, c, "Plaster", "PLASTER!", ui.wordColor, pill, ui.oopsColor, Vec2(760.f, 220.f),
+            at),
+  };
   return reactions;
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/final/leg_final.h"
 #include "game/level/level_generator.h"
+#include "game/level/level_run.h"
 #include "game/level/save_data.h"
 #include "game/level/ui_manager.h"
 #include "game/presentation/fog_controller.h"
@@ -54,7 +55,9 @@ FinalStage BuildFinal(eng::Scene& scene, FogController*& fog) {
   scene.CreateObject("ScreenshotMaker")->AddComponent<ScreenshotMaker>();
   // No generator: the win is neither saved nor reported here.
   WireFinalStage(stage, nullptr, ui);
-  if (stage.winPanel) WireWinPanel(*stage.winPanel, nullptr);
+  // The rules of a won level: its stars and its reward.
+  auto* run = scene.CreateObject("LevelRun")->AddComponent<LevelRun>();
+  if (stage.winPanel) WireWinPanel(*stage.winPanel, run);
 
   eng::Ref<LegFinal> legFinal = stage.legFinal;
   eng::DOVirtualDelay(kFinalSceneIntroDelay, [legFinal] {
@@ -72,12 +75,14 @@ void BuildFinalScene(eng::Scene& scene) {
 
 void BuildFinalRoughScene(eng::Scene& scene) {
   FogController* fog = nullptr;
-  const FinalStage stage = BuildFinal(scene, fog);
+  BuildFinal(scene, fog);
   eng::Scene::BuildScope build(scene);
   auto* reactions = scene.CreateObject("Reactions")->AddComponent<ReactionsManager>();
-  reactions->negativeCount = kFinalRoughNegatives;
   reactions->fogController = fog;
-  if (stage.winPanel) stage.winPanel->reactions = reactions;
+  if (LevelRun* run = scene.FindObjectOfType<LevelRun>(true)) {
+    run->negativeCount = kFinalRoughNegatives;
+    WireLevelRun(*run, reactions);
+  }
 }
 
 }  // namespace game

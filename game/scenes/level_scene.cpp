@@ -6,6 +6,7 @@
 #include "game/level/camera_follow.h"
 #include "game/level/leg_destroyer.h"
 #include "game/level/level_generator.h"
+#include "game/level/level_run.h"
 #include "game/level/save_data.h"
 #include "game/level/ui_manager.h"
 #include "game/presentation/game_sprites.h"
@@ -240,7 +241,9 @@ eng::ParticleSystem* Confetti(eng::Scene& s, eng::Transform& camera) {
 
 }  // namespace
 
-void BuildLevelScene(eng::Scene& scene) {
+void BuildLevelScene(eng::Scene& scene) { BuildLevelScene(scene, SaveData::Progress()); }
+
+void BuildLevelScene(eng::Scene& scene, PlayerProgress& progress) {
   ConfigureShavingPhysicsLayers();
   ConfigureCreamPhysicsLayers();
   for (int layer = 0; layer < eng::Physics::kLayerCount; ++layer)
@@ -250,6 +253,7 @@ void BuildLevelScene(eng::Scene& scene) {
   eng::Scene::BuildScope build(scene);
 
   // First, so that the progress record is loaded before anything else reads it.
+  SaveData::Use(&progress);
   scene.CreateObject("SaveData")->AddComponent<SaveData>();
 
   Razor* razor = CreateRazor(scene, Vec3(0.f, 0.f, tune.course.levelRazorStartZ));
@@ -285,12 +289,19 @@ void BuildLevelScene(eng::Scene& scene) {
 
   MainScreen screen = StartScreen(scene);
   UIManager* ui = screen.ui;
+  ui->progress = &progress;
   scene.CreateObject("ScreenshotMaker")->AddComponent<ScreenshotMaker>();
 
   GameObject* genGo = scene.CreateObject("LevelGenerator");
   genGo->transform().SetPosition(Vec3(0.f, 0.f, tune.course.levelCourseStartZ));
   auto* gen = genGo->AddComponent<LevelGenerator>();
-  gen->legPrefabs = LegTemplates();
+  gen->progress = &progress;
+  // The piece catalogue: every entry, each opening on its day with its weight.
+  for (int slot = 0; slot < kPieceEntries; ++slot) {
+    const PieceTuning& entry = tune.pieces.entries[slot];
+    gen->legPrefabs.push_back(
+        {LegTemplates()[static_cast<size_t>(slot)], entry.firstDay, entry.weight});
+  }
   gen->rayMarchMaterials = CreamMaterials();
   gen->nailsMaterials = NailMaterials();
   gen->legMaterials = SkinMaterials();
@@ -307,11 +318,14 @@ void BuildLevelScene(eng::Scene& scene) {
   FogController* fog = CreateFog(scene, *camera);
   ReactionsManager* reactions = CreateReactions(scene, fog);
   razor->reactionsManager = reactions;
+  auto* run = scene.CreateObject("LevelRun")->AddComponent<LevelRun>();
+  run->progress = &progress;
 
   WireMainScreen(*ui, razor, screen.lines, screen.toggles);
-  WireGenerator(*gen, razor, reactions);
+  WireLevelRun(*run, reactions);
+  WireGenerator(*gen, razor, reactions, run);
   WireFinalStage(stage, gen, ui);
-  if (stage.winPanel) WireWinPanel(*stage.winPanel, reactions);
+  if (stage.winPanel) WireWinPanel(*stage.winPanel, run);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "game/level/bucket_trigger.h"
 #include "game/level/final_stage_trigger.h"
 #include "game/level/level_generator.h"
+#include "game/level/level_run.h"
 #include "game/level/save_data.h"
 #include "game/level/ui_manager.h"
 #include "game/presentation/reactions_manager.h"
@@ -35,6 +36,7 @@ void Listen(eng::Event<Args...>& event, T* target, void (T::*member)(Args...)) {
 void WirePiece(eng::GameObject& piece, const PieceLinks& links) {
   LevelGenerator* generator = links.generator.get();
   ReactionsManager* reactions = links.reactions.get();
+  LevelRun* run = links.run.get();
   // Inactive parts too: one switched on later must still be heard.
   std::vector<Leg*> legs;
   piece.GetComponentsInChildren<Leg>(legs, true);
@@ -48,20 +50,35 @@ void WirePiece(eng::GameObject& piece, const PieceLinks& links) {
   piece.GetComponentsInChildren<CreamManager>(fields, true);
   for (CreamManager* cm : fields) {
     cm->razor = links.razor;
-    if (!reactions) continue;
-    Listen(cm->ShavedWell, reactions, &ReactionsManager::PositiveReaction);
-    Listen(cm->ShavedPoorly, reactions, &ReactionsManager::NegativeReaction);
+    if (run) {
+      Listen(cm->ShavedWell, run, &LevelRun::LegShavedWell);
+      Listen(cm->ShavedPoorly, run, &LevelRun::LegShavedPoorly);
+    } else if (reactions) {
+      Listen(cm->ShavedWell, reactions, &ReactionsManager::PositiveReaction);
+      Listen(cm->ShavedPoorly, reactions, &ReactionsManager::NegativeReaction);
+    }
   }
-  if (!reactions) return;
+  if (!run && !reactions) return;
   std::vector<Obstacle*> hazards;
   piece.GetComponentsInChildren<Obstacle>(hazards, true);
-  for (Obstacle* o : hazards)
-    Listen(o->Hit, reactions, &ReactionsManager::NegativeReactionAndMessage);
+  for (Obstacle* o : hazards) {
+    const HazardKind kind = o->kind;
+    if (run) {
+      o->Hit.Add(run, [ref = eng::Ref<LevelRun>(run), kind] {
+        if (LevelRun* r = ref.get()) r->HazardHit(kind);
+      });
+    } else {
+      o->Hit.Add(reactions, [ref = eng::Ref<ReactionsManager>(reactions), kind] {
+        if (ReactionsManager* r = ref.get()) r->HazardReaction(kind);
+      });
+    }
+  }
 }
 
-void WireGenerator(LevelGenerator& generator, Razor* razor, ReactionsManager* reactions) {
+void WireGenerator(LevelGenerator& generator, Razor* razor, ReactionsManager* reactions,
+                   LevelRun* run) {
   generator.razor = razor;
-  const PieceLinks links{&generator, razor, reactions};
+  const PieceLinks links{&generator, razor, reactions, run};
   generator.PieceLaid.Add(&generator, [links](eng::GameObject* piece) {
     if (piece) WirePiece(*piece, links);
   });
@@ -80,10 +97,28 @@ void WireFinalStage(const FinalStage& stage, LevelGenerator* generator, UIManage
   if (f && ui) Listen(f->Finished, ui, &UIManager::ShowWinPanel);
 }
 
-void WireWinPanel(WinPanel& panel, ReactionsManager* reactions) {
-  panel.reactions = reactions;
-  panel.balance = [] { return SaveData::data.coins; };
-  panel.RewardCollected.Add(&panel, [](int coins) { SaveData::data.AddCoins(coins); });
+void WireLevelRun(LevelRun& run, ReactionsManager* reactions) {
+  if (!reactions) return;
+  Listen(run.Positive, reactions, &ReactionsManager::PositiveReaction);
+  Listen(run.Negative, reactions, &ReactionsManager::NegativeReaction);
+  Listen(run.HazardHurt, reactions, &ReactionsManager::HazardReaction);
+}
+
+void WireWinPanel(WinPanel& panel, LevelRun* run) {
+  if (!run) {
+    panel.starCount = [] { return 3; };
+    panel.balance = [] { return SaveData::data().coins; };
+    panel.saved = [] { return SaveData::IsDurable(); };
+    return;
+  }
+  eng::Ref<LevelRun> ref(run);
+  panel.starCount = [ref] {
+    const LevelRun* r = ref.get();
+    return r ? r->Stars() : 3;
+  };
+  PlayerProgress* progress = run->progress;
+  panel.balance = [progress] { return progress ? progress->data.coins : 0; };
+  Listen(panel.RewardCollected, run, &LevelRun::CollectReward);
   panel.saved = [] { return SaveData::IsDurable(); };
 }
 

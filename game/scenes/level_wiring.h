@@ -2,15 +2,20 @@
 // builders connect them here, so each of these lines answers a "who hears of this" question.
 //
 //   leg / bucket Passed               -> LevelGenerator::PiecePassed (the next piece is laid)
-//   cream field ShavedWell / Poorly   -> ReactionsManager positive / negative reaction
-//   hazard Hit                        -> ReactionsManager::NegativeReactionAndMessage
+//   cream field ShavedWell / Poorly   -> LevelRun::LegShavedWell / LegShavedPoorly
+//   hazard Hit                        -> LevelRun::HazardHit (with the hazard's kind)
+//   LevelRun Positive / Negative      -> ReactionsManager positive / negative reaction
+//   LevelRun HazardHurt               -> ReactionsManager::HazardReaction
+//   (a scene without a LevelRun wires the fields and hazards to its ReactionsManager directly)
 //   cream field razor                 =  the level's razor (its RazorDown / RazorUp)
 //   FinalStageTrigger RazorEntered    -> LevelGenerator::StartEnding
 //   LevelGenerator FinalPieceDressed  -> LegFinal::SetMaterials
 //   LevelGenerator CameraOnFinalPiece -> LegFinal::StartAnimation
 //   LegFinal Won                      -> LevelGenerator::WinLevel (saved, reported, confetti)
 //   LegFinal Finished                 -> UIManager::ShowWinPanel
-//   WinPanel RewardCollected, balance, saved -> the progress record (SaveData)
+//   WinPanel starCount                =  LevelRun::Stars
+//   WinPanel RewardCollected, balance -> LevelRun::CollectReward, the progress record
+//   WinPanel saved                    =  SaveData::IsDurable
 //
 // Pieces the generator lays at run time are wired as they are laid (LevelGenerator::PieceLaid).
 // Handlers run in the order they are added; each event here has one, except UIManager's
@@ -30,6 +35,8 @@ namespace game {
 
 struct FinalStage;
 class LevelGenerator;
+class LevelRun;
+class PlayerProgress;
 class Razor;
 class ReactionsManager;
 class SoundToggle;
@@ -38,27 +45,34 @@ class UIManager;
 class WinPanel;
 
 // What a leg or bucket piece talks to; any of them may be missing (a scene without a generator
-// lays its pieces itself, and nothing hears they were passed).
+// lays its pieces itself, and nothing hears they were passed). With a `run` the judgements and
+// hazards go to the level's rules; without one, straight to `reactions`.
 struct PieceLinks {
   eng::Ref<LevelGenerator> generator;
   eng::Ref<Razor> razor;
   eng::Ref<ReactionsManager> reactions;
+  eng::Ref<LevelRun> run{};
 };
 
 // Wires every leg, cream field, hazard and bucket trigger in the piece's hierarchy.
 void WirePiece(eng::GameObject& piece, const PieceLinks& links);
 
 // The generator gets the razor, and every piece it lays is wired with these links.
-void WireGenerator(LevelGenerator& generator, Razor* razor, ReactionsManager* reactions);
+void WireGenerator(LevelGenerator& generator, Razor* razor, ReactionsManager* reactions,
+                   LevelRun* run = nullptr);
+
+// The level's rules tell `reactions` (may be null) what to show.
+void WireLevelRun(LevelRun& run, ReactionsManager* reactions);
 
 // The final stage of a level: its trigger starts the generator's ending, the generator dresses
 // and starts it, its win goes to the generator and its end opens the main screen's win panel.
 // Either the generator or the main screen may be missing (a scene of the final stage alone).
 void WireFinalStage(const FinalStage& stage, LevelGenerator* generator, UIManager* ui);
 
-// The win panel reads the balance from the progress record, credits the reward to it and rates
-// the level by `reactions` (may be null: three stars).
-void WireWinPanel(WinPanel& panel, ReactionsManager* reactions);
+// The win panel shows the stars `run` rates the level with and the balance of `run`'s progress,
+// and its collect credits `run`'s reward. Without a run: three stars, the balance of the progress
+// in use, and nothing is credited.
+void WireWinPanel(WinPanel& panel, LevelRun* run);
 
 // The main screen: a tap to play closes `lines`, then hides `toggles`, and switches the razor on.
 void WireMainScreen(UIManager& ui, Razor* razor, const std::vector<UILine*>& lines,

@@ -9,6 +9,11 @@ namespace game {
 // The scene the game starts in and reloads after each won level.
 inline constexpr const char* kLevelScene = "level";
 
+class PlayerProgress;
+
+// The level scenes play and save `progress` (the app's; it must outlive the engine). The first
+// form uses the progress in use (SaveData::Progress()).
+void RegisterScenes(eng::Engine& engine, PlayerProgress& progress);
 void RegisterScenes(eng::Engine& engine);
 
 }  // namespace game

@@ -12,6 +12,7 @@
 
 #include "game/final/leg_final.h"
 #include "game/level/level_generator.h"
+#include "game/level/level_run.h"
 #include "game/level/save_data.h"
 #include "game/level/ui_manager.h"
 #include "game/presentation/tutorial.h"
@@ -66,7 +67,8 @@ class FinalFixture : public ::testing::Test {
     ui->winPanel = stage.winPanel;
     f = stage.legFinal;
     game::WireFinalStage(stage, gen, ui);
-    game::WireWinPanel(*stage.winPanel, nullptr);
+    run = s.CreateObject("LevelRun")->AddComponent<game::LevelRun>();
+    game::WireWinPanel(*stage.winPanel, run);
   }
   void TearDown() override {
     engine.reset();
@@ -116,6 +118,7 @@ class FinalFixture : public ::testing::Test {
   game::FinalStage stage;
   game::UIManager* ui = nullptr;
   game::LegFinal* f = nullptr;
+  game::LevelRun* run = nullptr;
 };
 
 }  // namespace final_test

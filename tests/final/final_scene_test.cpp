@@ -62,7 +62,7 @@ TEST(FinalScene, TheScriptedWaxerPlaysItFromTheIntroToTheReload) {
     engine.System<game::AutoStarter>().Use(&script);
     engine.RegisterScene(game::kFinalScene, game::BuildFinalScene);
     engine.LoadScene(game::kFinalScene);
-    game::SaveData::data = game::PlayerData(4, 30);
+    game::SaveData::data() = game::PlayerData(4, 30);
     const game::LegFinal* first = engine.activeScene()->FindObjectOfType<game::LegFinal>();
     ASSERT_NE(first, nullptr);
     const eng::InstanceId firstId = first->GetInstanceID();
@@ -80,8 +80,8 @@ TEST(FinalScene, TheScriptedWaxerPlaysItFromTheIntroToTheReload) {
     EXPECT_TRUE(peeled);
     EXPECT_TRUE(panel);
     ASSERT_LT(frames, 50 * 20) << "the scene was never reloaded";
-    EXPECT_EQ(game::SaveData::data.coins, 130);
-    EXPECT_EQ(game::SaveData::data.currentDay, 4);  // no level generator here: no day completed
+    EXPECT_EQ(game::SaveData::data().coins, 130);
+    EXPECT_EQ(game::SaveData::data().currentDay, 4);  // no level generator here: no day completed
     // The fresh stage waits for its intro again.
     engine.Step(1);
     const auto* fresh = engine.activeScene()->FindObjectOfType<game::LegFinal>();

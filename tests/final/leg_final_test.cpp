@@ -374,17 +374,17 @@ TEST_F(PeelTest, TheSwipeRunsThePeelTimelineOnceAndOpensTheWinPanel) {
   EXPECT_TRUE(f->wax->GetComponent<eng::ModifierStack>()->deformed());
   Seconds(0.4f);  // 0.96 s after the swipe
   EXPECT_EQ(finishedEvents(), 0);
-  EXPECT_EQ(game::SaveData::data.currentDay, 0);
+  EXPECT_EQ(game::SaveData::data().currentDay, 0);
   Seconds(0.08f);
   EXPECT_EQ(finishedEvents(), 1);
-  EXPECT_EQ(game::SaveData::data.currentDay, 1);
+  EXPECT_EQ(game::SaveData::data().currentDay, 1);
   ExpectVecNear(f->bendWarp->localPosition(), bendStart + Vec3(0.f, 0.f, -1.75f));
   ExpectVecNear(strip->position(), stripStart + Vec3(1.68f, 0.f, 2.75f));
   EXPECT_TRUE(f->shimmer->isPlaying());
   // Saved at once: a fresh read of the file has the new day.
-  game::SaveData::data = game::PlayerData(0, 0);
+  game::SaveData::data() = game::PlayerData(0, 0);
   game::SaveData::Load();
-  EXPECT_EQ(game::SaveData::data.currentDay, 1);
+  EXPECT_EQ(game::SaveData::data().currentDay, 1);
 
   Seconds(1.4f);  // 2.44 s after the swipe
   EXPECT_FALSE(stage.winPanel->gameObject().activeSelf());
@@ -395,7 +395,7 @@ TEST_F(PeelTest, TheSwipeRunsThePeelTimelineOnceAndOpensTheWinPanel) {
   ExpectVecNear(f->shimmer->transform().position(), shimmerStart + Vec3(0.f, 0.f, -3.5f));
   Seconds(3.f);
   EXPECT_EQ(finishedEvents(), 1);
-  EXPECT_EQ(game::SaveData::data.currentDay, 1);
+  EXPECT_EQ(game::SaveData::data().currentDay, 1);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ class LevelSceneRun : public ::testing::Test {
 };
 
 TEST_F(LevelSceneRun, TheAutoplayTapsToPlayAndShavesPastSeveralPieces) {
-  SaveData::data = PlayerData(3, 120);  // replaced by the file the scene loads
+  SaveData::data() = PlayerData(3, 120);  // replaced by the file the scene loads
   engine.LoadScene(kLevelScene);
   auto* ui = scene().FindObjectOfType<UIManager>();
   auto* gen = scene().FindObjectOfType<LevelGenerator>();

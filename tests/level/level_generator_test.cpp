@@ -257,7 +257,7 @@ TEST_F(GeneratorTest, WinSendsTheSameLevelNumberCompletesTheDayAndPlaysConfetti)
   EXPECT_EQ(done.score, 1.0);
   EXPECT_EQ(done.level, "7");
   EXPECT_EQ(done.level, analytics.events()[0].level);
-  EXPECT_EQ(SaveData::data.currentDay, 8);
+  EXPECT_EQ(SaveData::data().currentDay, 8);
   SaveData::Flush();
   EXPECT_EQ(PlayerDataFile::Decode(testutil::ReadBytes(dir / "player.dat")), PlayerData(8, 0));
   EXPECT_TRUE(confetti->isPlaying());

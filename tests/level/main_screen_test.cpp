@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/level/camera_follow.h"
+#include "game/level/level_run.h"
 #include "game/level/ui_manager.h"
 #include "game/presentation/pulsate.h"
 #include "game/presentation/reactions_manager.h"
@@ -55,7 +56,7 @@ class MainScreenTest : public level_test::LevelFixture {
     WireMainScreen(*ui, razor, {lines[0], lines[1]}, {});
   }
   void Show(PlayerData record) {
-    SaveData::data = record;
+    SaveData::data() = record;
     screen->SetActive(true);
   }
 
@@ -82,7 +83,7 @@ TEST_F(MainScreenTest, ActivationShowsTheLevelAndTheBalance) {
     EXPECT_EQ(level->text, c.levelText);
     EXPECT_EQ(coins->text, c.coinsText);
     // Only activation reads the record.
-    SaveData::data.AddCoins(100);
+    SaveData::data().AddCoins(100);
     engine->Step(3);
     EXPECT_EQ(coins->text, c.coinsText);
     screen->SetActive(false);
@@ -136,9 +137,9 @@ TEST_F(MainScreenTest, ShowWinPanelOpensThePanelWithTheBalanceAndItsStars) {
     balance = scene().CreateObject("Coins", &panelGo->transform())->AddComponent<eng::Text>();
     panel->coinsText = balance;
     ui->winPanel = panel;
-    auto* reactions = scene().CreateObject("Reactions")->AddComponent<ReactionsManager>();
-    reactions->negativeCount = 3;
-    WireWinPanel(*panel, reactions);
+    auto* run = scene().CreateObject("LevelRun")->AddComponent<LevelRun>();
+    run->negativeCount = 3;
+    WireWinPanel(*panel, run);
   }
   Show(PlayerData(4, 260));
   ui->ShowWinPanel();

@@ -72,11 +72,11 @@ class SaveDataTest : public ::testing::Test {
 };
 
 TEST_F(SaveDataTest, FirstRunLogsThePathAndWritesANewRecord) {
-  SaveData::data = PlayerData(9, 9);  // left from an earlier run: must be replaced
+  SaveData::data() = PlayerData(9, 9);  // left from an earlier run: must be replaced
   Launch();
-  EXPECT_EQ(SaveData::savePath, file());
+  EXPECT_EQ(SaveData::savePath(), file());
   EXPECT_TRUE(log.Contains("Save file not found in " + file(), LogLevel::Info));
-  EXPECT_EQ(SaveData::data, PlayerData(0, 0));
+  EXPECT_EQ(SaveData::data(), PlayerData(0, 0));
   const std::string bytes = Saved();
   EXPECT_EQ(bytes.size(), 77 + PlayerDataFile::kLibraryName.size());
   EXPECT_EQ(bytes, PlayerDataFile::Encode(PlayerData(0, 0)));
@@ -88,7 +88,7 @@ TEST_F(SaveDataTest, AStoredRecordLoadsAndIsRewrittenWithTheSameBytes) {
   WriteBytes(file(), saved);
   const ino_t before = testutil::Inode(file());
   Launch();
-  EXPECT_EQ(SaveData::data, PlayerData(5, 40));
+  EXPECT_EQ(SaveData::data(), PlayerData(5, 40));
   EXPECT_EQ(Saved(), saved);
   EXPECT_NE(testutil::Inode(file()), before);  // written again at load
   EXPECT_FALSE(log.Contains("Save file not found"));
@@ -96,22 +96,22 @@ TEST_F(SaveDataTest, AStoredRecordLoadsAndIsRewrittenWithTheSameBytes) {
 
 TEST_F(SaveDataTest, CompletingADayAndAwardingCoinsSaveAtOnce) {
   Launch();
-  SaveData::data.CompleteDay();
+  SaveData::data().CompleteDay();
   EXPECT_EQ(OnDisk(), PlayerData(1, 0));
-  SaveData::data.AddCoins(100);
+  SaveData::data().AddCoins(100);
   EXPECT_EQ(OnDisk(), PlayerData(1, 100));
-  EXPECT_EQ(SaveData::data.GetCurrentDay(), 1);
-  EXPECT_EQ(SaveData::data.GetCoins(), 100);
+  EXPECT_EQ(SaveData::data().GetCurrentDay(), 1);
+  EXPECT_EQ(SaveData::data().GetCoins(), 100);
 }
 
 TEST_F(SaveDataTest, SumsStopAtTheIntegerLimits) {
   WriteBytes(file(), PlayerDataFile::Encode(PlayerData(INT32_MAX, INT32_MAX - 5)));
   Launch();
-  SaveData::data.CompleteDay();
-  SaveData::data.AddCoins(100);
+  SaveData::data().CompleteDay();
+  SaveData::data().AddCoins(100);
   EXPECT_EQ(OnDisk(), PlayerData(INT32_MAX, INT32_MAX));
-  SaveData::data.AddCoins(INT32_MIN);
-  SaveData::data.AddCoins(INT32_MIN);
+  SaveData::data().AddCoins(INT32_MIN);
+  SaveData::data().AddCoins(INT32_MIN);
   EXPECT_EQ(OnDisk(), PlayerData(INT32_MAX, INT32_MIN));
 }
 
@@ -121,13 +121,13 @@ TEST_F(SaveDataTest, RKeyResetsSavesAndLogsAndLaterWinsCountFromZero) {
   engine->Step();
   script->PressKey(eng::Key::R);
   engine->Step();
-  EXPECT_EQ(SaveData::data, PlayerData(0, 0));
+  EXPECT_EQ(SaveData::data(), PlayerData(0, 0));
   EXPECT_EQ(OnDisk(), PlayerData(0, 0));
   EXPECT_EQ(log.Count("DATA RESET"), 1);
   engine->Step(3);  // the release and later frames do not reset again
   EXPECT_EQ(log.Count("DATA RESET"), 1);
-  SaveData::data.CompleteDay();  // the level in progress is won
-  SaveData::data.AddCoins(100);
+  SaveData::data().CompleteDay();  // the level in progress is won
+  SaveData::data().AddCoins(100);
   EXPECT_EQ(OnDisk(), PlayerData(1, 100));
 }
 
@@ -147,7 +147,7 @@ TEST_F(SaveDataTest, ReloadKeepsTheRecordInMemoryAndDoesNotReadTheFile) {
     ASSERT_EQ(Stores().size(), 1u);
     EXPECT_EQ(Stores()[0], survivor.get());
   }
-  EXPECT_EQ(SaveData::data, PlayerData(5, 40));
+  EXPECT_EQ(SaveData::data(), PlayerData(5, 40));
   EXPECT_EQ(Saved(), changed);  // nor written
   script->PressKey(eng::Key::R);
   engine->Step();
@@ -198,7 +198,7 @@ TEST_F(SaveDataTest, BadFilesAreKeptAsideWithAWarningAndPlayStartsAfresh) {
         warned = true;
     EXPECT_TRUE(warned);
     EXPECT_EQ(ReadBytes(aside), c.bytes);  // kept whole
-    EXPECT_EQ(SaveData::data, PlayerData(0, 0));
+    EXPECT_EQ(SaveData::data(), PlayerData(0, 0));
     EXPECT_EQ(OnDisk(), PlayerData(0, 0));
     EXPECT_EQ(testutil::Listing(dir.path()),
               (std::vector<std::string>{"player.dat", "player.dat.bad-1"}));
@@ -222,9 +222,9 @@ TEST_F(SaveDataTest, ABadFileThatCannotBeMovedAsideIsNeverOverwritten) {
   for (int n = 1; n <= 10000; ++n) WriteBytes(file() + ".bad-" + std::to_string(n), "");
   Launch();
   EXPECT_TRUE(log.Contains("could not be moved aside", LogLevel::Error));
-  EXPECT_EQ(SaveData::data, PlayerData(0, 0));
-  SaveData::data.CompleteDay();
-  EXPECT_EQ(SaveData::data, PlayerData(1, 0));
+  EXPECT_EQ(SaveData::data(), PlayerData(0, 0));
+  SaveData::data().CompleteDay();
+  EXPECT_EQ(SaveData::data(), PlayerData(1, 0));
   EXPECT_TRUE(log.Contains("progress not saved", LogLevel::Error));
   EXPECT_EQ(Saved(), "not a save");
 }
@@ -234,17 +234,17 @@ TEST_F(SaveDataTest, AnUnwritableDataDirLogsErrorsAndPlayGoesOn) {
   eng::Storage::SetDataDir(dir / "not-a-dir/ShaveRun");
   Launch();
   EXPECT_TRUE(log.Contains("progress not saved", LogLevel::Error));
-  EXPECT_EQ(SaveData::data, PlayerData(0, 0));
+  EXPECT_EQ(SaveData::data(), PlayerData(0, 0));
   log.Clear();
-  SaveData::data.CompleteDay();
+  SaveData::data().CompleteDay();
   SaveData::Flush();
-  SaveData::data.AddCoins(100);
+  SaveData::data().AddCoins(100);
   SaveData::Flush();
   EXPECT_EQ(log.Count("progress not saved"), 2);
-  EXPECT_EQ(SaveData::data, PlayerData(1, 100));  // kept in memory
+  EXPECT_EQ(SaveData::data(), PlayerData(1, 100));  // kept in memory
   engine->ReloadActiveScene();
   engine->Step(3);
-  EXPECT_EQ(SaveData::data, PlayerData(1, 100));
+  EXPECT_EQ(SaveData::data(), PlayerData(1, 100));
 }
 
 // Mutated files through the whole load path: a good record loads, anything else is kept aside
@@ -269,12 +269,12 @@ TEST_F(SaveDataTest, MutatedFilesNeverCrashOrGetLost) {
     WriteBytes(file(), f);
     Launch();
     if (std::optional<PlayerData> d = PlayerDataFile::Decode(f)) {
-      ASSERT_EQ(SaveData::data, *d);
+      ASSERT_EQ(SaveData::data(), *d);
     } else {
-      ASSERT_EQ(SaveData::data, PlayerData(0, 0));
+      ASSERT_EQ(SaveData::data(), PlayerData(0, 0));
       ASSERT_EQ(ReadBytes(file() + ".bad-1"), f) << "iteration " << iter;
     }
-    ASSERT_EQ(OnDisk(), SaveData::data);
+    ASSERT_EQ(OnDisk(), SaveData::data());
   }
 }
 
@@ -284,12 +284,12 @@ TEST_F(SaveDataTest, AFileThatCannotBeReadIsLeftAloneAndNotWrittenOver) {
   std::filesystem::create_symlink("/proc/self/mem", file());
   Launch();
   EXPECT_TRUE(log.Contains("could not be read", LogLevel::Error));
-  EXPECT_EQ(SaveData::data, PlayerData(0, 0));
+  EXPECT_EQ(SaveData::data(), PlayerData(0, 0));
   log.Clear();
-  SaveData::data.CompleteDay();
-  SaveData::data.AddCoins(100);
+  SaveData::data().CompleteDay();
+  SaveData::data().AddCoins(100);
   SaveData::Flush();
-  EXPECT_EQ(SaveData::data, PlayerData(1, 100));
+  EXPECT_EQ(SaveData::data(), PlayerData(1, 100));
   EXPECT_EQ(log.Count("progress not saved"), 2);
   EXPECT_TRUE(std::filesystem::is_symlink(file()));
   EXPECT_EQ(std::filesystem::read_symlink(file()), "/proc/self/mem");
@@ -310,9 +310,9 @@ TEST_F(SaveDataTest, ADirectoryThatCannotBeLockedIsPlayedWithoutSavingSaidOnce) 
   eng::Storage::SetFlockForTest(&NoLocksFlock);
   Launch();
   eng::Storage::SetFlockForTest(nullptr);
-  EXPECT_EQ(SaveData::data, PlayerData(15, 300));
-  SaveData::data.CompleteDay();
-  SaveData::data.AddCoins(100);
+  EXPECT_EQ(SaveData::data(), PlayerData(15, 300));
+  SaveData::data().CompleteDay();
+  SaveData::data().AddCoins(100);
   SaveData::Reset();
   EXPECT_EQ(Saved(), mine);
   EXPECT_EQ(log.Count("playing without saving"), 1);
@@ -331,15 +331,15 @@ TEST_F(SaveDataTest, WhileAnotherGameHoldsTheDirectoryProgressIsReadButNotSaved)
   ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
   Launch();
   EXPECT_TRUE(log.Contains("in use by another running game", LogLevel::Warning));
-  EXPECT_EQ(SaveData::data, PlayerData(5, 40));
-  SaveData::data.CompleteDay();
+  EXPECT_EQ(SaveData::data(), PlayerData(5, 40));
+  SaveData::data().CompleteDay();
   SaveData::Reset();
   EXPECT_EQ(Saved(), theirs);
   EXPECT_TRUE(log.Contains("progress not saved", LogLevel::Error));
 
   WriteBytes(file(), "damaged by the other game");
   Launch();
-  EXPECT_EQ(SaveData::data, PlayerData(0, 0));
+  EXPECT_EQ(SaveData::data(), PlayerData(0, 0));
   EXPECT_EQ(Saved(), "damaged by the other game");
   EXPECT_EQ(testutil::Listing(dir.path()), (std::vector<std::string>{"player.dat"}));
 
@@ -358,19 +358,19 @@ TEST_F(SaveDataTest, TemporariesOfKilledSavesAreRemovedAtLoad) {
   WriteBytes(dir / stale, "half a save");
   WriteBytes(file(), PlayerDataFile::Encode(PlayerData(3, 0)));
   Launch();
-  EXPECT_EQ(SaveData::data, PlayerData(3, 0));
+  EXPECT_EQ(SaveData::data(), PlayerData(3, 0));
   EXPECT_EQ(testutil::Listing(dir.path()), (std::vector<std::string>{"player.dat"}));
 }
 
 TEST_F(SaveDataTest, ABurstOfSavesEndsWithTheLastRecordOnDisk) {
   Launch();
   for (int i = 0; i < 500; ++i) {
-    SaveData::data.AddCoins(1);
-    if (i % 50 == 0) SaveData::data.CompleteDay();
+    SaveData::data().AddCoins(1);
+    if (i % 50 == 0) SaveData::data().CompleteDay();
   }
   EXPECT_EQ(OnDisk(), PlayerData(10, 500));
   // Quitting (the engine and its surviving store go) right after a save keeps it.
-  SaveData::data.AddCoins(1);
+  SaveData::data().AddCoins(1);
   engine.reset();
   EXPECT_EQ(PlayerDataFile::Decode(ReadBytes(file())), PlayerData(10, 501));
 }
@@ -389,7 +389,7 @@ TEST_F(SaveDataTest, ALoadWaitsForASaveStillPending) {
   eng::FileWriter::Shared().Write(file(), PlayerDataFile::Encode(PlayerData(7, 70)));
   Launch();
   eng::Storage::SetWriteHook(nullptr);
-  EXPECT_EQ(SaveData::data, PlayerData(7, 70));
+  EXPECT_EQ(SaveData::data(), PlayerData(7, 70));
   EXPECT_EQ(OnDisk(), PlayerData(7, 70));
 }
 
@@ -404,7 +404,7 @@ TEST_F(SaveDataTest, ExitingRightAfterASaveKeepsIt) {
       {
         eng::Storage::SetDataDir(target);
         Launch();
-        SaveData::data.AddCoins(12345);
+        SaveData::data().AddCoins(12345);
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/level/level_run.h"
 #include "game/level/player_data_file.h"
 #include "game/level/save_data.h"
 #include "game/presentation/reactions_manager.h"
@@ -38,11 +39,11 @@ int g_negatives = 0;
 
 void BuildPanelScene(eng::Scene& s) {
   s.CreateObject("SaveData")->AddComponent<game::SaveData>();
-  auto* reactions = s.CreateObject("Reactions")->AddComponent<game::ReactionsManager>();
-  reactions->negativeCount = g_negatives;
+  auto* run = s.CreateObject("LevelRun")->AddComponent<game::LevelRun>();
+  run->negativeCount = g_negatives;
   eng::GameObject* canvas = s.CreateObject("Canvas");
   canvas->AddComponent<eng::Canvas>()->matchWidthOrHeight = 0.5f;
-  game::WireWinPanel(*game::CreateWinPanel(s, canvas->transform()), reactions);
+  game::WireWinPanel(*game::CreateWinPanel(s, canvas->transform()), run);
 }
 
 // A level's end: the progress store, the reactions manager with a chosen negative count and the
@@ -64,7 +65,7 @@ class WinPanelTest : public ::testing::Test {
   void Load(int negatives, int coins = 0) {
     g_negatives = negatives;
     engine->LoadScene(kScene);
-    game::SaveData::data = game::PlayerData(3, coins);
+    game::SaveData::data() = game::PlayerData(3, coins);
     panel = engine->activeScene()->FindObjectOfType<game::WinPanel>(true);
     ASSERT_NE(panel, nullptr);
     ASSERT_FALSE(panel->gameObject().activeSelf());
@@ -89,7 +90,7 @@ class WinPanelTest : public ::testing::Test {
   }
   int SavedCoins() const {
     game::SaveData::Flush();
-    auto bytes = eng::Storage::ReadFile(game::SaveData::savePath);
+    auto bytes = eng::Storage::ReadFile(game::SaveData::savePath());
     if (!bytes) return -1;
     auto rec = game::PlayerDataFile::Decode(*bytes);
     return rec ? rec->coins : -1;
@@ -107,7 +108,7 @@ TEST(StarRule, NegativeReactionsTurnIntoOneToThreeStars) {
     int negatives, stars;
   } cases[] = {{0, 3}, {2, 3}, {3, 2}, {5, 2}, {6, 1}, {40, 1}};
   for (const auto& c : cases)
-    EXPECT_EQ(game::WinPanel::StarCount(c.negatives), c.stars) << c.negatives << " negatives";
+    EXPECT_EQ(game::LevelRun::StarsFor(c.negatives), c.stars) << c.negatives << " negatives";
 }
 
 struct StarCase {
@@ -178,7 +179,7 @@ TEST_F(WinPanelTest, CollectFliesTwentyCoinsCreditsOneHundredOnceAndReloadsTheSc
       // Reloaded about a second after the credit; the fresh panel waits, inactive.
       EXPECT_NEAR((frame - creditedFrame) * kStep, 1.f, 0.05f);
       EXPECT_FALSE(now->gameObject().activeSelf());
-      EXPECT_EQ(game::SaveData::data.coins, 350);
+      EXPECT_EQ(game::SaveData::data().coins, 350);
       EXPECT_EQ(coins.size(), 20u);
       EXPECT_EQ(shown, (std::vector<std::string>{"250", "350"}));
       return;
@@ -189,7 +190,7 @@ TEST_F(WinPanelTest, CollectFliesTwentyCoinsCreditsOneHundredOnceAndReloadsTheSc
       shown.push_back(Balance());
       creditedFrame = frame;
       // Credited and saved in the same moment, after the tenth pair and one more wait.
-      EXPECT_EQ(game::SaveData::data.coins, 350);
+      EXPECT_EQ(game::SaveData::data().coins, 350);
       EXPECT_EQ(SavedCoins(), 350);
       EXPECT_EQ(coins.size(), 20u);
       EXPECT_GE(frame * kStep, 1.f - kStep);
@@ -221,7 +222,7 @@ TEST_F(WinPanelTest, PressingWhileTheButtonAppearsStopsItsTweensButTheCollectGoe
     idleAgain = idleAgain || panel->sequence.IsActive();
   }
   EXPECT_TRUE(idleAgain);
-  EXPECT_EQ(game::SaveData::data.coins, 100);
+  EXPECT_EQ(game::SaveData::data().coins, 100);
 }
 
 TEST_F(WinPanelTest, ACoinsTargetIsFixedWhenItIsLaunched) {
@@ -255,7 +256,7 @@ TEST_F(WinPanelTest, TheSKeyReplaysShowAndTheStarsOnlyWhileThePanelIsActive) {
   Open();
   Seconds(UntilIdle(2));
   EXPECT_EQ(StarsShown(), 2);
-  game::SaveData::data.coins = 64;
+  game::SaveData::data().coins = 64;
   const eng::Sequence idle = panel->sequence;
   input->PressKey(eng::Key::S);
   engine->Step(1);

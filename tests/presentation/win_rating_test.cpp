@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "game/level/level_run.h"
 #include "game/level/save_data.h"
 #include "game/presentation/reactions_manager.h"
 #include "game/presentation/win_panel.h"
@@ -39,14 +40,14 @@ TEST_P(WinRatingTest, LineUnderTheStarsNamesTheStarsEarned) {
     {
       eng::Scene::BuildScope build(s);
       s.CreateObject("SaveData")->AddComponent<game::SaveData>();
-      auto* reactions = s.CreateObject("Reactions")->AddComponent<game::ReactionsManager>();
-      reactions->negativeCount = c.negatives;
+      auto* run = s.CreateObject("LevelRun")->AddComponent<game::LevelRun>();
+      run->negativeCount = c.negatives;
       eng::GameObject* canvas = s.CreateObject("Canvas");
       canvas->AddComponent<eng::Canvas>();
       panel = game::CreateWinPanel(s, canvas->transform());
-      game::WireWinPanel(*panel, reactions);
+      game::WireWinPanel(*panel, run);
     }
-    ASSERT_EQ(game::WinPanel::StarCount(c.negatives), c.stars);
+    ASSERT_EQ(game::LevelRun::StarsFor(c.negatives), c.stars);
     ASSERT_NE(panel->ratingText.get(), nullptr);
     panel->gameObject().SetActive(true);
     panel->Show();
