@@ -97,9 +97,10 @@ bool Parse(std::string_view text, const char* format, json& j, std::string& erro
     error = std::string("missing \"format\" (expected \"") + format + "\")";
     return false;
   }
-  if (j.at("format").get<std::string>() != format) {
-    error =
-        "this is a \"" + j.at("format").get<std::string>() + "\" file, expected \"" + format + "\"";
+  if (const std::string& named = j.at("format").get_ref<const std::string&>(); named != format) {
+    // Quoted only in part: the name comes from the file and may be any length.
+    error = "this is a \"" + (named.size() > 40 ? named.substr(0, 40) + "..." : named) +
+            "\" file, expected \"" + format + "\"";
     return false;
   }
   int version = 0;

@@ -100,7 +100,9 @@
   function forgetStale(touches) {
     for (var k = fingers.length - 1; k >= 0; k--) {
       var listed = false;
-      for (var i = 0; i < touches.length; i++) if (touches[i].identifier === fingers[k].id) listed = true;
+      for (var i = 0; i < touches.length; i++) {
+        if (touches[i].identifier === fingers[k].id) listed = true;
+      }
       if (!listed) forget(k);
     }
   }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "platform/io/storage.h"
@@ -54,12 +55,10 @@ class StructureCheck final : public nlohmann::json_sax<json> {
     return true;
   }
   bool key(string_t& k) override {
-    for (const std::string& seen : keys_.back())
-      if (seen == k) {
-        problem = Quoted(k) + " is given twice" + Where(keys_.size() - 1);
-        return false;
-      }
-    keys_.back().push_back(k);
+    if (!keys_.back().insert(k).second) {
+      problem = Quoted(k) + " is given twice" + Where(keys_.size() - 1);
+      return false;
+    }
     path_.resize(keys_.size());
     path_.back() = k;
     return true;
@@ -100,8 +99,8 @@ class StructureCheck final : public nlohmann::json_sax<json> {
     return s.empty() ? "" : " (in " + s + ")";
   }
   int depth_ = 0;
-  std::vector<std::vector<std::string>> keys_;  // per open object, its keys so far
-  std::vector<std::string> path_;               // the key each open object was reached by
+  std::vector<std::set<std::string>> keys_;  // per open object, its keys so far
+  std::vector<std::string> path_;            // the key each open object was reached by
 };
 
 std::string_view FileStem(std::string_view key) { return key.substr(0, key.find('.')); }

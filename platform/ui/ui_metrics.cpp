@@ -1,5 +1,8 @@
 #include "platform/ui/ui_metrics.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/game_object.h"
 #include "platform/core/screen.h"
 #include "platform/core/transform.h"
@@ -17,7 +20,11 @@ float PixelsPerUnit(const Transform& element) {
 }
 
 float PointsToUnits(float points, const Transform& element) {
-  return points * Screen::pointScale() / PixelsPerUnit(element);
+  const float canvas = PixelsPerUnit(element);
+  // The element's scale relative to its canvas: 1 at rest, under 1 in a rest pose or a tween.
+  const float relative = std::fabs(element.lossyScale().y) / canvas;
+  const float madeUp = std::clamp(relative, kLeastMadeUpScale, 1.f);
+  return points * Screen::pointScale() / (canvas * madeUp);
 }
 
 }  // namespace eng

@@ -71,6 +71,53 @@ TEST(InputRecording, AReplayLatchesWhatTheRecordedRunLatched) {
   EXPECT_TRUE(replay.finished());
 }
 
+// Every pointer button and every key, each held over frames of its own: the replay holds each
+// channel exactly when the recorded run did (a key never comes back as a button, nor the reverse).
+TEST(InputRecording, EveryButtonAndKeyComesBackOnItsOwnChannel) {
+  testutil::TempDir dir;
+  const std::string path = dir / "keys.input";
+  constexpr int kChannels = InputEvents::kChannelCount;
+  ASSERT_EQ(kChannels, kPointerButtonCount + kKeyCount);
+  const int frames = 2 * kChannels + 4;
+  std::vector<std::vector<bool>> seen;
+  auto held = [&](Engine& e) {
+    std::vector<bool> h;
+    for (int c = 0; c < kChannels; ++c) h.push_back(e.System<InputSystem>().events().held(c));
+    return h;
+  };
+  {
+    Engine e;
+    ScriptedInput& script = e.System<InputSystem>().Scripted();
+    ASSERT_TRUE(e.System<InputRecorder>().Open(path, 1, 540, 960));
+    for (int f = 0; f < frames; ++f) {
+      // Channel c is held from frame 2c + 1 for three frames: neighbours overlap by one.
+      for (int c = 0; c < kChannels; ++c) {
+        const int from = 2 * c + 1;
+        if (f != from && f != from + 3) continue;
+        const bool down = f == from;
+        if (c < kPointerButtonCount)
+          script.SetButton(c, down);
+        else
+          script.SetKey(static_cast<Key>(c - kPointerButtonCount), down);
+      }
+      e.Frame(1.f / 60.f);
+      seen.push_back(held(e));
+    }
+  }
+  for (int c = 0; c < kChannels; ++c) {
+    EXPECT_TRUE(seen[static_cast<size_t>(2 * c + 2)][static_cast<size_t>(c)]) << "channel " << c;
+  }
+  ReplayInput replay;
+  std::string error;
+  ASSERT_TRUE(replay.Load(path, error)) << error;
+  Engine e;
+  e.System<InputSystem>().SetBackend(&replay);
+  for (int f = 0; f < frames; ++f) {
+    e.Frame(replay.NextDeltaTime());
+    EXPECT_EQ(held(e), seen[static_cast<size_t>(f)]) << "frame " << f;
+  }
+}
+
 TEST(InputRecording, PausedFramesAreNotRecorded) {
   testutil::TempDir dir;
   const std::string path = dir / "run.input";

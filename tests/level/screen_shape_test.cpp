@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/level/save_data.h"
+#include "game/level/ui_manager.h"
 #include "game/scenes/registry.h"
 #include "game/shaving/razor.h"
 #include "game/tuning/tuning.h"
@@ -24,9 +25,11 @@
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "tests/io/temp_dir.h"
 
 namespace game {
@@ -61,6 +64,7 @@ class ScreenShape : public ::testing::TestWithParam<Shape> {
   }
   void TearDown() override {
     eng::Screen::SetSize(540, 960);
+    eng::Screen::SetPointScale(1.f);
     eng::Storage::SetDataDir("");
   }
 
@@ -128,6 +132,52 @@ TEST_P(ScreenShape, TheStartScreenFitsAndLeavesTheRazorClear) {
   // The level, the balance and its coin, the two bars, the button with its label and hint, the
   // two sound switches with their icons.
   EXPECT_GE(checked, 12);
+}
+
+// At two pixels a point, every button of the level (the start screen's and the open win panel's)
+// is a touch target of at least 44 points each way, on the screen, and every text's em is at
+// least 11 points.
+TEST_P(ScreenShape, EveryControlAndTextKeepsTheMinimumSizes) {
+  const Shape shape = GetParam();
+  eng::Screen::SetSize(shape.width, shape.height);
+  eng::Screen::SetPointScale(2.f);
+  eng::Scene& s = engine.LoadScene(kLevelScene);
+  for (int i = 0; i < 30; ++i) engine.Frame(1.f / 60.f);
+  auto* ui = s.FindObjectOfType<UIManager>(true);
+  ASSERT_NE(ui, nullptr);
+  ui->ShowWinPanel();
+  for (int i = 0; i < 240; ++i) engine.Frame(1.f / 60.f);  // the panel has popped in
+  const float w = static_cast<float>(shape.width), h = static_cast<float>(shape.height);
+  int buttons = 0, texts = 0;
+  for (eng::Button* b : s.FindObjectsOfType<eng::Button>()) {
+    const eng::Transform& t = b->transform();
+    if (!b->isActiveAndEnabled() || t.lossyScale().x <= 0.f) continue;
+    eng::Vec3 c[4];
+    b->gameObject().GetComponent<eng::RectTransform>()->GetWorldCorners(c);
+    Box box;
+    for (const eng::Vec3& p : c) box.Add(p.x, p.y);
+    const std::string name = b->gameObject().name();
+    // 1% under for rounding in the tweens' last steps.
+    EXPECT_GE(box.width() / 2.f, 44.f * 0.99f) << name;
+    EXPECT_GE(box.height() / 2.f, 44.f * 0.99f) << name;
+    EXPECT_GE(box.x0, 0.f) << name;
+    EXPECT_GE(box.y0, 0.f) << name;
+    EXPECT_LE(box.x1, w) << name;
+    EXPECT_LE(box.y1, h) << name;
+    ++buttons;
+  }
+  for (eng::Text* t : s.FindObjectsOfType<eng::Text>()) {
+    if (!t->isActiveAndEnabled() || t->text.empty() || t->transform().lossyScale().y <= 0.f)
+      continue;
+    const eng::Font* f = t->resolvedFont();
+    if (!f) GTEST_SKIP() << "no font on this machine";
+    const float em = t->drawnFontSize() * f->emPerHeight() * t->transform().lossyScale().y / 2.f;
+    EXPECT_GE(em, 11.f * 0.99f) << t->gameObject().name() << " \"" << t->text << "\"";
+    ++texts;
+  }
+  EXPECT_GE(buttons, 4);  // the play button, two sound switches, the collect button
+  EXPECT_GE(texts, 6);
+  eng::Screen::SetPointScale(1.f);
 }
 
 TEST_P(ScreenShape, TheCameraFramesTheRazorAsOnTheReferenceScreen) {

@@ -66,6 +66,30 @@ TEST_P(RaycastMemoTest, AnswersAsAFreshCastAfterTheChange) {
   ExpectSameAsFresh();
 }
 
+// The global trigger switch of queries changes what a ray sees: a trigger on the surface's layer
+// is hit with it on and passed through with it off.
+TEST_F(RaycastMemoTest, FollowsTheQueriesHitTriggersSwitch) {
+  GameObject* go = scene->CreateObject("volume");
+  go->SetLayer(kSurface);
+  go->transform().SetPosition(Vec3(0.f, 0.6f, 0.f));
+  auto* box = go->AddComponent<BoxCollider>();
+  box->SetSize(Vec3(1.f, 0.2f, 1.f));
+  box->SetIsTrigger(true);
+  engine.Step();
+  ASSERT_TRUE(Physics::queriesHitTriggers());
+  RaycastHit hit;
+  ASSERT_TRUE(Memo(hit));
+  EXPECT_NEAR(hit.point.y, 0.7f, 1e-5f);  // the trigger's top
+  Physics::SetQueriesHitTriggers(false);
+  ExpectSameAsFresh();
+  ASSERT_TRUE(Memo(hit));
+  EXPECT_NEAR(hit.point.y, -0.1f, 1e-5f);  // through it, onto the surface
+  Physics::SetQueriesHitTriggers(true);
+  ExpectSameAsFresh();
+  ASSERT_TRUE(Memo(hit));
+  EXPECT_NEAR(hit.point.y, 0.7f, 1e-5f);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Physics, RaycastMemoTest,
     ::testing::Values(

@@ -149,6 +149,30 @@ TEST_F(RigidbodyTest, ContinuousForceAndTorque) {
   EXPECT_NEAR(rb->angularVelocity().y, 1.f, 1e-4f);
 }
 
+// A body that turns on the spot (its position the same to the bit) still has its turn written
+// to its transform every step.
+TEST_F(RigidbodyTest, ABodyTurningOnTheSpotHasItsTurnWrittenBack) {
+  GameObject* go = Object("spinner", Vec3(0.f, 2.f, 0.f));
+  auto* rb = go->AddComponent<Rigidbody>();
+  rb->SetUseGravity(false);
+  rb->SetAngularDrag(0.f);
+  go->AddComponent<SphereCollider>()->SetRadius(0.3f);
+  engine.Step();
+  rb->SetAngularVelocity(Vec3(0.f, 2.f, 0.f));
+  engine.Step();
+  const Vec3 at = go->transform().position();
+  Quat last = go->transform().rotation();
+  for (int i = 0; i < 10; ++i) {
+    engine.Step();
+    EXPECT_EQ(go->transform().position(), at) << "step " << i;
+    EXPECT_NE(go->transform().rotation(), last) << "step " << i;
+    last = go->transform().rotation();
+  }
+  // 11 steps of 0.02 s at 2 rad/s about +Y.
+  const float angle = 2.f * glm::acos(std::min(1.f, std::fabs(last.w)));
+  EXPECT_NEAR(angle, 11 * 0.02f * 2.f, 0.02f);
+}
+
 TEST_F(RigidbodyTest, VelocityReadsAndWrites) {
   Physics::SetGravity(Vec3(0));
   Rigidbody* rb = Ball("ball", Vec3(0), 0.5f);

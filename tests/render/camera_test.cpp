@@ -172,6 +172,18 @@ TEST_F(CameraTest, FrustumKeepsBoxesTouchingTheViewAndDropsOnlyThoseWhollyOutsid
       {"beyond the far plane", Bounds{Vec3(0, 0, far + 2), Vec3(1.f)}, false},
       {"flat, in view", Bounds{Vec3(0, 0, 5), Vec3(0.f)}, true},
       {"not a box at all", Bounds{Vec3(std::nanf("")), Vec3(1.f)}, true},
+      // Long thin boxes: each plane must use the extent along its own normal.
+      {"a pole reaching down in from the top", Bounds{Vec3(0, 7, 5), Vec3(0.01f, 2.2f, 0.01f)},
+       true},
+      {"a pole across, above the top", Bounds{Vec3(0, 7, 5), Vec3(2.2f, 0.01f, 0.01f)}, false},
+      {"a rod along the view, above the top", Bounds{Vec3(0, 7, 5), Vec3(0.01f, 0.01f, 1.f)},
+       false},
+      {"a beam reaching in from the side", Bounds{Vec3(4, 0, 5), Vec3(1.3f, 0.01f, 0.01f)}, true},
+      {"a pole upright, past the side", Bounds{Vec3(4, 0, 5), Vec3(0.01f, 1.3f, 0.01f)}, false},
+      {"a rod reaching back in from beyond the far plane",
+       Bounds{Vec3(0, 0, far + 2), Vec3(0.01f, 0.01f, 2.5f)}, true},
+      {"a wide card beyond the far plane", Bounds{Vec3(0, 0, far + 2), Vec3(2.5f, 2.5f, 0.01f)},
+       false},
   };
   for (const Case& c : cases) EXPECT_EQ(f.Intersects(c.box), c.visible) << c.what;
 }

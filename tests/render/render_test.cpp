@@ -202,6 +202,60 @@ TEST_P(RenderTest, SharedSmallMeshesDrawAsOneBatchAndOutOfViewObjectsAreLeftOut)
   EXPECT_TRUE(IsBackground(gone.At(edge)));
 }
 
+// Boxes of two materials laid alternately still draw as one batch per material; pieces of a
+// mesh's sub-meshes batch by sub-mesh, each run drawing its own triangles.
+TEST_P(RenderTest, BatchesGroupByMaterialAndBySubMesh) {
+  ball->gameObject().SetActive(false);
+  Scene& s = *engine->activeScene();
+  auto& rs = engine->System<RenderSystem>();
+  auto cube = Primitives::Box(Vec3(0.08f));
+  auto red = Material::Create(ShaderKind::Unlit, "red", Color(1, 0, 0, 1));
+  auto blue = Material::Create(ShaderKind::Unlit, "blue", Color(0, 0, 1, 1));
+  std::vector<GameObject*> row;
+  for (int i = 0; i < 12; ++i) {
+    GameObject* g = s.CreateObject("box");
+    g->transform().SetPosition(Vec3(-0.66f + 0.12f * static_cast<float>(i), 0.9f, 0.f));
+    g->AddComponent<MeshFilter>(cube);
+    g->AddComponent<MeshRenderer>(i % 2 ? blue : red);
+    row.push_back(g);
+  }
+  Image alternate = Capture("alternate");
+  EXPECT_EQ(rs.frameStats().drawCalls, 3);  // the slab and one batch per material
+  for (size_t i = 0; i < row.size(); ++i)
+    EXPECT_EQ(alternate.At(camera->WorldToScreenPoint(row[i]->transform().position())),
+              i % 2 ? glm::ivec3(0, 0, 255) : glm::ivec3(255, 0, 0))
+        << "box " << i;
+  for (GameObject* g : row) g->SetActive(false);
+
+  // A box whose faces are split over two sub-meshes, both drawn with the same material.
+  auto split = Primitives::Box(Vec3(0.3f));
+  const std::vector<uint32_t> all = split->triangles(0);
+  split->SetTriangles(std::span<const uint32_t>(all.data(), 18), 0);
+  split->SetTriangles(std::span<const uint32_t>(all.data() + 18, all.size() - 18), 1);
+  auto lit = Material::Create(ShaderKind::Lit, "green", Color(0.2f, 0.8f, 0.3f, 1));
+  std::vector<MeshRenderer*> pieces;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* g = s.CreateObject("split");
+    g->transform().SetPosition(Vec3(-0.5f + 0.5f * static_cast<float>(i), 0.6f, 0.f));
+    g->transform().SetRotation(Euler(30.f, 40.f, 0.f));
+    g->AddComponent<MeshFilter>(split);
+    pieces.push_back(g->AddComponent<MeshRenderer>(lit));
+    pieces.back()->SetMaterials({lit, lit});
+  }
+  Image batched = Capture("split_batched");
+  EXPECT_EQ(rs.frameStats().drawCalls, 3);  // the slab and one batch per sub-mesh
+  // One by one (a property block each) draws the same picture.
+  MaterialPropertyBlock block;
+  block.SetColor(Shader::PropertyToID("_Color"), Color(0.2f, 0.8f, 0.3f, 1));
+  for (MeshRenderer* r : pieces) r->SetPropertyBlock(block);
+  Image single = Capture("split_single");
+  EXPECT_EQ(rs.frameStats().drawCalls, 7);
+  int differ = 0;
+  for (size_t i = 0; i < single.rgb.size(); ++i)
+    differ += std::abs(static_cast<int>(single.rgb[i]) - static_cast<int>(batched.rgb[i])) > 2;
+  EXPECT_LT(differ, 20);
+}
+
 // Triangles left over from before the vertices shrank are not handed to the GL (it would read
 // past the buffer); the rest of the frame draws.
 TEST_P(RenderTest, StaleTrianglesAreRefusedNotDrawn) {

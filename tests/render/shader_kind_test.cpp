@@ -102,6 +102,17 @@ TEST(ShaderKindTest, PassesAreHeldHeadlessFoundByTypeAndClaimsDoNotOverlap) {
     EXPECT_EQ(rs.AddPass(std::make_unique<CountingPass>(static_cast<ShaderKind>(-1))), nullptr);
     EXPECT_TRUE(log.Contains("unknown shader kind", LogLevel::Error));
   }
+  {
+    // The kinds run up to kShaderKindLimit, which is past the last one.
+    LogCapture log;
+    EXPECT_EQ(rs.AddPass(std::make_unique<CountingPass>(static_cast<ShaderKind>(kShaderKindLimit))),
+              nullptr);
+    EXPECT_TRUE(
+        log.Contains("unknown shader kind " + std::to_string(kShaderKindLimit), LogLevel::Error));
+    EXPECT_NE(
+        rs.AddPass(std::make_unique<CountingPass>(static_cast<ShaderKind>(kShaderKindLimit - 1))),
+        nullptr);
+  }
   engine.SetScene(std::make_unique<Scene>("headless"));
   engine.Frame(1.f / 60.f);
   EXPECT_EQ(static_cast<CountingPass*>(first)->draws, 0);

@@ -276,6 +276,9 @@ TEST(TuningFile, HostileTextIsRefusedWithAShortMessage) {
   const std::string deep(100000, '[');
   const std::string shut(100000, ']');
   const std::string longName(200000, 'x');
+  std::string manyKeys = "{\"version\": 1, \"values\": {";
+  for (int i = 0; i < 60000; ++i) manyKeys += "\"k" + std::to_string(i) + "\": 1, ";
+  manyKeys += "\"k7\": 1}}";
   std::string deepObjects;
   for (int i = 0; i < 50000; ++i) deepObjects += "{\"a\": ";
   deepObjects += "1" + std::string(50000, '}');
@@ -297,6 +300,7 @@ TEST(TuningFile, HostileTextIsRefusedWithAShortMessage) {
       {"long key", "{\"version\": 1, \"values\": {\"" + longName + "\": {\"value\": 1}}}",
        "...\": unknown key"},
       {"long top field", "{\"version\": 1, \"" + longName + "\": 1}", "unknown field"},
+      {"many keys, the last one twice", manyKeys, "\"k7\" is given twice (in \"values\")"},
       {"trailing NUL", good + std::string(1, '\0'), "NUL byte at offset"},
       {"NUL then more", good.substr(0, good.size() - 3) + std::string(1, '\0') + "}}\n",
        "NUL byte at offset"},

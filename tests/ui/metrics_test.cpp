@@ -78,13 +78,21 @@ TEST_F(MetricsTest, ButtonsAreAtLeastTheMinimumTouchSize) {
   EXPECT_NEAR(corners[2].x - corners[0].x, 88.f, 0.1f);
 }
 
-// A scale tween on the button (a pulse, a shrink to nothing) scales the grown size too: the
-// minimum is in the canvas's units, not undone by the element's own scale.
+// A control resting a little under its full size (its own scale or a parent's) still measures
+// the minimum; a pop-in or a shrink to nothing scales the grown size with it.
 TEST_F(MetricsTest, TheMinimumFollowsTheElementsOwnScale) {
-  RectTransform* b = MakeButton("B", root(), Vec2(104.f));
+  RectTransform* panel = CreateUiObject(scene(), "Panel", root(), Vec2(600.f));
+  RectTransform* b = MakeButton("B", &panel->transform(), Vec2(104.f));
   Use(1280, 720, 2.f);
-  b->transform().SetLocalScale(Vec3(0.5f));
-  EXPECT_NEAR(Points(*b).x, 22.f, 0.1f);
+  b->transform().SetLocalScale(Vec3(0.9f));
+  EXPECT_NEAR(Points(*b).x, 44.f, 0.1f);
+  panel->transform().SetLocalScale(Vec3(0.9f));  // 0.81 in all
+  EXPECT_NEAR(Points(*b).x, 44.f, 0.1f);
+  b->transform().SetLocalScale(Vec3(1.08f));  // a pulse up: the minimum, grown with it
+  panel->transform().SetLocalScale(Vec3(1.f));
+  EXPECT_NEAR(Points(*b).x, 44.f * 1.08f, 0.1f);
+  b->transform().SetLocalScale(Vec3(0.5f));  // made up only to 0.8: then it shrinks along
+  EXPECT_NEAR(Points(*b).x, 44.f / kLeastMadeUpScale * 0.5f, 0.1f);
   b->transform().SetLocalScale(Vec3(0.f));
   EXPECT_FALSE(b->ContainsScreenPoint(Vec2(640.f, 360.f)));
 }

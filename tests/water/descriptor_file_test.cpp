@@ -57,6 +57,8 @@ TEST(DescriptorFile, BadFilesAreRejectedAndLeaveTheDescriptorAlone) {
       {"[1, 2]", "one JSON object"},
       {R"({"version": 1})", "missing \"format\""},
       {R"({"format": "rivulo-surface", "version": 1})", "is a \"rivulo-surface\" file"},
+      {R"({"format": "rivulo-descriptor-with-a-name-far-longer-than-any-format-has", "version": 1})",
+       "is a \"rivulo-descriptor-with-a-name-far-longer...\" file"},
       {R"({"format": "rivulo-descriptor", "version": 7, "ResolutionX": 3, "ResolutionZ": 3})",
        "unsupported version 7"},
       {R"({"format": "rivulo-descriptor", "version": 1, "ResolutionZ": 3})",

@@ -19,7 +19,13 @@ export async function waitForState(driver, ok, timeout, what) {
     } catch (e) {
       s = { unreadable: String(e && e.message) };
     }
-    if (s && !s.unreadable && ok(s)) return s;
+    let reached = false;
+    try {
+      reached = !!s && !s.unreadable && ok(s);
+    } catch {
+      reached = false;  // a state without the fields yet (still loading)
+    }
+    if (reached) return s;
     if (Date.now() > end) {
       assert.fail(`${what}: not reached in ${timeout / 1000} s\nstate: ${JSON.stringify(s)}`);
     }
@@ -50,5 +56,10 @@ export async function playLevelZeroAndReload(driver, base) {
   assert.equal(s.coins, 100);
 }
 
-// The page's state object as plain data, for a driver's evaluate.
-export const READ_STATE = "return window.shaveRun ? JSON.parse(JSON.stringify(window.shaveRun)) : null;";
+// The page's state object as plain data, for a driver's evaluate, with the page's visibility (a
+// hidden page draws no frames) and, before the game has made its state, what the loader shows.
+export const READ_STATE =
+  "var v = document.visibilityState;" +
+  "if (!window.shaveRun) { var l = document.querySelector('#loading .status');" +
+  "  return { state: 'loading', visibility: v, loader: l ? l.textContent : '' }; }" +
+  "var s = JSON.parse(JSON.stringify(window.shaveRun)); s.visibility = v; return s;";

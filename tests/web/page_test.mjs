@@ -373,7 +373,7 @@ async function cdpTouch(cdp, type, points) {
   });
 }
 
-test("a second finger keeps the razor down when the first lifts; the last one lifts it", async () => {
+test("a second finger keeps the razor down when the first lifts; the last lifts it", async () => {
   const { context, page, log, close } = await launch();
   try {
     const cdp = await context.newCDPSession(page);
@@ -456,7 +456,8 @@ const SHAPES = [
   { width: 1920, height: 1080, dpr: 1 },
 ];
 for (const shape of SHAPES) {
-  test(`at ${shape.width}x${shape.height} every control is 44 CSS px and every text 11 px`, async () => {
+  const name = `at ${shape.width}x${shape.height} every control is 44 CSS px, every text 11 px`;
+  test(name, async () => {
     const { page, log, close } = await launch({
       viewport: { width: shape.width, height: shape.height }, dpr: shape.dpr });
     try {

@@ -1,7 +1,7 @@
 // The browser build in WebKitGTK (the engine of Safari), driven through WebKitWebDriver over plain
 // WebDriver HTTP, in MiniBrowser windows (scripts/test runs this under xvfb-run): several fresh
-// launches each reach the start screen, and autoplay wins level 0, after which a reload shows
-// LEVEL 1 with 100 coins.
+// launches (each with an empty home, as a first launch ever) each reach the start screen, and
+// autoplay wins level 0, after which a reload shows LEVEL 1 with 100 coins.
 //   xvfb-run -a node --test tests/web/webkit_test.mjs
 // SHAVERUN_WEB_DIR: the built page (build/web/app); WEBKIT_DRIVER: the driver
 // (/usr/bin/WebKitWebDriver); MINIBROWSER: the browser it starts; WEBKIT_LAUNCHES: fresh launches
@@ -9,7 +9,8 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { existsSync } from "node:fs";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { createServer } from "node:net";
 import { dirname, join, resolve } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -61,15 +62,25 @@ async function command(url, method, body, timeout = 120000) {
   return json.value;
 }
 
-// A fresh WebKitWebDriver with one MiniBrowser session (its own, ephemeral website data).
+// A fresh WebKitWebDriver with one MiniBrowser session, as on a first launch ever: its own home
+// and data folders, made empty for it and removed afterwards.
 async function launch() {
   assert.ok(MINIBROWSER, "MiniBrowser not found (scripts/setup installs webkit2gtk-driver)");
   const port = await freePort();
+  const home = mkdtempSync(join(tmpdir(), "shaverun-webkit-"));
+  const env = { ...process.env, HOME: home, XDG_DATA_HOME: join(home, "data"),
+                XDG_CACHE_HOME: join(home, "cache"), XDG_CONFIG_HOME: join(home, "config") };
   const driverOut = [];
-  const driver = spawn(DRIVER, [`--port=${port}`], { stdio: ["ignore", "pipe", "pipe"] });
+  const driver = spawn(DRIVER, [`--port=${port}`], { stdio: ["ignore", "pipe", "pipe"], env });
   driver.stdout.on("data", (d) => driverOut.push(String(d)));
   driver.stderr.on("data", (d) => driverOut.push(String(d)));
-  const exited = new Promise((ok) => driver.once("exit", ok));
+  // The browser's helper processes may still be writing their caches as the driver goes:
+  // the folder is removed with retries, and left to the system's temporary cleanup otherwise.
+  const exited = new Promise((ok) => driver.once("exit", ok)).then(() => {
+    try {
+      rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    } catch {}
+  });
   const url = `http://127.0.0.1:${port}`;
   const end = Date.now() + 30000;
   for (;;) {

@@ -150,7 +150,10 @@ int main(int argc, char** argv) {
     for (auto it = c.begin(); it != c.end(); ++it) {
       bool known = false;
       for (const char* k : kKeys) known = known || it.key() == k;
-      if (!known) throw CaseError("unknown key \"" + it.key() + "\"");
+      if (!known) {
+        const std::string& k = it.key();  // quoted only in part: it may be any length
+        throw CaseError("unknown key \"" + (k.size() > 40 ? k.substr(0, 40) + "..." : k) + "\"");
+      }
     }
     water::SurfaceSettings s = grid.Settings();
     int rx = grid.ResolutionX(), rz = grid.ResolutionZ();
