@@ -186,15 +186,16 @@ std::optional<int> GameApp::Start(const Options& options) {
   if (!options_.record.empty() &&
       !engine_->System<eng::InputRecorder>().Open(
           options_.record, seed_, eng::Screen::width(), eng::Screen::height(),
-          eng::RecordedProgress{progress_.data.currentDay, progress_.data.coins}))
+          eng::RecordedProgress{game::SaveData::data().currentDay, game::SaveData::data().coins}))
     return 2;  // the reason is logged
   // The scene has loaded the progress: a level already behind it would never start again.
   if (options_.untilLevel >= 0 && options_.sceneName == game::kLevelScene &&
-      progress_.data.currentDay > options_.untilLevel) {
+      game::SaveData::data().currentDay > options_.untilLevel) {
     std::fprintf(stderr,
                  "--until-level %d: the progress in %s is already at level %d, past it; "
                  "nothing to play\n",
-                 options_.untilLevel, progress_.savePath.c_str(), progress_.data.currentDay);
+                 options_.untilLevel, game::SaveData::savePath().c_str(),
+                 game::SaveData::data().currentDay);
     return 2;
   }
   last_ = std::chrono::steady_clock::now();

@@ -54,12 +54,13 @@ void LevelGenerator::Start() {
 
 void LevelGenerator::InstantiateNewLeg() {
   if (count >= maxCount) return;
-  if (legPrefabs.empty()) {
-    eng::Log::Error("LevelGenerator: no leg templates, the course ends here");
+  const LegChoice* choice = DrawLeg();
+  if (!choice) {
+    eng::Log::Error("LevelGenerator: no leg template open on day " + std::to_string(Day()) +
+                    ", the course ends here");
     return;
   }
-  const eng::Template& t = legPrefabs[Draw(legPrefabs.size())];
-  eng::GameObject* go = scene().Instantiate(t, lastPos, eng::Identity(), &transform());
+  eng::GameObject* go = scene().Instantiate(choice->make, lastPos, eng::Identity(), &transform());
   if (Leg* leg = go ? go->GetComponent<Leg>() : nullptr) {
     if (!rayMarchMaterials.empty())
       leg->SetRaymarchMaterial(rayMarchMaterials[static_cast<size_t>(materialIndex)]);
@@ -74,6 +75,23 @@ void LevelGenerator::InstantiateNewLeg() {
   consecutiveLegs += 1;
   count += 1;
   lastPos.z += s;
+}
+
+const LevelGenerator::LegChoice* LevelGenerator::DrawLeg() const {
+  const int day = Day();
+  const auto open = [day](const LegChoice& c) { return c.firstDay <= day && c.weight > 0; };
+  long long tickets = 0;
+  for (const LegChoice& c : legPrefabs)
+    if (open(c)) tickets += c.weight;
+  if (tickets <= 0) return nullptr;
+  // Capped so that absurd weights cannot overflow the integer draw.
+  int ticket = eng::Random::Global().Range(0, static_cast<int>(std::min(tickets, 1LL << 30)));
+  for (const LegChoice& c : legPrefabs) {
+    if (!open(c)) continue;
+    if (ticket < c.weight) return &c;
+    ticket -= c.weight;
+  }
+  return &legPrefabs.back();  // only with tickets above the cap
 }
 
 void LevelGenerator::InstantiateNewWater() {

@@ -35,8 +35,18 @@ class Razor;
 
 class LevelGenerator : public eng::Component {
  public:
-  // Scene values.
-  std::vector<eng::Template> legPrefabs;
+  // A leg piece the course may draw: its template, the first day it may come and its tickets in
+  // the draw (the level scene fills these from the piece catalogue).
+  struct LegChoice {
+    eng::Template make;
+    int firstDay = 0;
+    int weight = 1;
+  };
+
+  // Scene values. Each leg is drawn from the choices open on the day (firstDay <= day, weight
+  // above 0), each with its weight's share, by one integer draw over all their tickets: three
+  // choices of weight 1 make the draw one of three, as a plain list of three templates would.
+  std::vector<LegChoice> legPrefabs;
   std::vector<std::shared_ptr<eng::Material>> rayMarchMaterials;  // used in turn, one per leg
   std::vector<std::shared_ptr<eng::Material>> nailsMaterials;     // drawn at random
   std::vector<std::shared_ptr<eng::Material>> legMaterials;       // drawn at random
@@ -90,6 +100,8 @@ class LevelGenerator : public eng::Component {
 
  private:
   void AppendNextPiece();
+  // The choice for the next leg (one draw), or null when none is open on the day.
+  const LegChoice* DrawLeg() const;
   void PlaceFinalPiece();
   void TurnCameraOntoFinalPiece();
 };

@@ -14,9 +14,6 @@ class PlayerProgress {
  public:
   PlayerData data;       // the record the game reads and changes
   std::string savePath;  // data directory + "/player.dat", set when the store loads it
-  // Why progress is not written in this run (the file could not be read, a bad file could not
-  // be moved aside, another game holds the directory), or empty when it is.
-  std::string notSaving;
 };
 
 }  // namespace game

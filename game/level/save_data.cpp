@@ -12,11 +12,7 @@
 
 namespace game {
 
-eng::Ref<SaveData> SaveData::instance_;
 PlayerProgress* SaveData::progress_ = nullptr;
-uint64_t SaveData::lastSave_ = 0;
-std::optional<PlayerData> SaveData::replayStart_;
-bool SaveData::notSavingSaid_ = false;
 
 void SaveData::Use(PlayerProgress* progress) { progress_ = progress; }
 
@@ -24,6 +20,11 @@ PlayerProgress& SaveData::Progress() {
   static PlayerProgress processWide;
   return progress_ ? *progress_ : processWide;
 }
+eng::Ref<SaveData> SaveData::instance_;
+std::string SaveData::notSaving_;
+uint64_t SaveData::lastSave_ = 0;
+std::optional<PlayerData> SaveData::replayStart_;
+bool SaveData::notSavingSaid_ = false;
 
 void SaveData::Awake() {
   Progress().savePath = eng::Storage::DataDir() + "/player.dat";
@@ -56,25 +57,21 @@ void SaveData::ReplayFrom(PlayerData start) { replayStart_ = start; }
 
 void SaveData::Load() {
   LoadFile();
-  PlayerData& data = Progress().data;
-  if (!replayStart_ || data == *replayStart_) return;
-  const std::string& savePath = Progress().savePath;
-  const PlayerData found = data;
-  data = *replayStart_;
-  Progress().notSaving = "the replay starts from other progress than " + savePath + " holds";
+  if (!replayStart_ || Progress().data == *replayStart_) return;
+  const PlayerData found = Progress().data;
+  Progress().data = *replayStart_;
+  notSaving_ = "the replay starts from other progress than " + Progress().savePath + " holds";
   notSavingSaid_ = true;
-  eng::Log::Warning("the replay was recorded on day " + std::to_string(data.currentDay) + " with " +
-                    std::to_string(data.coins) + " coins, but " + savePath + " holds day " +
-                    std::to_string(found.currentDay) + " with " + std::to_string(found.coins) +
+  eng::Log::Warning("the replay was recorded on day " + std::to_string(Progress().data.currentDay) +
+                    " with " + std::to_string(Progress().data.coins) + " coins, but " +
+                    Progress().savePath + " holds day " + std::to_string(found.currentDay) +
+                    " with " + std::to_string(found.coins) +
                     " coins: replaying from the recorded progress, without saving");
 }
 
 void SaveData::LoadFile() {
-  PlayerData& data = Progress().data;
-  std::string& notSaving = Progress().notSaving;
-  const std::string& savePath = Progress().savePath;
   Flush();  // a save of ours still on its way would otherwise be read as it was before
-  notSaving.clear();
+  notSaving_.clear();
   notSavingSaid_ = false;
   const std::string dir = eng::Storage::DataDir();
   // One game at a time writes a data directory; a second one plays without saving, so neither
@@ -83,33 +80,33 @@ void SaveData::LoadFile() {
   const eng::Storage::LockResult lock = eng::Storage::LockDirectory(dir, lockError);
   const bool inUse = lock == eng::Storage::LockResult::Held;
   if (inUse) {
-    notSaving = "the progress in " + dir + " is in use by another running game";
-    eng::Log::Warning(notSaving + "; playing without saving");
+    notSaving_ = "the progress in " + dir + " is in use by another running game";
+    eng::Log::Warning(notSaving_ + "; playing without saving");
   } else if (lock == eng::Storage::LockResult::Failed && eng::Storage::FileExists(dir)) {
     // Unlocked, another game could overwrite ours (or ours its): play, but write nothing. (A
     // folder that is not there at all cannot be written by anyone; its saves say so themselves.)
-    notSaving = "the progress folder " + dir + " could not be locked";
+    notSaving_ = "the progress folder " + dir + " could not be locked";
     notSavingSaid_ = true;
     eng::Log::Error(lockError + "; playing without saving");
   } else {
     if (lock == eng::Storage::LockResult::Failed) eng::Log::Error(lockError);
-    eng::Storage::RemoveStaleTemporaries(savePath);
+    eng::Storage::RemoveStaleTemporaries(Progress().savePath);
   }
   // One byte more than a good file tells an oversized file without reading all of it.
   eng::Storage::ReadStatus status;
   std::optional<std::string> bytes =
-      eng::Storage::ReadFile(savePath, PlayerDataFile::kFileSize + 1, &status);
+      eng::Storage::ReadFile(Progress().savePath, PlayerDataFile::kFileSize + 1, &status);
   if (status == eng::Storage::ReadStatus::Missing) {
-    eng::Log::Info("Save file not found in " + savePath);
-    data = PlayerData();
+    eng::Log::Info("Save file not found in " + Progress().savePath);
+    Progress().data = PlayerData();
     Save();
     return;
   }
   if (status == eng::Storage::ReadStatus::Failed) {
     // The file may be good and only out of reach for now: never move it or write over it.
-    data = PlayerData();
-    notSaving = savePath + " could not be read";
-    eng::Log::Error("progress file " + savePath +
+    Progress().data = PlayerData();
+    notSaving_ = Progress().savePath + " could not be read";
+    eng::Log::Error("progress file " + Progress().savePath +
                     " could not be read; it is left where it is, play starts from a new record "
                     "and progress is not saved in this run");
     return;
@@ -118,59 +115,53 @@ void SaveData::LoadFile() {
   std::optional<PlayerData> read;
   if (bytes) read = PlayerDataFile::Decode(*bytes, &why);
   if (read) {
-    data = *read;
+    Progress().data = *read;
     Save();
     return;
   }
-  data = PlayerData();
+  Progress().data = PlayerData();
   if (inUse) {
-    eng::Log::Warning("progress file " + savePath + " is not a valid save (" + why +
+    eng::Log::Warning("progress file " + Progress().savePath + " is not a valid save (" + why +
                       "); the running game owns it, so it is left alone");
     return;
   }
-  std::string aside = eng::Storage::MoveAside(savePath);
+  std::string aside = eng::Storage::MoveAside(Progress().savePath);
   if (aside.empty()) {
-    notSaving = savePath + " holds a bad file that could not be moved aside";
-    eng::Log::Error("progress file " + savePath + " is not a valid save (" + why +
+    notSaving_ = Progress().savePath + " holds a bad file that could not be moved aside";
+    eng::Log::Error("progress file " + Progress().savePath + " is not a valid save (" + why +
                     ") and could not be moved aside; it is left untouched and progress is not "
                     "saved in this run");
     return;
   }
-  eng::Log::Warning("progress file " + savePath + " is not a valid save (" + why +
+  eng::Log::Warning("progress file " + Progress().savePath + " is not a valid save (" + why +
                     "); kept it as " + aside + " and started a new record");
   Save();
 }
 
 void SaveData::Save() {
-  const PlayerProgress& p = Progress();
-  const std::string& savePath = p.savePath;
-  const std::string& notSaving = p.notSaving;
-  if (savePath.empty()) {
+  if (Progress().savePath.empty()) {
     eng::Log::Warning("progress not saved: no progress store has been created");
     return;
   }
-  if (!notSaving.empty()) {
-    if (!notSavingSaid_) eng::Log::Error("progress not saved: " + notSaving);
+  if (!notSaving_.empty()) {
+    if (!notSavingSaid_) eng::Log::Error("progress not saved: " + notSaving_);
     return;
   }
   lastSave_ = eng::FileWriter::Shared().Write(
-      savePath, PlayerDataFile::Encode(p.data),
-      "progress not saved to " + savePath + "; playing on with the record in memory");
+      Progress().savePath, PlayerDataFile::Encode(Progress().data),
+      "progress not saved to " + Progress().savePath + "; playing on with the record in memory");
 }
 
 void SaveData::Flush() { eng::FileWriter::Shared().Flush(); }
 
 bool SaveData::IsDurable() { return eng::FileWriter::Shared().DurableUpTo() >= lastSave_; }
 
-bool SaveData::CanSave() {
-  const PlayerProgress& p = Progress();
-  return p.notSaving.empty() && !p.savePath.empty();
-}
+bool SaveData::CanSave() { return notSaving_.empty() && !Progress().savePath.empty(); }
 
 bool SaveData::SaveDurably(std::string& error) {
   const PlayerProgress& p = Progress();
   if (!CanSave()) {
-    error = p.savePath.empty() ? "no progress store has been created" : p.notSaving;
+    error = p.savePath.empty() ? "no progress store has been created" : notSaving_;
     return false;
   }
   Flush();  // an older save still queued must not land after this one

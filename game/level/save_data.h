@@ -49,14 +49,14 @@ class SaveData : public eng::Component {
   static void Reset();
   // Returns once every save asked for so far is on disk (or failed and was logged).
   static void Flush();
+  // Whether every save asked for so far has finished (on disk, or failed and logged), without
+  // waiting: what shows a later state (the next level, a new balance) asks this first.
+  static bool IsDurable();
   // Writes `data` now, after every save asked for before; true once it is on disk. For changes
   // that another file's write must follow (the collection's purchases).
   static bool SaveDurably(std::string& error);
   // False when this run does not write the progress.
   static bool CanSave();
-  // Whether every save asked for so far has finished (on disk, or failed and logged), without
-  // waiting: what shows a later state (the next level, a new balance) asks this first.
-  static bool IsDurable();
 
   // A replay's starting progress, set before the first store loads: when the file holds other
   // progress, the record starts from this one instead and nothing is saved in this run (a
@@ -72,12 +72,13 @@ class SaveData : public eng::Component {
  private:
   static eng::Ref<SaveData> instance_;
   static PlayerProgress* progress_;
-  // Why progress is not written is the progress's notSaving; this says it was logged once at
-  // load, so each save says nothing.
-  static bool notSavingSaid_;
-  static uint64_t lastSave_;  // the writer's number of the newest save asked for
+  // Why progress is not written in this run (the file could not be read, a bad file could not be
+  // moved aside, another game holds the directory), or empty when it is.
+  static std::string notSaving_;
+  static bool notSavingSaid_;  // the reason was logged once at load; each save says nothing
+  static uint64_t lastSave_;
   static std::optional<PlayerData> replayStart_;
-  static void LoadFile();
+  static void LoadFile();  // the writer's number of the newest save asked for
 };
 
 }  // namespace game

@@ -12,16 +12,23 @@ eng::Color RainbowColor(float alpha) {
           FogController::kRainbowGrey.z, alpha};
 }
 
-// A tween of a shared material's fog colour, from the colour it has when it starts.
-eng::Tween FadeFogColor(const std::shared_ptr<eng::Material>& material, eng::Color target) {
-  std::weak_ptr<eng::Material> weak = material;
+// A tween of one of `fog`'s materials' fog colour, from the colour it has when it starts. The
+// getter and setter hold only a handle and a flag, small enough for std::function to keep
+// without a heap allocation, so a fade started in the middle of play allocates nothing.
+eng::Tween FadeFogColor(FogController& fog, bool rainbow, eng::Color target) {
+  const eng::Ref<FogController> self(&fog);
+  const auto material = [self, rainbow]() -> eng::Material* {
+    const FogController* f = self.get();
+    if (!f) return nullptr;
+    return (rainbow ? f->fogRainbow : f->fogSimple).get();
+  };
   return eng::To(
-      [weak]() {
-        auto m = weak.lock();
+      [material]() {
+        const eng::Material* m = material();
         return m ? m->GetColor(kFogColor) : eng::Color(0.f);
       },
-      [weak](eng::Color c) {
-        if (auto m = weak.lock()) m->SetColor(kFogColor, c);
+      [material](eng::Color c) {
+        if (eng::Material* m = material()) m->SetColor(kFogColor, c);
       },
       target, Tuning().look.fogFadeSeconds);
 }
@@ -50,8 +57,8 @@ void FogController::FadeTo(eng::Color simpleTarget, eng::Color rainbowTarget) {
   tweenRainbow.Kill();
   // Targeted at this controller, so a fade still running when its scene goes stops with it and
   // never writes into the next level's shared fog materials.
-  if (fogSimple) tweenSimple = FadeFogColor(fogSimple, simpleTarget).SetTarget(this);
-  if (fogRainbow) tweenRainbow = FadeFogColor(fogRainbow, rainbowTarget).SetTarget(this);
+  if (fogSimple) tweenSimple = FadeFogColor(*this, false, simpleTarget).SetTarget(this);
+  if (fogRainbow) tweenRainbow = FadeFogColor(*this, true, rainbowTarget).SetTarget(this);
 }
 
 }  // namespace game

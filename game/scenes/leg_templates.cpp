@@ -1,6 +1,8 @@
 #include "game/scenes/leg_templates.h"
 
+#include <cctype>
 #include <memory>
+#include <string>
 
 #include "game/scenes/cream_ball_template.h"
 #include "game/scenes/leg_mesh.h"
@@ -13,9 +15,13 @@
 #include "game/shaving/leg_animator_helper.h"
 #include "game/shaving/leg_end.h"
 #include "game/shaving/obstacle.h"
+#include "game/shaving/sliding_hazard.h"
+#include "game/tuning/hazard_kind.h"
 #include "game/tuning/layers.h"
+#include "game/tuning/piece_catalogue.h"
 #include "game/tuning/tuning.h"
 #include "platform/anim/animator.h"
+#include "platform/core/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/render/blob_shadow.h"
@@ -30,16 +36,6 @@ using eng::GameObject;
 using eng::Vec3;
 
 namespace {
-
-struct HazardSpot {
-  float z;
-};
-
-struct LegDesign {
-  int field;            // index into LegFields()
-  bool animatorOnRoot;  // else on the Model child, with the event relayed
-  std::vector<HazardSpot> hazards;
-};
 
 const std::shared_ptr<eng::Mesh>& LegMesh() {
   static const auto mesh = MakeLegMesh();
@@ -91,30 +87,94 @@ const std::shared_ptr<const eng::AnimatorController>& ChildController() {
   return c;
 }
 
-GameObject* Hazard(eng::Scene& scene, eng::Transform* parent, float z, Leg* leg) {
+const std::shared_ptr<eng::Mesh>& HazardMesh() {
   static const auto bump = eng::Primitives::Sphere(0.5f, 16, 10);
-  const float top = LegTopY(z);
+  return bump;
+}
+
+// A part of a hazard's look: `mesh` under `parent` at `at`, scaled and turned.
+void Part(eng::Scene& scene, eng::Transform* parent, const char* name,
+          const std::shared_ptr<eng::Mesh>& mesh, const std::shared_ptr<eng::Material>& material,
+          Vec3 at, Vec3 scale, float yaw = 0.f) {
+  GameObject* go = scene.CreateObject(name, parent);
+  go->transform().SetLocalPosition(at);
+  go->transform().SetLocalScale(scale);
+  if (yaw != 0.f) go->transform().SetLocalRotation(eng::Euler(0.f, yaw, 0.f));
+  go->AddComponent<eng::MeshFilter>(mesh);
+  go->AddComponent<eng::MeshRenderer>(material);
+}
+
+GameObject* Hazard(eng::Scene& scene, eng::Transform* parent, const PieceHazardTuning& h,
+                   Leg* leg) {
+  // Every part is the one bump mesh, scaled.
+  const auto& bump = HazardMesh();
+  const auto& disc = bump;
+  const auto& box = bump;
+  const auto kind = static_cast<HazardKind>(h.kind);
+  const float top = LegTopY(h.z);
   GameObject* hazard = scene.CreateObject("Obstacle", parent);
   // Low enough that a lifted razor (its trigger's bottom at 0.41) clears it by a margin.
-  hazard->transform().SetLocalPosition(Vec3(0.f, top + 0.1f, z));
+  hazard->transform().SetLocalPosition(Vec3(h.x, top + 0.1f, h.z));
   auto* trigger = hazard->AddComponent<eng::BoxCollider>();
   trigger->SetIsTrigger(true);
   trigger->SetSize(Vec3(1.f, 0.3f, 0.45f));
-  hazard->AddComponent<Obstacle>()->leg = leg;
-  // A red, sore bump the razor must be lifted over.
-  GameObject* look = scene.CreateObject("Bump", &hazard->transform());
-  look->transform().SetLocalPosition(Vec3(0.f, -0.1f, 0.f));
-  look->transform().SetLocalScale(Vec3(0.5f, 0.2f, 0.42f));
-  look->AddComponent<eng::MeshFilter>(bump);
-  look->AddComponent<eng::MeshRenderer>(HazardMaterial());
+  auto* obstacle = hazard->AddComponent<Obstacle>();
+  obstacle->leg = leg;
+  obstacle->kind = kind;
+  eng::Transform* at = &hazard->transform();
+  switch (kind) {
+    case HazardKind::Slider: {
+      // A puck on a dark rim with dark arrow tips to either side: it reads as a thing that moves
+      // sideways in any colour, or none.
+      // It rides on top of the cream, where the razor's head meets it.
+      Part(scene, at, "Rim", disc, HazardInkMaterial(), Vec3(0.f, 0.03f, 0.f),
+           Vec3(0.66f, 0.07f, 0.52f));
+      Part(scene, at, "Puck", bump, SliderMaterial(), Vec3(0.f, 0.07f, 0.f),
+           Vec3(0.52f, 0.2f, 0.42f));
+      for (float side : {-1.f, 1.f})
+        Part(scene, at, "Arrow", box, HazardInkMaterial(), Vec3(side * 0.38f, 0.07f, 0.f),
+             Vec3(0.15f, 0.12f, 0.15f), 45.f);
+      // As wide as the puck, so that a swing to either side clears the razor's line.
+      trigger->SetSize(Vec3(0.5f, 0.3f, 0.45f));
+      auto* slide = hazard->AddComponent<SlidingHazard>();
+      slide->centreX = h.x;
+      slide->topY = top + 0.1f;
+      slide->halfWidth = LegHalfWidth(h.z);
+      break;
+    }
+    case HazardKind::Plaster:
+      // A flat, rounded pale pad with a dark edge and a white centre, lying on the skin.
+      Part(scene, at, "Edge", box, HazardInkMaterial(), Vec3(0.f, -0.1f, 0.f),
+           Vec3(0.78f, 0.03f, 0.42f));
+      Part(scene, at, "Pad", box, PlasterMaterial(), Vec3(0.f, -0.085f, 0.f),
+           Vec3(0.72f, 0.04f, 0.36f));
+      Part(scene, at, "Gauze", box, PlasterPadMaterial(), Vec3(0.f, -0.07f, 0.f),
+           Vec3(0.26f, 0.03f, 0.26f));
+      break;
+    case HazardKind::None:
+    case HazardKind::Bump:
+      // A red, sore bump the razor must be lifted over.
+      Part(scene, at, "Bump", bump, HazardMaterial(), Vec3(0.f, -0.1f, 0.f),
+           Vec3(0.5f, 0.2f, 0.42f));
+      break;
+  }
   return hazard;
 }
 
-GameObject* BuildLeg(eng::Scene& scene, const LegDesign& d) {
-  const LegFieldValues& f = LegFields()[static_cast<size_t>(d.field)];
+std::string PieceObjectName(const std::string& entry) {
+  std::string name = "Leg" + entry;
+  if (name.size() > 3)
+    name[3] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[3])));
+  return name;
+}
+
+GameObject* BuildLeg(eng::Scene& scene, int slot) {
+  const PieceTuning& entry = Tuning().pieces.entries[slot];
+  const LegFieldTuning& f = entry.field;
+  const bool animatorOnRoot = entry.pieceTemplate != static_cast<int>(PieceTemplate::LegRelayed);
   eng::Scene::BuildScope build(scene);
 
-  GameObject* root = scene.CreateObject(f.name);
+  GameObject* root = scene.CreateObject(PieceObjectName(PieceNames()[static_cast<size_t>(slot)]));
   auto* passed = root->AddComponent<eng::BoxCollider>();
   passed->SetIsTrigger(true);
   passed->SetCenter(Vec3(0.f, 0.5f, kLegPassedZ));
@@ -125,7 +185,7 @@ GameObject* BuildLeg(eng::Scene& scene, const LegDesign& d) {
   auto* skin = model->AddComponent<eng::SkinnedMeshRenderer>(LegMesh());
   skin->SetMaterials({SkinMaterials()[0], ShortsMaterial(), NailMaterials()[0]});
   leg->legMesh = skin;
-  if (d.animatorOnRoot) {
+  if (animatorOnRoot) {
     leg->legAnimator = root->AddComponent<eng::Animator>(RootController());
   } else {
     leg->legAnimator = model->AddComponent<eng::Animator>(ChildController());
@@ -185,42 +245,41 @@ GameObject* BuildLeg(eng::Scene& scene, const LegDesign& d) {
   endTrigger->SetSize(Vec3(3.f, 3.f, 0.6f));
   end->AddComponent<LegEnd>()->creamManager = manager;
 
-  for (const HazardSpot& h : d.hazards) Hazard(scene, &root->transform(), h.z, leg);
+  for (const PieceHazardTuning& h : entry.hazards)
+    if (h.kind != static_cast<int>(HazardKind::None)) Hazard(scene, &root->transform(), h, leg);
   return root;
 }
 
 }  // namespace
 
-const std::vector<LegFieldValues>& LegFields() {
-  // The "legs.*" tuning values, read again at every call (a piece reads them when it is built).
-  // The defaults keep widths within the leg (about ±0.8 at the shin), end lengths before the
-  // ankle and stay well under the cream material's 256 balls.
-  static std::vector<LegFieldValues> fields(3);
-  static constexpr const char* kNames[] = {"LegLong", "LegStrips", "LegWide"};
-  const TuningValues::Legs& legs = Tuning().legs;
-  const LegFieldTuning* tuned[] = {&legs.longField, &legs.stripsField, &legs.wideField};
-  for (size_t i = 0; i < fields.size(); ++i) {
-    const LegFieldTuning& t = *tuned[i];
-    fields[i] = {kNames[i],    t.xSize,    t.zSize,           t.strips,
-                 t.separation, t.diameter, t.hairProbability, t.startZ};
-  }
-  return fields;
+GameObject* LegPieceTemplate(eng::Scene& scene, int slot) {
+  ENG_ASSERT(slot >= 0 && slot < kPieceEntries, "no piece catalogue entry of that slot");
+  if (slot < 0 || slot >= kPieceEntries) return nullptr;
+  return BuildLeg(scene, slot);
 }
 
-GameObject* LegLongTemplate(eng::Scene& scene) { return BuildLeg(scene, {0, true, {}}); }
+GameObject* LegLongTemplate(eng::Scene& scene) {
+  static const int slot = PieceSlot("long");
+  return LegPieceTemplate(scene, slot);
+}
 
 GameObject* LegStripsTemplate(eng::Scene& scene) {
-  // The gap between the strips runs from at most z = 2.34 to at least 4.04 whatever the draws;
-  // the hazard sits in its middle.
-  return BuildLeg(scene, {1, false, {{Tuning().legs.stripsHazardZ}}});
+  static const int slot = PieceSlot("strips");
+  return LegPieceTemplate(scene, slot);
 }
 
 GameObject* LegWideTemplate(eng::Scene& scene) {
-  return BuildLeg(scene, {2, true, {{Tuning().legs.wideHazardZ}}});
+  static const int slot = PieceSlot("wide");
+  return LegPieceTemplate(scene, slot);
 }
 
 const std::vector<eng::Template>& LegTemplates() {
-  static const std::vector<eng::Template> t = {LegLongTemplate, LegStripsTemplate, LegWideTemplate};
+  static const std::vector<eng::Template> t = [] {
+    std::vector<eng::Template> v;
+    for (int slot = 0; slot < kPieceEntries; ++slot)
+      v.push_back([slot](eng::Scene& scene) { return LegPieceTemplate(scene, slot); });
+    return v;
+  }();
   return t;
 }
 

@@ -315,7 +315,12 @@ void BuildLevelScene(eng::Scene& scene, PlayerProgress& progress) {
   genGo->transform().SetPosition(Vec3(0.f, 0.f, tune.course.levelCourseStartZ));
   auto* gen = genGo->AddComponent<LevelGenerator>();
   gen->progress = &progress;
-  gen->legPrefabs = LegTemplates();
+  // The piece catalogue: every entry, each opening on its day with its weight.
+  for (int slot = 0; slot < kPieceEntries; ++slot) {
+    const PieceTuning& entry = tune.pieces.entries[slot];
+    gen->legPrefabs.push_back(
+        {LegTemplates()[static_cast<size_t>(slot)], entry.firstDay, entry.weight});
+  }
   gen->rayMarchMaterials = CreamMaterials();
   gen->nailsMaterials = NailMaterials();
   gen->legMaterials = SkinMaterials();

@@ -226,23 +226,26 @@ Razor* CreateRazor(eng::Scene& scene, Vec3 position) {
   auto* animator = animated->AddComponent<eng::Animator>(PressController());
   eng::Transform* a = &scene.CreateObject("Rig", &animated->transform())->transform();
 
-  GameObject* headPart = Part(scene, "Head", a, eng::Primitives::Box(), pal.head, Vec3(0.f),
-                              Vec3(0.f), Vec3(1.2f, 0.34f, 0.16f));
+  // One box mesh for every boxy part, the collected hairs too: they first show in the middle of
+  // play, and a mesh the renderer already holds costs that frame nothing.
+  const auto box = eng::Primitives::Box();
+  GameObject* headPart =
+      Part(scene, "Head", a, box, pal.head, Vec3(0.f), Vec3(0.f), Vec3(1.2f, 0.34f, 0.16f));
   // A soft shadow round the head on the skin under it.
   auto* shade = headPart->AddComponent<eng::BlobShadow>();
   shade->radius = tune.shadowRadius;
   shade->offset = Vec3(0.f, 0.05f, 0.f);
   shade->strength = tune.shadowStrength;
-  Part(scene, "BladeFront", a, eng::Primitives::Box(), pal.blade, Vec3(0.f, -0.07f, -0.085f),
-       Vec3(0.f), Vec3(1.12f, 0.05f, 0.03f));
-  Part(scene, "BladeBack", a, eng::Primitives::Box(), pal.blade, Vec3(0.f, 0.07f, -0.085f),
-       Vec3(0.f), Vec3(1.12f, 0.05f, 0.03f));
+  Part(scene, "BladeFront", a, box, pal.blade, Vec3(0.f, -0.07f, -0.085f), Vec3(0.f),
+       Vec3(1.12f, 0.05f, 0.03f));
+  Part(scene, "BladeBack", a, box, pal.blade, Vec3(0.f, 0.07f, -0.085f), Vec3(0.f),
+       Vec3(1.12f, 0.05f, 0.03f));
   // The aloe strip along the top edge of the cartridge.
-  Part(scene, "Strip", a, eng::Primitives::Box(), pal.strip, Vec3(0.f, 0.12f, 0.085f), Vec3(0.f),
+  Part(scene, "Strip", a, box, pal.strip, Vec3(0.f, 0.12f, 0.085f), Vec3(0.f),
        Vec3(1.1f, 0.09f, 0.03f));
-  Part(scene, "CapLeft", a, eng::Primitives::Box(), pal.grip, Vec3(-0.62f, 0.f, 0.f), Vec3(0.f),
+  Part(scene, "CapLeft", a, box, pal.grip, Vec3(-0.62f, 0.f, 0.f), Vec3(0.f),
        Vec3(0.06f, 0.38f, 0.2f));
-  Part(scene, "CapRight", a, eng::Primitives::Box(), pal.grip, Vec3(0.62f, 0.f, 0.f), Vec3(0.f),
+  Part(scene, "CapRight", a, box, pal.grip, Vec3(0.62f, 0.f, 0.f), Vec3(0.f),
        Vec3(0.06f, 0.38f, 0.2f));
   // Handle: back toward the player and a little up (a capsule's axis is its Y; turned about X).
   const float tilt = 26.f;
@@ -259,7 +262,7 @@ Razor* CreateRazor(eng::Scene& scene, Vec3 position) {
          dir * (1.37f + 0.09f * static_cast<float>(i)), Vec3(tilt, 0.f, 0.f));
   // The blades seen from behind the head: three bright edges across its back, under the strip.
   for (int i = 0; i < 3; ++i)
-    Part(scene, "BladeEdge", a, eng::Primitives::Box(), pal.blade,
+    Part(scene, "BladeEdge", a, box, pal.blade,
          Vec3(0.f, -0.11f + 0.065f * static_cast<float>(i), 0.083f), Vec3(0.f),
          Vec3(1.1f, 0.022f, 0.012f));
 
@@ -274,7 +277,7 @@ Razor* CreateRazor(eng::Scene& scene, Vec3 position) {
   for (int i = 0; i < 9; ++i) {
     const float x = -0.36f + 0.09f * static_cast<float>(i);
     const float lean = static_cast<float>((i * 37) % 50 - 25);
-    Part(scene, "Hair", &hairs->transform(), eng::Primitives::Box(), pal.hair,
+    Part(scene, "Hair", &hairs->transform(), box, pal.hair,
          Vec3(x, 0.05f * static_cast<float>(i % 3) - 0.05f, 0.45f), Vec3(lean, 0.f, lean * 0.6f),
          Vec3(0.012f, 0.03f, 0.32f));
   }

@@ -7,6 +7,7 @@
 #include "game/scenes/level_scene.h"
 #include "game/scenes/lookdev_scene.h"
 #include "game/scenes/shaving_scene.h"
+#include "game/tuning/piece_catalogue.h"
 
 namespace game {
 
@@ -20,6 +21,9 @@ void RegisterScenes(eng::Engine& engine, PlayerProgress& progress) {
                        [&progress](eng::Scene& scene) { BuildSettingsScene(scene, progress); });
   engine.RegisterScene(kShavingScene, BuildShavingScene);
   engine.RegisterScene(kBucketScene, BuildBucketScene);
+  for (int slot = 0; slot < kPieceEntries; ++slot)
+    engine.RegisterScene(kPieceScenePrefix + PieceNames()[static_cast<size_t>(slot)],
+                         [slot](eng::Scene& scene) { BuildPieceScene(scene, slot); });
   engine.RegisterScene(kFinalScene, BuildFinalScene);
   engine.RegisterScene(kFinalRoughScene, BuildFinalRoughScene);
   // The cream's and the sky's materials are drawn by the game's own passes.

@@ -88,4 +88,24 @@ const std::shared_ptr<eng::Material>& HazardMaterial() {
   return m;
 }
 
+const std::shared_ptr<eng::Material>& SliderMaterial() {
+  static const auto m = Lit("Slider", Tuning().legs.sliderColor, 0.6f);
+  return m;
+}
+
+const std::shared_ptr<eng::Material>& PlasterMaterial() {
+  static const auto m = Lit("Plaster", Tuning().legs.plasterColor, 0.2f);
+  return m;
+}
+
+const std::shared_ptr<eng::Material>& PlasterPadMaterial() {
+  static const auto m = Lit("PlasterPad", Tuning().legs.plasterPadColor, 0.2f);
+  return m;
+}
+
+const std::shared_ptr<eng::Material>& HazardInkMaterial() {
+  static const auto m = Lit("HazardInk", Tuning().legs.hazardInkColor, 0.3f);
+  return m;
+}
+
 }  // namespace game

@@ -19,5 +19,11 @@ const std::shared_ptr<eng::Material>& HairMaterial();
 const std::shared_ptr<eng::Material>& LegShadowMaterial();
 // Seen only where a ball template is drawn by itself (the cream is drawn by the field).
 const std::shared_ptr<eng::Material>& HazardMaterial();
+// The newer hazards: the slider's puck, the plaster's pad and its white centre, and the dark ink
+// of their rims and arrow tips (the "legs.*" hazard colours).
+const std::shared_ptr<eng::Material>& SliderMaterial();
+const std::shared_ptr<eng::Material>& PlasterMaterial();
+const std::shared_ptr<eng::Material>& PlasterPadMaterial();
+const std::shared_ptr<eng::Material>& HazardInkMaterial();
 
 }  // namespace game

@@ -1,7 +1,10 @@
 #include "game/scenes/shaving_scene.h"
 
+#include <vector>
+
 #include "game/level/camera_follow.h"
 #include "game/level/level_generator.h"
+#include "game/level/level_run.h"
 #include "game/presentation/reactions_manager.h"
 #include "game/scenes/cream_layers.h"
 #include "game/scenes/feedback_template.h"
@@ -94,6 +97,26 @@ void BuildBucketScene(eng::Scene& scene) {
   razor->reactionsManager = CreateReactions(scene, fog);
   for (eng::GameObject* piece : laid)
     if (piece) WirePiece(*piece, {nullptr, razor, razor->reactionsManager});
+}
+
+void BuildPieceScene(eng::Scene& scene, int slot) {
+  ShavingWorld();
+  eng::Scene::BuildScope build(scene);
+  eng::Camera* camera = nullptr;
+  Razor* razor = RazorAndCamera(scene, camera);
+  const TuningValues::Course& course = Tuning().course;
+  std::vector<eng::GameObject*> laid;
+  for (int i = 0; i < 2; ++i) {
+    const float z = course.shavingFirstPieceZ + course.shavingPieceSpacing * static_cast<float>(i);
+    laid.push_back(scene.Instantiate([slot](eng::Scene& s) { return LegPieceTemplate(s, slot); },
+                                     Vec3(0.f, 0.f, z), eng::Identity()));
+  }
+  FogController* fog = CreateFog(scene, *camera);
+  razor->reactionsManager = CreateReactions(scene, fog);
+  auto* run = scene.CreateObject("LevelRun")->AddComponent<LevelRun>();
+  WireLevelRun(*run, razor->reactionsManager.get());
+  for (eng::GameObject* piece : laid)
+    if (piece) WirePiece(*piece, {nullptr, razor, razor->reactionsManager, run});
 }
 
 }  // namespace game

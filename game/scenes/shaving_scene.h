@@ -18,4 +18,10 @@ void BuildShavingScene(eng::Scene& scene);
 inline constexpr const char* kBucketScene = "bucket";
 void BuildBucketScene(eng::Scene& scene);
 
+// The "piece-<name>" scenes, one per piece catalogue entry ("piece-slider", ...): the same razor
+// and camera over two pieces of that entry in a row, with the level's rules and reactions, to
+// look at one kind of piece whatever the day.
+inline constexpr const char* kPieceScenePrefix = "piece-";
+void BuildPieceScene(eng::Scene& scene, int slot);
+
 }  // namespace game

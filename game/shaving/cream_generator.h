@@ -15,7 +15,7 @@ class CreamGenerator : public eng::Component {
  public:
   int xSize = 0;           // balls per row
   int zSize = 0;           // rows
-  int strips = 1;          // 1: one field; 2: two strips with a wide gap
+  int strips = 1;          // 1: one field; 2 or 3: strips with wide gaps between them
   float separation = 0.f;  // 0..1: where the gap falls, as a fraction of zSize
   float diameter = 0.f;    // nominal ball size
   eng::Template ballPrefab;

@@ -24,6 +24,8 @@ CreamLayout LayOutCream(const CreamLayoutParams& p, eng::Vec3 start, eng::Random
   out.rows = rows;
   out.balls.reserve(static_cast<size_t>(xSize) * static_cast<size_t>(rows));
   const int gapRow = CreamStripGapRow(p.separation, p.zSize);
+  // A third strip opens a second gap, at twice the share of the first.
+  const int secondGapRow = p.strips >= 3 ? CreamStripGapRow(2.f * p.separation, p.zSize) : -1;
 
   eng::Vec3 c = start;
   for (int i = 0; i < rows; ++i) {
@@ -43,7 +45,7 @@ CreamLayout LayOutCream(const CreamLayoutParams& p, eng::Vec3 start, eng::Random
       out.balls.push_back(b);
     }
     c.x = start.x;
-    if (p.strips == 2 && i == gapRow)
+    if ((p.strips >= 2 && i == gapRow) || i == secondGapRow)
       c.z += random.Range(13.f * d, 15.f * d);
     else
       c.z += random.Range(1.5f * d, 2.f * d);

@@ -15,10 +15,11 @@ namespace game {
 inline constexpr int kMaxCreamBalls = 256;
 
 struct CreamLayoutParams {
-  int xSize = 0;  // balls per row (across the leg)
-  int zSize = 0;  // rows (along the leg)
-  int strips = 1;
-  float separation = 0.f;  // where a two-strip field's gap falls, as a fraction of zSize
+  int xSize = 0;           // balls per row (across the leg)
+  int zSize = 0;           // rows (along the leg)
+  int strips = 1;          // 1, 2 or 3 strips of cream, with wide gaps between them
+  float separation = 0.f;  // where the first gap falls, as a fraction of zSize (a third
+                           // strip's gap at twice that)
   float diameter = 0.f;
   float hairProbability = 0.f;
 };

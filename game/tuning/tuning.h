@@ -18,6 +18,28 @@ struct LegFieldTuning {
   float startZ;  // first row, in the piece's frame
 };
 
+// A hazard of a piece catalogue entry: its kind (a HazardKind number, 0: none) and its place on
+// the leg, along it from the piece's start and across it from the razor's line.
+struct PieceHazardTuning {
+  int kind;
+  float z, x;
+};
+inline constexpr int kPieceHazards = 2;
+
+// How a catalogue entry's piece is built: the leg with its appear event keyed on the root, or on
+// the Model child and relayed by its LegAnimatorHelper.
+enum class PieceTemplate : int { Leg = 0, LegRelayed = 1 };
+
+// One entry of the piece catalogue ("pieces.<name>.*"): the template, its cream field, its
+// hazards, the first day it may be drawn and its weight in the draw (0: never drawn).
+struct PieceTuning {
+  int pieceTemplate;  // a PieceTemplate
+  LegFieldTuning field;
+  PieceHazardTuning hazards[kPieceHazards];
+  int firstDay, weight;
+};
+inline constexpr int kPieceEntries = 9;
+
 // Every field is set from the built-in table; nothing here has a default of its own.
 struct TuningValues {
   struct Razor {
@@ -51,8 +73,8 @@ struct TuningValues {
     float shavingRazorStartZ, shavingFirstPieceZ, shavingPieceSpacing;
   } course;
   struct Legs {
-    LegFieldTuning longField, stripsField, wideField;  // in template order
-    float stripsHazardZ, wideHazardZ;
+    float sliderReach, sliderSeconds;
+    eng::Color sliderColor, plasterColor, plasterPadColor, hazardInkColor;
     float shadowY, shadowSpread, finalShadowY, finalShadowSpread;
     float hairAppearSeconds, hairFollowRate, hairFallSeconds;
   } legs;
@@ -103,6 +125,9 @@ struct TuningValues {
     float reactionGrowSeconds, reactionHoldSeconds, reactionShrinkSeconds;
     float startShrinkSeconds, whiteFadeSeconds;
   } ui;
+  struct Pieces {
+    PieceTuning entries[kPieceEntries];  // in the table's order (PieceNames())
+  } pieces;
   struct Rules {
     int threeStarsUpTo, twoStarsUpTo;  // negative reactions
     int rewardCoins;

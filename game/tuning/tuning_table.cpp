@@ -31,19 +31,38 @@ constexpr TuningApplies kStart = TuningApplies::NextStart;
 #define TUNE_COLOR(key, member, when, r, g, b, a, help) \
   TuningEntry { key, K::Color, when, {r, g, b, a}, 0, 1, help, TUNE_FIELD(member, eng::Color) }
 
-#define TUNE_LEG_FIELD(prefix, member, xs, zs, st, sep, dia, hp, sz)                              \
-  TUNE_INT(prefix ".xSize", legs.member.xSize, kNow, xs, 1, 24, "balls per row, across the leg"), \
-      TUNE_INT(prefix ".zSize", legs.member.zSize, kNow, zs, 1, 60, "rows, along the leg"),       \
-      TUNE_INT(prefix ".strips", legs.member.strips, kNow, st, 1, 2,                              \
-               "1: one strip; 2: two strips with a wide gap"),                                    \
-      TUNE_FLOAT(prefix ".separation", legs.member.separation, kNow, sep, 0, 1,                   \
-                 "where a two-strip field's gap falls, as a share of its rows"),                  \
-      TUNE_FLOAT(prefix ".diameter", legs.member.diameter, kNow, dia, 0.05, 0.5,                  \
-                 "cream ball diameter and row pitch"),                                            \
-      TUNE_FLOAT(prefix ".hairProbability", legs.member.hairProbability, kNow, hp, 0, 1,          \
-                 "chance that a ball hides a hair"),                                              \
-      TUNE_FLOAT(prefix ".startZ", legs.member.startZ, kNow, sz, -1, 7,                           \
+#define TUNE_LEG_FIELD(prefix, member, xs, zs, st, sep, dia, hp, sz)                           \
+  TUNE_INT(prefix ".xSize", member.xSize, kNow, xs, 1, 24, "balls per row, across the leg"),   \
+      TUNE_INT(prefix ".zSize", member.zSize, kNow, zs, 1, 60, "rows, along the leg"),         \
+      TUNE_INT(prefix ".strips", member.strips, kNow, st, 1, 3,                                \
+               "1: one strip; 2 or 3: strips with wide gaps between them"),                    \
+      TUNE_FLOAT(prefix ".separation", member.separation, kNow, sep, 0, 1,                     \
+                 "where the gaps fall, as a share of the rows (a third strip's at twice it)"), \
+      TUNE_FLOAT(prefix ".diameter", member.diameter, kNow, dia, 0.05, 0.5,                    \
+                 "cream ball diameter and row pitch"),                                         \
+      TUNE_FLOAT(prefix ".hairProbability", member.hairProbability, kNow, hp, 0, 1,            \
+                 "chance that a ball hides a hair"),                                           \
+      TUNE_FLOAT(prefix ".startZ", member.startZ, kNow, sz, -1, 7,                             \
                  "first row, along the piece from its start")
+
+#define TUNE_PIECE_HAZARD(prefix, member, hk, hz, hx)                                           \
+  TUNE_INT(prefix "Kind", member.kind, kNow, hk, 0, 3,                                          \
+           "0: none; 1: a bump; 2: a bump sliding across the leg; 3: a plaster, never shaved"), \
+      TUNE_FLOAT(prefix "Z", member.z, kNow, hz, -1, 9, "its place along the piece"),           \
+      TUNE_FLOAT(prefix "X", member.x, kNow, hx, -0.8, 0.8, "its place across the leg")
+
+// One catalogue entry: "pieces.<name>.*". Its template, field and hazards apply to the next piece
+// built; its first day and weight are read as the level scene is built.
+#define TUNE_PIECE(name, i, tmpl, xs, zs, st, sep, dia, hp, sz, k0, z0, x0, k1, z1, x1, day, w) \
+  TUNE_INT("pieces." name ".template", pieces.entries[i].pieceTemplate, kNow, tmpl, 0, 1,       \
+           "0: the leg with its appear event on the root; 1: relayed from its Model child"),    \
+      TUNE_LEG_FIELD("pieces." name, pieces.entries[i].field, xs, zs, st, sep, dia, hp, sz),    \
+      TUNE_PIECE_HAZARD("pieces." name ".hazard1", pieces.entries[i].hazards[0], k0, z0, x0),   \
+      TUNE_PIECE_HAZARD("pieces." name ".hazard2", pieces.entries[i].hazards[1], k1, z1, x1),   \
+      TUNE_INT("pieces." name ".firstDay", pieces.entries[i].firstDay, kBuild, day, 0, 100000,  \
+               "the first day (level) it may be drawn on"),                                     \
+      TUNE_INT("pieces." name ".weight", pieces.entries[i].weight, kBuild, w, 0, 1000,          \
+               "its tickets in the draw among the entries open on the day (0: never drawn)")
 
 constexpr TuningEntry kTable[] = {
     // razor.json
@@ -173,13 +192,18 @@ constexpr TuningEntry kTable[] = {
                "shaving and bucket scenes: distance between the pieces"),
 
     // legs.json
-    TUNE_LEG_FIELD("legs.long", longField, 5, 18, 1, 0.f, 0.18f, 0.5f, 0.5f),
-    TUNE_LEG_FIELD("legs.strips", stripsField, 5, 12, 2, 0.5f, 0.17f, 0.55f, 0.3f),
-    TUNE_LEG_FIELD("legs.wide", wideField, 6, 12, 1, 0.f, 0.16f, 0.6f, 0.6f),
-    TUNE_FLOAT("legs.stripsHazardZ", legs.stripsHazardZ, kNow, 3.2f, -1, 9,
-               "the strips piece's hazard, along the piece (its gap runs from 2.34 to 4.04)"),
-    TUNE_FLOAT("legs.wideHazardZ", legs.wideHazardZ, kNow, 5.1f, -1, 9,
-               "the wide piece's hazard, along the piece"),
+    TUNE_FLOAT("legs.sliderReach", legs.sliderReach, kNow, 0.6f, 0, 1.5,
+               "how far a sliding hazard swings to each side of the razor's line"),
+    TUNE_FLOAT("legs.sliderSeconds", legs.sliderSeconds, kNow, 2.4f, 0.2, 20,
+               "seconds a sliding hazard takes to swing across the leg and back"),
+    TUNE_COLOR("legs.sliderColor", legs.sliderColor, kStart, 1.f, 0.78f, 0.25f, 1.f,
+               "the sliding hazard's puck"),
+    TUNE_COLOR("legs.plasterColor", legs.plasterColor, kStart, 0.93f, 0.8f, 0.62f, 1.f,
+               "a plaster's pad"),
+    TUNE_COLOR("legs.plasterPadColor", legs.plasterPadColor, kStart, 1.f, 1.f, 1.f, 1.f,
+               "the white centre of a plaster"),
+    TUNE_COLOR("legs.hazardInkColor", legs.hazardInkColor, kStart, 0.16f, 0.08f, 0.14f, 1.f,
+               "the dark rims and arrow tips that make the hazards read without colour"),
     TUNE_FLOAT("legs.shadowY", legs.shadowY, kBuild, -1.12f, -3, 1,
                "height of a leg piece's shadow, under the leg's middle"),
     TUNE_FLOAT("legs.shadowSpread", legs.shadowSpread, kStart, 1.6f, 0.8, 4,
@@ -454,6 +478,20 @@ constexpr TuningEntry kTable[] = {
     TUNE_FLOAT("ui.whiteFadeSeconds", ui.whiteFadeSeconds, kNow, 2.f, 0.01, 10,
                "seconds of the white flash a level opens with"),
 
+    // pieces.json: the piece catalogue. The first three are the course of days 0 to 2; each of
+    // the others brings something new on its day and then mixes in.
+    TUNE_PIECE("long", 0, 0, 5, 18, 1, 0.f, 0.18f, 0.5f, 0.5f, 0, 0.f, 0.f, 0, 0.f, 0.f, 0, 1),
+    TUNE_PIECE("strips", 1, 1, 5, 12, 2, 0.5f, 0.17f, 0.55f, 0.3f, 1, 3.2f, 0.f, 0, 0.f, 0.f, 0, 1),
+    TUNE_PIECE("wide", 2, 0, 6, 12, 1, 0.f, 0.16f, 0.6f, 0.6f, 1, 5.1f, 0.f, 0, 0.f, 0.f, 0, 1),
+    TUNE_PIECE("slider", 3, 0, 5, 18, 1, 0.f, 0.18f, 0.5f, 0.5f, 2, 3.4f, 0.f, 0, 0.f, 0.f, 3, 2),
+    TUNE_PIECE("plaster", 4, 1, 6, 10, 1, 0.f, 0.16f, 0.6f, 0.6f, 3, 4.7f, 0.f, 0, 0.f, 0.f, 6, 2),
+    TUNE_PIECE("triple", 5, 0, 6, 12, 3, 0.34f, 0.13f, 0.6f, 0.3f, 0, 0.f, 0.f, 0, 0.f, 0.f, 9, 2),
+    TUNE_PIECE("hairy", 6, 1, 6, 20, 1, 0.f, 0.14f, 0.95f, 0.4f, 1, 6.2f, 0.f, 0, 0.f, 0.f, 15, 2),
+    TUNE_PIECE("gauntlet", 7, 1, 5, 12, 2, 0.5f, 0.17f, 0.55f, 0.3f, 2, 3.2f, 0.f, 3, 6.55f, 0.f,
+               24, 3),
+    TUNE_PIECE("twinSliders", 8, 0, 5, 18, 1, 0.f, 0.18f, 0.6f, 0.5f, 2, 2.2f, 0.f, 2, 4.6f, 0.f,
+               33, 3),
+
     // rules.json
     TUNE_INT("rules.threeStarsUpTo", rules.threeStarsUpTo, kNow, 2, 0, 100,
              "a won level earns three stars with at most this many negative reactions"),
@@ -463,6 +501,8 @@ constexpr TuningEntry kTable[] = {
              "coins the win panel's collect pays, whatever the stars"),
 };
 
+#undef TUNE_PIECE
+#undef TUNE_PIECE_HAZARD
 #undef TUNE_LEG_FIELD
 #undef TUNE_COLOR
 #undef TUNE_DIRECTION

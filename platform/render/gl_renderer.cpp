@@ -480,8 +480,15 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
   // Keeps the cached GL copies of a renderer that is out of view this frame, so that turning
   // the camera does not free and upload them again.
   void Keep(Renderer* r, const Mesh* mesh) {
-    if (mesh)
-      if (auto it = meshes.find(mesh); it != meshes.end()) it->second.lastFrame = frame;
+    if (mesh) {
+      if (auto it = meshes.find(mesh); it != meshes.end()) {
+        it->second.lastFrame = frame;
+      } else if (mesh->vertexCount() <= kBatchMaxVertices && mesh->subMeshCount() > 0) {
+        // A small mesh out of sight (a hair not yet grown, a piece still ahead) is uploaded
+        // when its renderer is first met, not in the middle of play when it comes into view.
+        Upload(*mesh);
+      }
+    }
     if (auto it = baked.find(r->GetInstanceID()); it != baked.end()) it->second.lastFrame = frame;
     for (const auto& m : r->sharedMaterials())
       if (m)
@@ -636,6 +643,9 @@ struct GLRenderer::Impl final : RenderPassContext::Backend {
         i += n;
         continue;
       }
+      // Kept uploaded on its own as well: the frame only one of its renderers is in view (the
+      // last hair of a field) then draws it alone without uploading anything new.
+      Upload(mesh);
       const bool hasN = mesh.normals().size() == vn, hasUV = mesh.uv().size() == vn,
                  hasC = mesh.colors().size() == vn;
       Run run{i, n, true, batchIndices.size() * sizeof(uint32_t), 0};

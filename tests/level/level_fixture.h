@@ -73,7 +73,7 @@ class LevelFixture : public ::testing::Test {
     genGo = scene().CreateObject("LevelGenerator");
     genGo->transform().SetPosition(eng::Vec3(0.5f, 0.25f, 1.f));
     gen = genGo->AddComponent<game::LevelGenerator>();
-    gen->legPrefabs = {FakeLeg};
+    gen->legPrefabs = {game::LevelGenerator::LegChoice{FakeLeg}};
     gen->waterBucket = FakeBucket;
     for (int i = 0; i < 3; ++i) {
       gen->rayMarchMaterials.push_back(eng::Material::Create(game::CreamKind(), "Cream"));

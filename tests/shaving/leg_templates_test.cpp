@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,9 @@
 #include "game/shaving/leg_end.h"
 #include "game/shaving/obstacle.h"
 #include "game/shaving/razor.h"
+#include "game/shaving/sliding_hazard.h"
+#include "game/tuning/piece_catalogue.h"
+#include "game/tuning/tuning.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -67,7 +72,7 @@ TEST_P(LegTemplatesTest, FieldFitsTheCapacityAndLiesOnTheLeg) {
   ASSERT_NE(leg, nullptr);
   CreamManager* m = leg->GetCreamManager();
   ASSERT_NE(m, nullptr);
-  const LegFieldValues& f = LegFields()[static_cast<size_t>(GetParam())];
+  const LegFieldTuning& f = Tuning().pieces.entries[GetParam()].field;
   engine.Step(10);
   EXPECT_EQ(m->balls.size(), static_cast<size_t>(f.xSize * f.zSize));
   EXPECT_LE(m->balls.size(), 256u);
@@ -119,10 +124,14 @@ TEST_P(LegTemplatesTest, PressedRazorHurtsOnEveryHazard) {
   root->GetComponentsInChildren(hazards);
   auto* reactions = scene().CreateObject("Reactions")->AddComponent<ReactionsManager>();
   WirePiece(*root, {nullptr, nullptr, reactions});  // the razor is already wired
+  // Sliders held on the razor's line: where a swing is at the moment is a matter of timing.
+  const float reach = Tuning().legs.sliderReach;
+  MutableTuning().legs.sliderReach = 0.f;
   engine.System<eng::InputSystem>().Scripted().SetPointer(true, eng::Vec2(270.f, 480.f));
   razor->SetActive(true);
   const float past = 4.f + kLegEndZ + 1.f;
   for (int i = 0; i < 2000 && razor->transform().position().z < past; ++i) engine.Step();
+  MutableTuning().legs.sliderReach = reach;
   ASSERT_GT(razor->transform().position().z, past);
   for (Obstacle* o : hazards) EXPECT_TRUE(o->triggered);
   // One negative reaction per hazard and none from the judgement: a razor held down over the
@@ -207,7 +216,7 @@ TEST_P(LegTemplatesTest, ShadowLiesUnderTheLegAndReachesPastItsOutline) {
   EXPECT_GT(s.max().z, l.max().z);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLeg, LegTemplatesTest, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(EveryLeg, LegTemplatesTest, ::testing::Range(0, kPieceEntries));
 
 // The rim of the shadow fades out entirely (no hard edge anywhere round it) and the shadow is
 // fully dark under the middle of the leg, for the spreads the pieces use and one too small.
@@ -271,7 +280,7 @@ TEST(LegPassed, LegDestroyerEnteringTheRootTriggerHandsThePieceToTheGenerator) {
   Razor* razor = CreateRazor(scene, Vec3(0.f, 0.f, -8.f));
   auto* gen = scene.CreateObject("LevelGenerator")->AddComponent<LevelGenerator>();
   WireGenerator(*gen, razor, nullptr);
-  gen->legPrefabs = {LegLongTemplate};
+  gen->legPrefabs = {LevelGenerator::LegChoice{LegLongTemplate}};
   gen->rayMarchMaterials = CreamMaterials();
   gen->nailsMaterials = NailMaterials();
   gen->legMaterials = SkinMaterials();
@@ -305,19 +314,122 @@ TEST(LegPassed, LegDestroyerEnteringTheRootTriggerHandsThePieceToTheGenerator) {
   EXPECT_EQ(gen->count, 3);
 }
 
-TEST(LegTemplates, FieldsDifferAndIncludeOneAndTwoStrips) {
-  const auto& f = LegFields();
-  ASSERT_EQ(f.size(), LegTemplates().size());
-  bool one = false, two = false;
-  for (const auto& v : f) {
-    EXPECT_LE(v.xSize * v.zSize, 256);
-    one |= v.strips == 1;
-    two |= v.strips == 2;
+TEST(PieceCatalogue, EntriesAreNamedFitAndCoverOneTwoAndThreeStrips) {
+  const std::vector<std::string>& names = PieceNames();
+  ASSERT_EQ(names.size(), static_cast<size_t>(kPieceEntries));
+  ASSERT_EQ(LegTemplates().size(), names.size());
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+  EXPECT_EQ(names[0], "long");
+  EXPECT_EQ(names[1], "strips");
+  EXPECT_EQ(names[2], "wide");
+  std::set<int> strips;
+  for (const PieceTuning& p : Tuning().pieces.entries) {
+    EXPECT_LE(p.field.xSize * p.field.zSize, 256);
+    strips.insert(p.field.strips);
   }
-  EXPECT_TRUE(one);
-  EXPECT_TRUE(two);
-  EXPECT_NE(f[0].xSize * f[0].zSize, f[1].xSize * f[1].zSize);
-  EXPECT_NE(f[0].xSize * f[0].zSize, f[2].xSize * f[2].zSize);
+  EXPECT_EQ(strips, (std::set<int>{1, 2, 3}));
+  eng::Engine engine;
+  eng::Scene& scene = engine.SetScene(std::make_unique<eng::Scene>("names"));
+  EXPECT_EQ(LegLongTemplate(scene)->name(), "LegLong");
+  EXPECT_EQ(LegStripsTemplate(scene)->name(), "LegStrips");
+  EXPECT_EQ(LegWideTemplate(scene)->name(), "LegWide");
+  EXPECT_EQ(LegPieceTemplate(scene, PieceSlot("twinSliders"))->name(), "LegTwinSliders");
+}
+
+// What each day can draw: the catalogue's entries open on it and what they bring. Days 0 to 2
+// draw only today's three legs; each later entry opens on its day and then mixes in.
+TEST(PieceCatalogue, WhichKindsEachDayCanDraw) {
+  // Of the entries open on the day: the hazard kinds, the strip counts, and whether a densely
+  // haired field is among them.
+  struct Kinds {
+    std::set<HazardKind> hazards;
+    std::set<int> strips;
+    bool dense;
+    bool operator==(const Kinds&) const = default;
+  };
+  const auto kindsOn = [](int day) {
+    Kinds k{{}, {}, false};
+    for (int slot : PieceSlotsOpenOn(day)) {
+      const PieceTuning& p = Tuning().pieces.entries[slot];
+      for (const PieceHazardTuning& h : p.hazards)
+        if (h.kind != 0) k.hazards.insert(static_cast<HazardKind>(h.kind));
+      k.strips.insert(p.field.strips);
+      k.dense |= p.field.hairProbability >= 0.9f;
+    }
+    return k;
+  };
+  using H = HazardKind;
+  const struct {
+    int day;
+    std::vector<std::string> open;
+    Kinds kinds;
+  } table[] = {
+      {0, {"long", "strips", "wide"}, {{H::Bump}, {1, 2}, false}},
+      {2, {"long", "strips", "wide"}, {{H::Bump}, {1, 2}, false}},
+      {3, {"long", "strips", "wide", "slider"}, {{H::Bump, H::Slider}, {1, 2}, false}},
+      {6,
+       {"long", "strips", "wide", "slider", "plaster"},
+       {{H::Bump, H::Slider, H::Plaster}, {1, 2}, false}},
+      {9,
+       {"long", "strips", "wide", "slider", "plaster", "triple"},
+       {{H::Bump, H::Slider, H::Plaster}, {1, 2, 3}, false}},
+      {12,
+       {"long", "strips", "wide", "slider", "plaster", "triple"},
+       {{H::Bump, H::Slider, H::Plaster}, {1, 2, 3}, false}},
+      {15,
+       {"long", "strips", "wide", "slider", "plaster", "triple", "hairy"},
+       {{H::Bump, H::Slider, H::Plaster}, {1, 2, 3}, true}},
+      {20,
+       {"long", "strips", "wide", "slider", "plaster", "triple", "hairy"},
+       {{H::Bump, H::Slider, H::Plaster}, {1, 2, 3}, true}},
+      {24,
+       {"long", "strips", "wide", "slider", "plaster", "triple", "hairy", "gauntlet"},
+       {{H::Bump, H::Slider, H::Plaster}, {1, 2, 3}, true}},
+      {40,
+       {"long", "strips", "wide", "slider", "plaster", "triple", "hairy", "gauntlet",
+        "twinSliders"},
+       {{H::Bump, H::Slider, H::Plaster}, {1, 2, 3}, true}},
+  };
+  for (const auto& row : table) {
+    std::vector<std::string> open;
+    for (int slot : PieceSlotsOpenOn(row.day))
+      open.push_back(PieceNames()[static_cast<size_t>(slot)]);
+    EXPECT_EQ(open, row.open) << "day " << row.day;
+    EXPECT_TRUE(kindsOn(row.day) == row.kinds) << "day " << row.day;
+  }
+  // Nothing new before day 3.
+  for (int day = 0; day < 3; ++day) EXPECT_EQ(PieceSlotsOpenOn(day), (std::vector<int>{0, 1, 2}));
+}
+
+// A slider swings across the razor's line and back over one period, clearing the line at the
+// ends of its swing, and stays on the leg's rounded top.
+TEST(SlidingHazard, SwingsAcrossTheLegAndFollowsItsTop) {
+  eng::Engine engine;
+  eng::Scene& scene = engine.SetScene(std::make_unique<eng::Scene>("slider"));
+  GameObject* root = LegPieceTemplate(scene, PieceSlot("slider"));
+  ASSERT_NE(root, nullptr);
+  SlidingHazard* slide = root->GetComponentInChildren<SlidingHazard>();
+  ASSERT_NE(slide, nullptr);
+  EXPECT_EQ(slide->GetComponent<Obstacle>()->kind, HazardKind::Slider);
+  const TuningValues::Legs& legs = Tuning().legs;
+  const float period = legs.sliderSeconds, reach = legs.sliderReach;
+  const struct {
+    float share;  // of the period
+    float x;
+  } cases[] = {{0.f, 0.f}, {0.25f, reach}, {0.5f, 0.f}, {0.75f, -reach}, {1.f, 0.f}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(slide->XAt(c.share * period), c.x, 1e-4f) << c.share << " of a swing";
+  // At the ends of its swing its trigger (half as wide as the razor's head) clears the razor's
+  // own trigger on the line.
+  const float half = slide->GetComponent<eng::BoxCollider>()->size().x * 0.5f;
+  EXPECT_GT(reach - half, Tuning().razor.triggerSize.x * 0.5f);
+  EXPECT_FLOAT_EQ(slide->YAt(0.f), slide->topY);
+  EXPECT_LT(slide->YAt(reach), slide->topY);
+  EXPECT_GT(slide->YAt(reach), slide->topY - slide->halfWidth);
+  // It moves as time passes.
+  const float x0 = slide->transform().localPosition().x;
+  engine.Step(20);
+  EXPECT_NE(slide->transform().localPosition().x, x0);
 }
 
 TEST(LegMesh, HasSkinShortsAndNailSlotsAndFacesOutward) {

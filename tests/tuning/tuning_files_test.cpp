@@ -104,15 +104,15 @@ TEST(TuningFolder, AnEditedValueIsReadAndTheRestKeepTheirDefaults) {
   TuningDir dir;
   ASSERT_TRUE(dir.ok());
   dir.Set("razor.speed", "20");
-  dir.Set("legs.wide.zSize", "9");
+  dir.Set("pieces.wide.zSize", "9");
   dir.Set("look.lightColor", "[0.5, 0.25, 1, 1]");
   TuningValues t{};
   const TuningFiles::Result r = TuningFiles::Load(dir.path(), DefaultTuning(), t);
   ASSERT_TRUE(r.ok) << r.errors[0];
   EXPECT_EQ(t.razor.speed, 20.f);
-  EXPECT_EQ(t.legs.wideField.zSize, 9);
+  EXPECT_EQ(t.pieces.entries[2].field.zSize, 9);
   EXPECT_EQ(t.look.lightColor, eng::Color(0.5f, 0.25f, 1.f, 1.f));
-  EXPECT_EQ(DifferingKeys(t, DefaultTuning()), "razor.speed legs.wide.zSize look.lightColor ");
+  EXPECT_EQ(DifferingKeys(t, DefaultTuning()), "razor.speed look.lightColor pieces.wide.zSize ");
 }
 
 TEST(TuningFolder, LeftOutKeysAndFilesKeepTheirDefaults) {
@@ -150,8 +150,8 @@ class RefusedTuning : public ::testing::TestWithParam<BadFile> {};
 
 // A good edit in each file that has bad cases: refused with its file.
 const std::map<std::string, std::pair<const char*, const char*>> kGoodEditIn = {
-    {"razor.json", {"razor.shimmerRate", "50"}},  {"course.json", {"course.endingWait", "1"}},
-    {"legs.json", {"legs.wideHazardZ", "5"}},     {"look.json", {"look.fogDistance", "80"}},
+    {"razor.json", {"razor.shimmerRate", "50"}},    {"course.json", {"course.endingWait", "1"}},
+    {"pieces.json", {"pieces.wide.hazard1Z", "5"}}, {"look.json", {"look.fogDistance", "80"}},
     {"camera.json", {"camera.levelPitch", "40"}},
 };
 
@@ -208,8 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"WrongTypeColourOfThree", "look.json", "[1, 1, 1]", "look.skyColor",
                 "must be an array of 4 numbers"},
         BadFile{"OutOfRangeHigh", "razor.json", "500", "razor.speed", "500 is outside 0.5 .. 60"},
-        BadFile{"OutOfRangeLow", "legs.json", "0", "legs.long.xSize", "0 is outside 1 .. 24"},
-        BadFile{"OutOfRangeHugeInt", "legs.json", "9999999999", "legs.long.xSize",
+        BadFile{"OutOfRangeLow", "pieces.json", "0", "pieces.long.xSize", "0 is outside 1 .. 24"},
+        BadFile{"OutOfRangeHugeInt", "pieces.json", "9999999999", "pieces.long.xSize",
                 "9999999999 is outside 1 .. 24"},
         BadFile{"OutOfRangeComponent", "look.json", "[1, 2, 1, 1]", "look.lightColor",
                 "component 1 (2) is outside 0 .. 1"},

@@ -82,9 +82,9 @@ TEST_F(TunedScene, AnEditedRazorSpeedAndPieceSpacingChangeTheShavingScene) {
 TEST_F(TunedScene, TheCourseSpacingAndALegFieldChangeTheLevel) {
   dir.Set("course.legSpacingMin", "20");
   dir.Set("course.legSpacingMax", "20");
-  dir.Set("legs.long.zSize", "7");
-  dir.Set("legs.strips.zSize", "7");
-  dir.Set("legs.wide.zSize", "7");
+  dir.Set("pieces.long.zSize", "7");
+  dir.Set("pieces.strips.zSize", "7");
+  dir.Set("pieces.wide.zSize", "7");
   ASSERT_TRUE(watch.Start(dir.path()));
   Load(kLevelScene);
   engine.Frame(1.f / 60.f);  // the generator lays its first two pieces in Start

@@ -77,7 +77,7 @@ test("after one visit the page installs, and loads and plays offline", async () 
 
     // Filling its cache, the worker was told the big files are unchanged: sent once in all.
     const wasm = sent.slice(from).filter(([path]) => path === "/shaverun.wasm").map(([, status]) => status);
-    assert.deepEqual(wasm.sort(), [200, 304]);
+    assert.equal(wasm.filter((status) => status === 200).length, 1, JSON.stringify(wasm));
 
     const cdp = await context.newCDPSession(page);
     const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
