@@ -34,7 +34,12 @@ std::string Excerpt(std::string_view text) {
   return std::string(text.substr(0, n)) + "...";
 }
 
-std::string Quoted(std::string_view name) { return "\"" + Excerpt(name) + "\""; }
+std::string Quoted(std::string_view name) {
+  std::string quoted = Excerpt(name);
+  quoted.insert(quoted.begin(), '"');
+  quoted.push_back('"');
+  return quoted;
+}
 
 // A first pass over the text, before any value is built: refuses nesting deeper than kMaxDepth
 // and a key given twice in one object (the JSON library would keep the last one silently).
