@@ -5,6 +5,7 @@
 
 #include "game/presentation/progress_bar.h"
 #include "game/presentation/unlock_bar.h"
+#include "game/scenes/ui_parts.h"
 #include "game/tuning/tuning.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -22,29 +23,11 @@ using eng::Vec2;
 
 const TuningValues::Ui& Ui() { return Tuning().ui; }
 
-eng::Image* Picture(eng::Scene& s, const char* name, eng::Transform* parent,
-                    std::shared_ptr<eng::Texture2D> sprite, Color color, Vec2 size, Vec2 at) {
-  eng::RectTransform* rt = eng::CreateUiObject(s, name, parent, size);
-  rt->SetAnchoredPosition(at);
-  auto* img = rt->gameObject().AddComponent<eng::Image>(std::move(sprite), color);
-  img->raycastTarget = false;
-  return img;
-}
-
-eng::Text* Label(eng::Scene& s, const char* name, eng::Transform* parent, const std::string& text,
-                 float size, Color color, Vec2 at, Vec2 box) {
-  eng::RectTransform* rt = eng::CreateUiObject(s, name, parent, box);
-  rt->SetAnchoredPosition(at);
-  auto* t = rt->gameObject().AddComponent<eng::Text>(text, size, color);
-  t->raycastTarget = false;
-  return t;
-}
-
 // A track with a fill growing from its left edge, on the object `root` carries.
 ProgressBar* Track(eng::Scene& s, eng::Transform* root, Vec2 at, Vec2 size, Color track,
                    Color fill) {
   const auto rounded = eng::Sprites::RoundedRect(128, 32, 15);
-  eng::Image* back = Picture(s, "Track", root, rounded, track, size, at);
+  eng::Image* back = UiPicture(s, "Track", root, rounded, track, size, at);
   eng::RectTransform* f = eng::CreateUiObject(s, "Fill", &back->transform(), Vec2(0.f, size.y));
   f->SetAnchors(Vec2(0.f, 0.5f), Vec2(0.f, 0.5f));
   f->SetPivot(Vec2(0.f, 0.5f));
@@ -71,11 +54,11 @@ LevelBar CreateLevelBar(eng::Scene& scene, eng::Transform& canvas) {
   eng::Text* numbers[2] = {nullptr, nullptr};
   for (int side = 0; side < 2; ++side) {
     const float x = side == 0 ? -370.f : 370.f;
-    Picture(scene, "Ring", r, circle, Color(1.f), Vec2(118.f), Vec2(x, 0.f));
-    Picture(scene, "Disc", r, circle, side == 0 ? Ui().buttonColor : Ui().socketColor, Vec2(104.f),
-            Vec2(x, 0.f));
+    UiPicture(scene, "Ring", r, circle, Color(1.f), Vec2(118.f), Vec2(x, 0.f));
+    UiPicture(scene, "Disc", r, circle, side == 0 ? Ui().buttonColor : Ui().socketColor,
+              Vec2(104.f), Vec2(x, 0.f));
     numbers[side] =
-        Label(scene, "Number", r, "", 56.f, Color(1.f), Vec2(x, 2.f), Vec2(160.f, 80.f));
+        UiLabel(scene, "Number", r, "", 56.f, Color(1.f), Vec2(x, 2.f), Vec2(160.f, 80.f));
   }
   root->gameObject().SetActive(false);
   return {bar, &root->gameObject(), numbers[0], numbers[1]};
@@ -84,17 +67,17 @@ LevelBar CreateLevelBar(eng::Scene& scene, eng::Transform& canvas) {
 UnlockBar* CreateUnlockBar(eng::Scene& scene, eng::Transform& panelRoot) {
   eng::Scene::BuildScope build(scene);
   eng::Image* card =
-      Picture(scene, "UnlockCard", &panelRoot, eng::Sprites::RoundedRect(256, 96, 40),
-              Ui().cardColor, Vec2(820.f, 230.f), Vec2(0.f, -640.f));
+      UiPicture(scene, "UnlockCard", &panelRoot, eng::Sprites::RoundedRect(256, 96, 40),
+                Ui().cardColor, Vec2(820.f, 230.f), Vec2(0.f, -640.f));
   eng::Transform* c = &card->transform();
   auto* unlock = card->gameObject().AddComponent<UnlockBar>();
-  unlock->title = Label(scene, "Title", c, "NEXT RAZOR", 56.f, Ui().inkColor, Vec2(0.f, 55.f),
-                        Vec2(780.f, 80.f));
+  unlock->title = UiLabel(scene, "Title", c, "NEXT RAZOR", 56.f, Ui().inkColor, Vec2(0.f, 55.f),
+                          Vec2(780.f, 80.f));
   unlock->bar =
       Track(scene, c, Vec2(-70.f, -45.f), Vec2(560.f, 48.f),
             Color(Ui().inkColor.r, Ui().inkColor.g, Ui().inkColor.b, 0.15f), Ui().goldColor);
-  unlock->count =
-      Label(scene, "Count", c, "0 / 6", 50.f, Ui().inkColor, Vec2(300.f, -45.f), Vec2(200.f, 70.f));
+  unlock->count = UiLabel(scene, "Count", c, "0 / 6", 50.f, Ui().inkColor, Vec2(300.f, -45.f),
+                          Vec2(200.f, 70.f));
   card->gameObject().SetActive(false);
   return unlock;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/presentation/settings_panel.h"
+#include "game/scenes/ui_parts.h"
 #include "game/tuning/tuning.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -21,25 +22,6 @@ using eng::Color;
 using eng::Vec2;
 
 const TuningValues::Ui& Ui() { return Tuning().ui; }
-
-eng::Image* Picture(eng::Scene& s, const char* name, eng::Transform* parent,
-                    std::shared_ptr<eng::Texture2D> sprite, Color color, Vec2 size, Vec2 at,
-                    bool catches = false) {
-  eng::RectTransform* rt = eng::CreateUiObject(s, name, parent, size);
-  rt->SetAnchoredPosition(at);
-  auto* img = rt->gameObject().AddComponent<eng::Image>(std::move(sprite), color);
-  img->raycastTarget = catches;
-  return img;
-}
-
-eng::Text* Label(eng::Scene& s, const char* name, eng::Transform* parent, const std::string& text,
-                 float size, Color color, Vec2 at, Vec2 box) {
-  eng::RectTransform* rt = eng::CreateUiObject(s, name, parent, box);
-  rt->SetAnchoredPosition(at);
-  auto* t = rt->gameObject().AddComponent<eng::Text>(text, size, color);
-  t->raycastTarget = false;
-  return t;
-}
 
 }  // namespace
 
@@ -64,10 +46,10 @@ SettingsPanel* CreateSettingsPanel(eng::Scene& scene, eng::Transform& canvas,
   open->gameObject().AddComponent<eng::Image>(eng::Sprites::Circle(128),
                                               Color(ink.r, ink.g, ink.b, Ui().toggleAlpha));
   auto* openBtn = open->gameObject().AddComponent<eng::Button>();
-  Picture(scene, "Cog", &open->transform(), eng::Sprites::Star(128, 8, 0.72f), Color(1.f),
-          Vec2(70.f), Vec2(0.f));
-  Picture(scene, "Hub", &open->transform(), eng::Sprites::Circle(64),
-          Color(ink.r, ink.g, ink.b, 1.f), Vec2(26.f), Vec2(0.f));
+  UiPicture(scene, "Cog", &open->transform(), eng::Sprites::Star(128, 8, 0.72f), Color(1.f),
+            Vec2(70.f), Vec2(0.f));
+  UiPicture(scene, "Hub", &open->transform(), eng::Sprites::Circle(64),
+            Color(ink.r, ink.g, ink.b, 1.f), Vec2(26.f), Vec2(0.f));
   openBtn->onClick.Add(settings, &SettingsPanel::Open);
   settings->openButton = openBtn;
 
@@ -76,15 +58,15 @@ SettingsPanel* CreateSettingsPanel(eng::Scene& scene, eng::Transform& canvas,
   root->SetSizeDelta(Vec2(0.f));
   root->gameObject().AddComponent<eng::Image>(nullptr, Ui().dimColor);
   eng::Transform* r = &root->transform();
-  eng::Image* card = Picture(scene, "Card", r, eng::Sprites::RoundedRect(256, 256, 44),
-                             Ui().cardColor, Vec2(920.f, 1180.f), Vec2(0.f, 0.f));
+  eng::Image* card = UiPicture(scene, "Card", r, eng::Sprites::RoundedRect(256, 256, 44),
+                               Ui().cardColor, Vec2(920.f, 1180.f), Vec2(0.f, 0.f));
   eng::Transform* c = &card->transform();
-  eng::Image* ribbon = Picture(scene, "Ribbon", c, eng::Sprites::RoundedRect(256, 64, 32),
-                               Ui().ribbonColor, Vec2(760.f, 150.f), Vec2(0.f, 590.f));
-  Label(scene, "Shadow", &ribbon->transform(), "SETTINGS", 84.f, Ui().titleShadowColor,
-        Vec2(5.f, -3.f), Vec2(760.f, 120.f));
-  Label(scene, "Title", &ribbon->transform(), "SETTINGS", 84.f, Color(1.f), Vec2(0.f, 4.f),
-        Vec2(760.f, 120.f));
+  eng::Image* ribbon = UiPicture(scene, "Ribbon", c, eng::Sprites::RoundedRect(256, 64, 32),
+                                 Ui().ribbonColor, Vec2(760.f, 150.f), Vec2(0.f, 590.f));
+  UiLabel(scene, "Shadow", &ribbon->transform(), "SETTINGS", 84.f, Ui().titleShadowColor,
+          Vec2(5.f, -3.f), Vec2(760.f, 120.f));
+  UiLabel(scene, "Title", &ribbon->transform(), "SETTINGS", 84.f, Color(1.f), Vec2(0.f, 4.f),
+          Vec2(760.f, 120.f));
 
   const struct {
     SettingsPanel::Switch what;
@@ -98,13 +80,13 @@ SettingsPanel* CreateSettingsPanel(eng::Scene& scene, eng::Transform& canvas,
   for (size_t i = 0; i < std::size(rows); ++i) {
     const float y = 380.f - static_cast<float>(i) * 190.f;
     eng::Text* name =
-        Label(scene, "Name", c, rows[i].name, 56.f, ink, Vec2(-140.f, y), Vec2(520.f, 90.f));
+        UiLabel(scene, "Name", c, rows[i].name, 56.f, ink, Vec2(-140.f, y), Vec2(520.f, 90.f));
     name->alignment = eng::TextAnchor::MiddleLeft;
-    eng::Image* pill = Picture(scene, "Switch", c, eng::Sprites::RoundedRect(128, 64, 32),
-                               settings->onColor, Vec2(240.f, 140.f), Vec2(270.f, y), true);
+    eng::Image* pill = UiPicture(scene, "Switch", c, eng::Sprites::RoundedRect(128, 64, 32),
+                                 settings->onColor, Vec2(240.f, 140.f), Vec2(270.f, y), true);
     auto* btn = pill->gameObject().AddComponent<eng::Button>();
-    eng::Text* state = Label(scene, "State", &pill->transform(), "ON", 60.f, Color(1.f),
-                             Vec2(0.f, 3.f), Vec2(240.f, 100.f));
+    eng::Text* state = UiLabel(scene, "State", &pill->transform(), "ON", 60.f, Color(1.f),
+                               Vec2(0.f, 3.f), Vec2(240.f, 100.f));
     const int index = static_cast<int>(i);
     eng::Ref<SettingsPanel> ref = settings;
     btn->onClick.Add(settings, [ref, index] {
@@ -113,10 +95,10 @@ SettingsPanel* CreateSettingsPanel(eng::Scene& scene, eng::Transform& canvas,
     settings->rows.push_back({rows[i].what, btn, state, pill});
   }
 
-  eng::Image* done = Picture(scene, "Done", c, eng::Sprites::RoundedRect(256, 72, 36),
-                             Ui().buttonColor, Vec2(520.f, 150.f), Vec2(0.f, -440.f), true);
-  Label(scene, "Label", &done->transform(), "DONE", 76.f, Color(1.f), Vec2(0.f, 4.f),
-        Vec2(520.f, 110.f));
+  eng::Image* done = UiPicture(scene, "Done", c, eng::Sprites::RoundedRect(256, 72, 36),
+                               Ui().buttonColor, Vec2(520.f, 150.f), Vec2(0.f, -440.f), true);
+  UiLabel(scene, "Label", &done->transform(), "DONE", 76.f, Color(1.f), Vec2(0.f, 4.f),
+          Vec2(520.f, 110.f));
   auto* doneBtn = done->gameObject().AddComponent<eng::Button>();
   doneBtn->onClick.Add(settings, &SettingsPanel::Close);
   settings->closeButton = doneBtn;

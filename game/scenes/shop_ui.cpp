@@ -8,6 +8,7 @@
 #include "game/level/razor_shop.h"
 #include "game/presentation/game_sprites.h"
 #include "game/scenes/razor_template.h"
+#include "game/scenes/ui_parts.h"
 #include "game/tuning/tuning.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -28,25 +29,6 @@ using eng::Vec3;
 
 const TuningValues::Ui& Ui() { return Tuning().ui; }
 
-eng::Image* Picture(eng::Scene& s, const char* name, eng::Transform* parent,
-                    std::shared_ptr<eng::Texture2D> sprite, Color color, Vec2 size, Vec2 at,
-                    bool catches = false) {
-  eng::RectTransform* rt = eng::CreateUiObject(s, name, parent, size);
-  rt->SetAnchoredPosition(at);
-  auto* img = rt->gameObject().AddComponent<eng::Image>(std::move(sprite), color);
-  img->raycastTarget = catches;
-  return img;
-}
-
-eng::Text* Label(eng::Scene& s, const char* name, eng::Transform* parent, const std::string& text,
-                 float size, Color color, Vec2 at, Vec2 box) {
-  eng::RectTransform* rt = eng::CreateUiObject(s, name, parent, box);
-  rt->SetAnchoredPosition(at);
-  auto* t = rt->gameObject().AddComponent<eng::Text>(text, size, color);
-  t->raycastTarget = false;
-  return t;
-}
-
 // A razor seen from the side, in a skin's colours: head and foam on the left, the handle (with
 // its pattern, if any) running right to the grip.
 void RazorDrawing(eng::Scene& s, eng::Transform* parent, const RazorLook& look, Vec2 at,
@@ -58,19 +40,20 @@ void RazorDrawing(eng::Scene& s, eng::Transform* parent, const RazorLook& look, 
   const auto rounded = eng::Sprites::RoundedRect(128, 32, 15);
   if (look.handlePattern) {
     // The pattern's rings run along the texture's height: stood on end, turned along the handle.
-    eng::Image* h = Picture(s, "Handle", r, look.handlePattern, look.handle, Vec2(36.f, 250.f),
-                            Vec2(30.f, 0.f));
+    eng::Image* h = UiPicture(s, "Handle", r, look.handlePattern, look.handle, Vec2(36.f, 250.f),
+                              Vec2(30.f, 0.f));
     h->transform().SetLocalEulerAngles(Vec3(0.f, 0.f, 90.f));
   } else {
-    Picture(s, "Handle", r, rounded, look.handle, Vec2(250.f, 36.f), Vec2(30.f, 0.f));
+    UiPicture(s, "Handle", r, rounded, look.handle, Vec2(250.f, 36.f), Vec2(30.f, 0.f));
   }
-  Picture(s, "Grip", r, rounded, look.grip, Vec2(80.f, 46.f), Vec2(150.f, 0.f));
-  Picture(s, "Neck", r, rounded, look.grip, Vec2(40.f, 26.f), Vec2(-110.f, 0.f));
-  Picture(s, "Foam", r, eng::Sprites::Circle(128), look.foam, Vec2(78.f, 130.f), Vec2(-172.f, 0.f));
-  Picture(s, "Head", r, eng::Sprites::RoundedRect(32, 128, 12), look.head, Vec2(44.f, 150.f),
-          Vec2(-140.f, 0.f));
-  Picture(s, "Strip", r, eng::Sprites::RoundedRect(16, 128, 6), look.strip, Vec2(14.f, 130.f),
-          Vec2(-126.f, 0.f));
+  UiPicture(s, "Grip", r, rounded, look.grip, Vec2(80.f, 46.f), Vec2(150.f, 0.f));
+  UiPicture(s, "Neck", r, rounded, look.grip, Vec2(40.f, 26.f), Vec2(-110.f, 0.f));
+  UiPicture(s, "Foam", r, eng::Sprites::Circle(128), look.foam, Vec2(78.f, 130.f),
+            Vec2(-172.f, 0.f));
+  UiPicture(s, "Head", r, eng::Sprites::RoundedRect(32, 128, 12), look.head, Vec2(44.f, 150.f),
+            Vec2(-140.f, 0.f));
+  UiPicture(s, "Strip", r, eng::Sprites::RoundedRect(16, 128, 6), look.strip, Vec2(14.f, 130.f),
+            Vec2(-126.f, 0.f));
 }
 
 }  // namespace
@@ -96,11 +79,11 @@ RazorShop* CreateRazorShop(eng::Scene& scene, eng::Transform& canvas, Collection
   open->SetAnchoredPosition(Vec2(-120.f, -250.f));
   open->gameObject().AddComponent<eng::Image>(eng::Sprites::Circle(128), Ui().buttonColor);
   auto* openBtn = open->gameObject().AddComponent<eng::Button>();
-  Picture(scene, "Face", &open->transform(), eng::Sprites::Circle(128), Color(1.f), Vec2(126.f),
-          Vec2(0.f));
+  UiPicture(scene, "Face", &open->transform(), eng::Sprites::Circle(128), Color(1.f), Vec2(126.f),
+            Vec2(0.f));
   RazorDrawing(scene, &open->transform(), looks[RazorCatalogue::kClassic], Vec2(10.f, 0.f), 0.3f);
-  eng::Text* word = Label(scene, "Label", &open->transform(), "SHOP", 46.f, ink, Vec2(0.f, -112.f),
-                          Vec2(220.f, 64.f));
+  eng::Text* word = UiLabel(scene, "Label", &open->transform(), "SHOP", 46.f, ink,
+                            Vec2(0.f, -112.f), Vec2(220.f, 64.f));
   word->outlineWidth = 46.f * Ui().outlineWidth;
   word->outlineColor = Ui().outlineColor;
   openBtn->onClick.Add(shop, &RazorShop::Open);
@@ -113,19 +96,19 @@ RazorShop* CreateRazorShop(eng::Scene& scene, eng::Transform& canvas, Collection
   root->SetSizeDelta(Vec2(0.f));
   root->gameObject().AddComponent<eng::Image>(nullptr, Ui().dimColor);
   eng::Transform* r = &root->transform();
-  eng::Image* card = Picture(scene, "Card", r, eng::Sprites::RoundedRect(256, 256, 44),
-                             Ui().cardColor, Vec2(1000.f, 1640.f), Vec2(0.f, -10.f));
+  eng::Image* card = UiPicture(scene, "Card", r, eng::Sprites::RoundedRect(256, 256, 44),
+                               Ui().cardColor, Vec2(1000.f, 1640.f), Vec2(0.f, -10.f));
   eng::Transform* c = &card->transform();
-  eng::Image* ribbon = Picture(scene, "Ribbon", c, eng::Sprites::RoundedRect(256, 64, 32),
-                               Ui().ribbonColor, Vec2(760.f, 150.f), Vec2(0.f, 800.f));
-  Label(scene, "Shadow", &ribbon->transform(), "RAZOR SHOP", 84.f, Ui().titleShadowColor,
-        Vec2(5.f, -3.f), Vec2(760.f, 120.f));
-  Label(scene, "Title", &ribbon->transform(), "RAZOR SHOP", 84.f, Color(1.f), Vec2(0.f, 4.f),
-        Vec2(760.f, 120.f));
-  Picture(scene, "CoinsImage", c, GameSprites::Coin(128), Color(1.f), Vec2(76.f),
-          Vec2(-60.f, 660.f));
+  eng::Image* ribbon = UiPicture(scene, "Ribbon", c, eng::Sprites::RoundedRect(256, 64, 32),
+                                 Ui().ribbonColor, Vec2(760.f, 150.f), Vec2(0.f, 800.f));
+  UiLabel(scene, "Shadow", &ribbon->transform(), "RAZOR SHOP", 84.f, Ui().titleShadowColor,
+          Vec2(5.f, -3.f), Vec2(760.f, 120.f));
+  UiLabel(scene, "Title", &ribbon->transform(), "RAZOR SHOP", 84.f, Color(1.f), Vec2(0.f, 4.f),
+          Vec2(760.f, 120.f));
+  UiPicture(scene, "CoinsImage", c, GameSprites::Coin(128), Color(1.f), Vec2(76.f),
+            Vec2(-60.f, 660.f));
   eng::Text* coins =
-      Label(scene, "CoinsText", c, "0", 64.f, ink, Vec2(90.f, 660.f), Vec2(220.f, 90.f));
+      UiLabel(scene, "CoinsText", c, "0", 64.f, ink, Vec2(90.f, 660.f), Vec2(220.f, 90.f));
   coins->alignment = eng::TextAnchor::MiddleLeft;
   shop->coinsText = coins;
 
@@ -134,19 +117,19 @@ RazorShop* CreateRazorShop(eng::Scene& scene, eng::Transform& canvas, Collection
   for (size_t i = 0; i < skins.size(); ++i) {
     const float x = (i % 2 == 0) ? -240.f : 240.f;
     const float y = 440.f - static_cast<float>(i / 2) * 315.f;
-    eng::Image* frame = Picture(scene, "SkinCard", c, eng::Sprites::RoundedRect(128, 96, 24),
-                                shop->cardColor, cardSize, Vec2(x, y), true);
+    eng::Image* frame = UiPicture(scene, "SkinCard", c, eng::Sprites::RoundedRect(128, 96, 24),
+                                  shop->cardColor, cardSize, Vec2(x, y), true);
     auto* btn = frame->gameObject().AddComponent<eng::Button>();
     eng::Transform* f = &frame->transform();
-    Picture(scene, "Well", f, eng::Sprites::RoundedRect(128, 64, 20),
-            Color(0.9f, 0.93f, 0.97f, 1.f), Vec2(410.f, 130.f), Vec2(0.f, 70.f));
+    UiPicture(scene, "Well", f, eng::Sprites::RoundedRect(128, 64, 20),
+              Color(0.9f, 0.93f, 0.97f, 1.f), Vec2(410.f, 130.f), Vec2(0.f, 70.f));
     RazorDrawing(scene, f, looks[i], Vec2(12.f, 70.f), 0.95f);
-    Label(scene, "Name", f, std::string(skins[i].name), 48.f, ink, Vec2(0.f, -34.f),
-          Vec2(420.f, 64.f));
+    UiLabel(scene, "Name", f, std::string(skins[i].name), 48.f, ink, Vec2(0.f, -34.f),
+            Vec2(420.f, 64.f));
     eng::Text* status =
-        Label(scene, "Status", f, "", 52.f, ink, Vec2(22.f, -102.f), Vec2(300.f, 70.f));
-    eng::Image* coin = Picture(scene, "Coin", f, GameSprites::Coin(128), Color(1.f), Vec2(56.f),
-                               Vec2(-78.f, -102.f));
+        UiLabel(scene, "Status", f, "", 52.f, ink, Vec2(22.f, -102.f), Vec2(300.f, 70.f));
+    eng::Image* coin = UiPicture(scene, "Coin", f, GameSprites::Coin(128), Color(1.f), Vec2(56.f),
+                                 Vec2(-78.f, -102.f));
     const int index = static_cast<int>(i);
     eng::Ref<RazorShop> ref = shop;
     btn->onClick.Add(shop, [ref, index] {
@@ -155,10 +138,10 @@ RazorShop* CreateRazorShop(eng::Scene& scene, eng::Transform& canvas, Collection
     shop->cards.push_back({btn, status, frame, &coin->gameObject()});
   }
 
-  eng::Image* done = Picture(scene, "Done", c, eng::Sprites::RoundedRect(256, 72, 36),
-                             Ui().collectColor, Vec2(520.f, 150.f), Vec2(0.f, -735.f), true);
-  Label(scene, "Label", &done->transform(), "DONE", 76.f, Color(1.f), Vec2(0.f, 4.f),
-        Vec2(520.f, 110.f));
+  eng::Image* done = UiPicture(scene, "Done", c, eng::Sprites::RoundedRect(256, 72, 36),
+                               Ui().collectColor, Vec2(520.f, 150.f), Vec2(0.f, -735.f), true);
+  UiLabel(scene, "Label", &done->transform(), "DONE", 76.f, Color(1.f), Vec2(0.f, 4.f),
+          Vec2(520.f, 110.f));
   auto* doneBtn = done->gameObject().AddComponent<eng::Button>();
   doneBtn->onClick.Add(shop, &RazorShop::Close);
   shop->closeButton = doneBtn;
