@@ -83,7 +83,14 @@ const LevelGenerator::LegChoice* LevelGenerator::DrawLeg() const {
   long long tickets = 0;
   for (const LegChoice& c : legPrefabs)
     if (open(c)) tickets += c.weight;
-  if (tickets <= 0) return nullptr;
+  if (tickets <= 0) {
+    // A catalogue tuned so that nothing is open today (every weight 0, or every first day still
+    // ahead) would leave a course of no legs; the entry that opens first stands in for them all.
+    const LegChoice* first = nullptr;
+    for (const LegChoice& c : legPrefabs)
+      if (!first || c.firstDay < first->firstDay) first = &c;
+    return first;
+  }
   // Capped so that absurd weights cannot overflow the integer draw.
   int ticket = eng::Random::Global().Range(0, static_cast<int>(std::min(tickets, 1LL << 30)));
   for (const LegChoice& c : legPrefabs) {

@@ -46,6 +46,7 @@ class LevelGenerator : public eng::Component {
   // Scene values. Each leg is drawn from the choices open on the day (firstDay <= day, weight
   // above 0), each with its weight's share, by one integer draw over all their tickets: three
   // choices of weight 1 make the draw one of three, as a plain list of three templates would.
+  // When none is open, the one with the earliest first day is laid without a draw.
   std::vector<LegChoice> legPrefabs;
   std::vector<std::shared_ptr<eng::Material>> rayMarchMaterials;  // used in turn, one per leg
   std::vector<std::shared_ptr<eng::Material>> nailsMaterials;     // drawn at random

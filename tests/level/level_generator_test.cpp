@@ -64,6 +64,39 @@ TEST_F(GeneratorTest, TheSceneCountGuardsTheOpeningLegs) {
   EXPECT_EQ(gen->maxCount, 4);
 }
 
+// Tuning may close every catalogue entry (weights at 0, first days ahead); the course must still
+// be laid, or the level could never be won.
+TEST_F(GeneratorTest, WithNothingOpenTheEntryThatOpensFirstIsLaid) {
+  const auto named = [](const char* name) {
+    return [name](eng::Scene& s) {
+      eng::GameObject* go = level_test::FakeLeg(s);
+      go->SetName(name);
+      return go;
+    };
+  };
+  const struct {
+    const char* what;
+    int firstDayA, weightA, firstDayB, weightB, day;
+    const char* laid;
+  } cases[] = {
+      {"open and weighted: the draw", 0, 0, 0, 1, 0, "B"},
+      {"every weight 0", 4, 0, 2, 0, 0, "B"},
+      {"every first day ahead", 9, 1, 30, 1, 3, "A"},
+      {"a tie: the first listed", 5, 0, 5, 0, 0, "A"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.what);
+    gen->legPrefabs = {{named("A"), c.firstDayA, c.weightA}, {named("B"), c.firstDayB, c.weightB}};
+    StartLevel(c.day);
+    ASSERT_EQ(Pieces().size(), 2u);
+    for (eng::GameObject* piece : Pieces()) EXPECT_EQ(piece->name(), c.laid);
+    EXPECT_FALSE(log.Contains("no leg template open"));
+    TearDown();
+    log.Clear();
+  }
+}
+
 TEST_F(GeneratorTest, LegsFollowTenToTwelveApartFromTheGeneratorsPosition) {
   StartLevel(12);
   for (int i = 0; i < 14; ++i) gen->PiecePassed(nullptr);  // no bucket: the razor is empty
