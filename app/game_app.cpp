@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "app/frame_stats.h"
 #include "game/final/auto_waxer.h"
 #include "game/level/auto_starter.h"
+#include "game/level/collection_store.h"
 #include "game/level/save_data.h"
 #include "game/presentation/sound_board.h"
 #include "game/scenes/lighting.h"
@@ -64,6 +66,9 @@ bool GameApp::paused() const {
 std::optional<int> GameApp::Start(const Options& options) {
   options_ = options;
   eng::Storage::SetAppName("ShaveRun");
+  // The purchase kill tests stop the game between the writes of a purchase.
+  if (const char* step = std::getenv("SHAVERUN_KILL_AFTER_PURCHASE_STEP"))
+    game::CollectionStore::KillAfterStep(std::atoi(step));
   if (!options_.replay.empty()) {
     replay_ = std::make_unique<eng::ReplayInput>();
     std::string error;

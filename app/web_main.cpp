@@ -19,6 +19,7 @@
 #include "app/url_options.h"
 #include "game/level/save_data.h"
 #include "game/level/ui_manager.h"
+#include "game/presentation/feel.h"
 #include "game/presentation/win_panel.h"
 #include "game/shaving/razor.h"
 #include "platform/audio/audio_system.h"
@@ -71,6 +72,25 @@ EM_JS(void, WebInitState, (), {
     return s.ui;
   };
   window.shaveRun = s;
+});
+
+// A short vibration where the browser has one, once the page has had its first gesture (before
+// that browsers refuse it; where they cannot tell, the game asks only after a tap anyway).
+EM_JS(void, WebVibrate, (int ms), {
+  var n = navigator;
+  if (typeof n.vibrate !== "function") return;
+  if (n.userActivation && !n.userActivation.hasBeenActive) return;
+  try { n.vibrate(ms); } catch (e) {}
+});
+
+// The page's prefers-reduced-motion, now and whenever it changes.
+EM_JS(void, WebWatchReducedMotion, (), {
+  if (!window.matchMedia) return;
+  var q = window.matchMedia("(prefers-reduced-motion: reduce)");
+  _shaverun_reduced_motion(q.matches ? 1 : 0);
+  var changed = function(e) { _shaverun_reduced_motion(e.matches ? 1 : 0); };
+  if (q.addEventListener) q.addEventListener("change", changed);
+  else if (q.addListener) q.addListener(changed);
 });
 
 // The safe-area insets the page reports (env(safe-area-inset-*), read from a probe element's
@@ -414,6 +434,10 @@ void Tick() {
 
 }  // namespace
 
+extern "C" EMSCRIPTEN_KEEPALIVE void shaverun_reduced_motion(int reduce) {
+  game::Feel::SetPlatformReducedMotion(reduce != 0);
+}
+
 // Measures every visible button and text of the active scene into window.shaveRun.ui.
 extern "C" EMSCRIPTEN_KEEPALIVE void shaverun_measure_ui() {
   eng::Engine* engine = g_app ? g_app->game.engine() : nullptr;
@@ -497,6 +521,8 @@ int main() {
   eng::Storage::SetDataDir(kDataDir);
   eng::Storage::SetWriteHook(OnSaved);
   eng::Font::SetDefaultPath(kFontFile);
+  game::Feel::SetVibrateHook([](int ms) { WebVibrate(ms); });
+  WebWatchReducedMotion();
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
   EmscriptenVisibilityChangeEvent visibility{};
   if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)

@@ -1,5 +1,6 @@
 #include "game/level/auto_starter.h"
 
+#include "game/level/razor_shop.h"
 #include "game/level/ui_manager.h"
 #include "game/presentation/win_panel.h"
 #include "platform/core/game_object.h"
@@ -47,10 +48,27 @@ void AutoStarter::Find(const eng::Scene& scene) {
     scene_ = &scene;
     ui_.Reset();
     panel_.Reset();
+    shop_.Reset();
   }
   // Searched for while missing (a level scene has both from its start, so this is once).
   if (!ui_) ui_ = scene.FindObjectOfType<UIManager>(true);
   if (!panel_) panel_ = scene.FindObjectOfType<WinPanel>(true);
+  if (!shop_) shop_ = scene.FindObjectOfType<RazorShop>(true);
+}
+
+bool AutoStarter::ShopTap(const RazorShop& shop, eng::Vec2& pixels) {
+  if (shop.IsOpen()) {
+    const int cheapest = shop.CheapestAffordable();
+    if (!skinTapped_ && cheapest >= 0 && static_cast<size_t>(cheapest) < shop.cards.size()) {
+      skinTapped_ = true;
+      return Middle(shop.cards[static_cast<size_t>(cheapest)].button.get(), pixels);
+    }
+    return Middle(shop.closeButton.get(), pixels);
+  }
+  if (shopOpened_ || shop.CheapestAffordable() < 0) return false;
+  if (!Middle(shop.openButton.get(), pixels)) return false;
+  shopOpened_ = true;
+  return true;
 }
 
 void AutoStarter::Run(eng::Stage stage, float) {
@@ -65,9 +83,12 @@ void AutoStarter::Run(eng::Stage stage, float) {
   if (ui->GetInstanceID() != screen_) {  // a new (or reloaded) level: let it show first
     screen_ = ui->GetInstanceID();
     nextTap_ = now + delay;
+    shopOpened_ = skinTapped_ = false;
   }
   eng::Vec2 at;
-  if (now < nextTap_ || !Waiting(ui, Live(panel_), at)) return;
+  if (now < nextTap_) return;
+  const RazorShop* shop = Live(shop_);
+  if (!(shop && ShopTap(*shop, at)) && !Waiting(ui, Live(panel_), at)) return;
   script_->Tap(at);
   ++taps_;
   nextTap_ = now + retryAfter;

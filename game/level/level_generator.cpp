@@ -49,6 +49,7 @@ void LevelGenerator::Start() {
   InstantiateNewLeg();
   eng::Log::Info("DAY " + std::to_string(Day()));
   maxCount = PieceCount(Day());
+  Progressed.Raise(0, maxCount);
 }
 
 void LevelGenerator::InstantiateNewLeg() {
@@ -120,6 +121,8 @@ void LevelGenerator::AppendNextPiece() {
 
 void LevelGenerator::PiecePassed(eng::GameObject* passed) {
   if (passed) scene().Destroy(passed);
+  passedCount = std::min(passedCount + 1, maxCount);
+  Progressed.Raise(passedCount, maxCount);
   if (count == maxCount - 1) {
     AppendNextPiece();
     PlaceFinalPiece();
@@ -140,6 +143,8 @@ void LevelGenerator::PlaceFinalPiece() {
 }
 
 void LevelGenerator::StartEnding() {
+  passedCount = maxCount;
+  Progressed.Raise(passedCount, maxCount);
   eng::Ref<LevelGenerator> self(this);
   // A scale tween to the current scale: a plain wait before the camera moves.
   eng::DOScale(transform(), transform().localScale(), Tuning().course.endingWait)

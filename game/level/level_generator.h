@@ -61,6 +61,7 @@ class LevelGenerator : public eng::Component {
   int consecutiveLegs = 0;  // legs since the last water bucket
   int count = 0;            // pieces placed in this level
   int maxCount = 2;         // the scene's value until the level starts, then from the day
+  int passedCount = 0;      // pieces passed in this level
   // The final waxing piece; its child 0 carries LegFinal.
   eng::Ref<eng::GameObject> finalPiece;
 
@@ -70,6 +71,9 @@ class LevelGenerator : public eng::Component {
   eng::Event<std::shared_ptr<eng::Material>, std::shared_ptr<eng::Material>> FinalPieceDressed;
   // The camera has turned onto the final piece: the final stage may begin.
   eng::Event<> CameraOnFinalPiece;
+  // How far the course is: pieces passed of the level's pieces (at the start, at each piece
+  // passed, and all of them when the ending starts).
+  eng::Event<int, int> Progressed;
 
   // The course's layout and the ending (a wait, then the camera's move and turn onto the final
   // piece) are the "course.*" and "camera.final*" tuning values, read as each piece is placed.

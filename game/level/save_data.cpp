@@ -1,5 +1,7 @@
 #include "game/level/save_data.h"
 
+#include "game/level/coin_account.h"
+#include "game/level/collection_store.h"
 #include "game/level/player_data_file.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -30,6 +32,7 @@ void SaveData::Awake() {
     instance_ = this;
     scene().DontDestroyOnLoad(&gameObject());
     Load();
+    CollectionStore::Game().Load(eng::Storage::DataDir());
   } else {
     // A reloaded scene's copy: the surviving store already holds the record.
     scene().Destroy(&gameObject());
@@ -45,6 +48,7 @@ void SaveData::Update() {
   if (instance_.get() != this) return;
   if (eng::Input::GetKeyDown(eng::Key::R)) {
     Reset();
+    CollectionStore::Game().Reset();
     eng::Log::Info("DATA RESET");
   }
 }
@@ -151,6 +155,41 @@ void SaveData::Save() {
 void SaveData::Flush() { eng::FileWriter::Shared().Flush(); }
 
 bool SaveData::IsDurable() { return eng::FileWriter::Shared().DurableUpTo() >= lastSave_; }
+
+bool SaveData::CanSave() { return notSaving_.empty() && !Progress().savePath.empty(); }
+
+bool SaveData::SaveDurably(std::string& error) {
+  const PlayerProgress& p = Progress();
+  if (!CanSave()) {
+    error = p.savePath.empty() ? "no progress store has been created" : notSaving_;
+    return false;
+  }
+  Flush();  // an older save still queued must not land after this one
+  return eng::Storage::WriteFileAtomic(p.savePath, PlayerDataFile::Encode(p.data), error);
+}
+
+namespace {
+// The progress in use: the app's PlayerProgress once it has handed it over.
+class SavedCoinsAccount final : public CoinAccount {
+ public:
+  int32_t Day() const override { return SaveData::data().currentDay; }
+  int32_t Coins() const override { return SaveData::data().coins; }
+  bool CanSave() const override { return SaveData::CanSave(); }
+  bool SetCoinsDurably(int32_t coins, std::string& error) override {
+    PlayerData& data = SaveData::data();
+    const int32_t before = data.coins;
+    data.coins = coins;
+    if (SaveData::SaveDurably(error)) return true;
+    data.coins = before;  // a failed atomic write left the file as it was
+    return false;
+  }
+};
+}  // namespace
+
+CoinAccount& SavedCoins() {
+  static SavedCoinsAccount account;
+  return account;
+}
 
 void SaveData::Reset() {
   Progress().data = PlayerData();

@@ -15,6 +15,8 @@
 // saving, said once. Temporary files
 // of saves killed mid-write are removed at load.
 //
+// The collection (CollectionStore::Game) is loaded after the record, and the R key resets it too.
+//
 // Tests that create a store should point eng::Storage::SetDataDir at a directory of their own.
 #pragma once
 
@@ -50,6 +52,11 @@ class SaveData : public eng::Component {
   // Whether every save asked for so far has finished (on disk, or failed and logged), without
   // waiting: what shows a later state (the next level, a new balance) asks this first.
   static bool IsDurable();
+  // Writes `data` now, after every save asked for before; true once it is on disk. For changes
+  // that another file's write must follow (the collection's purchases).
+  static bool SaveDurably(std::string& error);
+  // False when this run does not write the progress.
+  static bool CanSave();
 
   // A replay's starting progress, set before the first store loads: when the file holds other
   // progress, the record starts from this one instead and nothing is saved in this run (a

@@ -17,6 +17,11 @@ namespace game {
 
 UIManager::UIManager() : progress(&SaveData::Progress()) {}
 
+void UIManager::ShowBalance() {
+  const PlayerData& data = progress ? progress->data : SaveData::data();
+  if (eng::Text* t = coinsText.get()) t->text = std::to_string(data.coins);
+}
+
 void UIManager::OnEnable() {
   const PlayerData& data = progress ? progress->data : SaveData::data();
   if (eng::Text* t = coinsText.get()) t->text = std::to_string(data.coins);

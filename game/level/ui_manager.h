@@ -38,6 +38,8 @@ class UIManager : public eng::Component {
 
   UIManager();
 
+  // Shows the balance of the progress record (also after the shop spent some).
+  void ShowBalance();
   // The tap-to-play button's click action.
   void PlayGame();
   // The level is won: activates the win panel's object, then Show() and StartAnimation().

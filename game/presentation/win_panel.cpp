@@ -44,6 +44,7 @@ void WinPanel::StartAnimation() {
   if (eng::Text* t = ratingText.get(); t && static_cast<size_t>(count) <= ratingWords.size())
     t->text = ratingWords[static_cast<size_t>(count - 1)];
   eng::StartRoutine(this, ShowStars(count));
+  Rated.Raise(count);
 }
 
 void WinPanel::Update() {

@@ -62,6 +62,8 @@ class WinPanel : public eng::Component {
   std::function<int()> starCount;
   std::function<int()> balance;
   eng::Event<> RewardCollected;
+  // The stars the level earned, as StartAnimation starts showing them.
+  eng::Event<int> Rated;
   // Whether every change to the progress is on disk (none: nothing is waited for), and the small
   // "Saving..." label shown while a wait runs long (inactive otherwise; may be missing).
   std::function<bool()> saved;

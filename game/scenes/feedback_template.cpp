@@ -142,7 +142,8 @@ ReactionsManager* CreateReactions(eng::Scene& scene, FogController* fog) {
   eng::Transform* c = &canvasGo->transform();
 
   const TuningValues::Ui& ui = Tuning().ui;
-  const Vec2 at(0.f, 430.f);
+  // High in the view, under the level bar: the course just ahead of the razor stays in sight.
+  const Vec2 at(0.f, 660.f);
   const auto burst = eng::Sprites::Burst(256, 14);
   const auto pill = eng::Sprites::RoundedRect(256, 96, 44);
   eng::GameObject* go = scene.CreateObject("Reactions");

@@ -4,17 +4,22 @@
 #include <vector>
 
 #include "game/level/camera_follow.h"
+#include "game/level/collection_store.h"
 #include "game/level/leg_destroyer.h"
 #include "game/level/level_generator.h"
 #include "game/level/level_run.h"
+#include "game/level/razor_shop.h"
 #include "game/level/save_data.h"
 #include "game/level/ui_manager.h"
 #include "game/presentation/game_sprites.h"
 #include "game/presentation/pulsate.h"
 #include "game/presentation/reactions_manager.h"
+#include "game/presentation/screen_shake.h"
 #include "game/presentation/screenshot_maker.h"
+#include "game/presentation/settings_panel.h"
 #include "game/presentation/sound_toggle.h"
 #include "game/presentation/ui_line.h"
+#include "game/presentation/unlock_bar.h"
 #include "game/presentation/white_screen.h"
 #include "game/presentation/win_panel.h"
 #include "game/scenes/cream_layers.h"
@@ -23,10 +28,14 @@
 #include "game/scenes/leg_templates.h"
 #include "game/scenes/level_wiring.h"
 #include "game/scenes/lighting.h"
+#include "game/scenes/progress_ui.h"
 #include "game/scenes/razor_template.h"
+#include "game/scenes/settings_ui.h"
 #include "game/scenes/shaving_materials.h"
+#include "game/scenes/shop_ui.h"
 #include "game/scenes/water_bucket_template.h"
 #include "game/shaving/razor.h"
+#include "game/shaving/razor_paint.h"
 #include "game/tuning/layers.h"
 #include "game/tuning/tuning.h"
 #include "platform/core/game_object.h"
@@ -132,6 +141,7 @@ struct MainScreen {
   eng::Transform* canvas = nullptr;
   std::vector<UILine*> lines;
   std::vector<SoundToggle*> toggles;
+  eng::Transform* switches = nullptr;  // the row the sound switches stand in
 };
 
 MainScreen StartScreen(eng::Scene& s) {
@@ -183,6 +193,7 @@ MainScreen StartScreen(eng::Scene& s) {
   screen.toggles.push_back(SoundSwitch(s, &row->transform(), "SoundToggle", false));
   screen.toggles.push_back(SoundSwitch(s, &row->transform(), "MusicToggle", true));
   layout->Arrange();
+  screen.switches = &row->transform();
 
   GameObject* go = s.CreateObject("UIManager");
   auto* ui = go->AddComponent<UIManager>();
@@ -270,6 +281,7 @@ void BuildLevelScene(eng::Scene& scene, PlayerProgress& progress) {
   camera->wideAspect = tune.camera.levelWideAspect;
   camera->wideFocus = tune.camera.levelWideFocus;
   camera->farClipPlane = 200.f;
+  auto* shake = camGo->AddComponent<ScreenShake>();
   auto* follow = camGo->AddComponent<CameraFollow>();
   follow->toFollow = &razor->gameObject();
   follow->speed = tune.camera.levelFollowSpeed;
@@ -290,6 +302,13 @@ void BuildLevelScene(eng::Scene& scene, PlayerProgress& progress) {
   MainScreen screen = StartScreen(scene);
   UIManager* ui = screen.ui;
   ui->progress = &progress;
+  CollectionStore& collection = CollectionStore::Game();
+  RazorShop* shop = CreateRazorShop(scene, *screen.canvas, collection);
+  shop->progress = &progress;
+  SettingsPanel* settings = CreateSettingsPanel(scene, *screen.canvas, screen.switches);
+  const LevelBar levelBar = CreateLevelBar(scene, *screen.canvas);
+  // The razor wears the chosen skin (the shop tells it at its start).
+  RazorPaint* paint = razor->mesh ? razor->mesh.get()->GetComponent<RazorPaint>() : nullptr;
   scene.CreateObject("ScreenshotMaker")->AddComponent<ScreenshotMaker>();
 
   GameObject* genGo = scene.CreateObject("LevelGenerator");
@@ -322,10 +341,21 @@ void BuildLevelScene(eng::Scene& scene, PlayerProgress& progress) {
   run->progress = &progress;
 
   WireMainScreen(*ui, razor, screen.lines, screen.toggles);
+  WireShop(*shop, *ui, paint);
+  WireFeel(*run, stage, *shop, *settings, *ui, shake);
+  WireLevelBar(levelBar, *gen, *ui);
+  if (stage.winPanel)
+    if (UnlockBar* unlock = CreateUnlockBar(scene, stage.winPanel->transform()))
+      WireUnlockBar(*stage.winPanel, *unlock, collection);
   WireLevelRun(*run, reactions);
   WireGenerator(*gen, razor, reactions, run);
   WireFinalStage(stage, gen, ui);
   if (stage.winPanel) WireWinPanel(*stage.winPanel, run);
+}
+
+void BuildSettingsScene(eng::Scene& scene, PlayerProgress& progress) {
+  BuildLevelScene(scene, progress);
+  if (SettingsPanel* settings = scene.FindObjectOfType<SettingsPanel>(true)) settings->Open();
 }
 
 }  // namespace game

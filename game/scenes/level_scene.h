@@ -24,4 +24,8 @@ inline constexpr eng::Vec3 kFinalPieceWaitingAt{0.f, -2.84f, 600.f};
 void BuildLevelScene(eng::Scene& scene, PlayerProgress& progress);
 void BuildLevelScene(eng::Scene& scene);
 
+// The level's start screen with the settings panel open (for screenshots).
+inline constexpr const char* kSettingsScene = "settings";
+void BuildSettingsScene(eng::Scene& scene, PlayerProgress& progress);
+
 }  // namespace game

@@ -15,7 +15,16 @@
 //   LegFinal Finished                 -> UIManager::ShowWinPanel
 //   WinPanel starCount                =  LevelRun::Stars
 //   WinPanel RewardCollected, balance -> LevelRun::CollectReward, the progress record
-//   WinPanel saved                    =  SaveData::IsDurable
+//   WinPanel saved                    =  SaveData::IsDurable (the new balance shows once on disk)
+//   RazorShop SkinWorn                -> RazorPaint::Apply (the skin's look)
+//   RazorShop Closed                  -> UIManager::ShowBalance
+//   UIManager PlayStarted             -> RazorShop::HideOpenButton, the level bar shown
+//   LevelGenerator Progressed         -> the level bar's ProgressBar::Fill
+//   LevelGenerator CameraOnFinalPiece -> the level bar hidden
+//   WinPanel Rated                    -> CollectionStore::AddStars, then UnlockBar::Play
+//   LevelRun HazardHurt, LegFinal Won -> ScreenShake::Shake and a buzz (Feel::Vibrate)
+//   RazorShop Bought                  -> a buzz
+//   UIManager PlayStarted             -> SettingsPanel::HideOpenButton
 //
 // Pieces the generator lays at run time are wired as they are laid (LevelGenerator::PieceLaid).
 // Handlers run in the order they are added; each event here has one, except UIManager's
@@ -34,9 +43,17 @@ class GameObject;
 namespace game {
 
 struct FinalStage;
+class CollectionStore;
 class LevelGenerator;
 class LevelRun;
 class PlayerProgress;
+class ProgressBar;
+class UnlockBar;
+struct LevelBar;
+class RazorPaint;
+class RazorShop;
+class ScreenShake;
+class SettingsPanel;
 class Razor;
 class ReactionsManager;
 class SoundToggle;
@@ -77,5 +94,22 @@ void WireWinPanel(WinPanel& panel, LevelRun* run);
 // The main screen: a tap to play closes `lines`, then hides `toggles`, and switches the razor on.
 void WireMainScreen(UIManager& ui, Razor* razor, const std::vector<UILine*>& lines,
                     const std::vector<SoundToggle*>& toggles);
+
+// The shop: a skin worn repaints the razor (`paint` may be null), closing it refreshes the main
+// screen's balance, and a tap to play takes its button away.
+void WireShop(RazorShop& shop, UIManager& ui, RazorPaint* paint);
+
+// The feel of the level: a hazard hit and the peel shake the camera (`shake` may be null) and
+// buzz, a purchase buzzes, and the settings' button goes with the start screen.
+void WireFeel(LevelRun& run, const FinalStage& stage, RazorShop& shop, SettingsPanel& settings,
+              UIManager& ui, ScreenShake* shake);
+
+// The level bar: shown at the tap to play, filled as the generator's pieces are passed, gone
+// once the camera is on the final piece.
+void WireLevelBar(const LevelBar& bar, LevelGenerator& generator, UIManager& ui);
+
+// The win panel's stars go on the collection's unlock bar, which the panel's UnlockBar plays
+// (only when they counted: never before the shop's first day).
+void WireUnlockBar(WinPanel& panel, UnlockBar& unlock, CollectionStore& store);
 
 }  // namespace game

@@ -4,12 +4,14 @@
 #include <memory>
 #include <vector>
 
+#include "game/level/razor_catalogue.h"
 #include "game/shaving/razor.h"
 #include "game/tuning/tuning.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
@@ -21,6 +23,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/primitives.h"
 #include "platform/render/skinned_mesh_renderer.h"
+#include "platform/render/texture.h"
 
 namespace game {
 
@@ -122,7 +125,70 @@ eng::AnimationCurve WaterSwing() {
                               {15.f, 0.f, 0.f, 0.f}});
 }
 
+// A handle texture of rings along its length (v) in two colours.
+std::shared_ptr<eng::Texture2D> Rings(Color a, Color b, int count) {
+  auto t = std::make_shared<eng::Texture2D>(8, 64, a);
+  for (int y = 0; y < 64; ++y)
+    if ((y * count / 32) % 2 == 1)
+      for (int x = 0; x < 8; ++x) t->SetPixel(x, y, b);
+  return t;
+}
+
+// Round spots of `dot` on `ground`, set in staggered rows.
+std::shared_ptr<eng::Texture2D> Spots(Color ground, Color dot) {
+  constexpr int kW = 64, kH = 128, kCell = 16;
+  auto t = std::make_shared<eng::Texture2D>(kW, kH, ground);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const int row = y / kCell;
+      const float cx = static_cast<float>((x + (row % 2) * kCell / 2) % kCell) - kCell * 0.5f;
+      const float cy = static_cast<float>(y % kCell) - kCell * 0.5f;
+      if (cx * cx + cy * cy < 14.f) t->SetPixel(x, y, dot);
+    }
+  return t;
+}
+
 }  // namespace
+
+const std::vector<RazorLook>& RazorLooks() {
+  static const std::vector<RazorLook> looks = [] {
+    const TuningValues::Razor& t = Tuning().razor;
+    const Color white(1.f);
+    std::vector<RazorLook> v = {
+        {t.handleColor, t.gripColor, t.headColor, t.stripColor, t.foamColor, nullptr},
+        // mint
+        {Color(0.55f, 0.88f, 0.74f, 1.f), Color(0.16f, 0.42f, 0.38f, 1.f),
+         Color(0.88f, 0.97f, 0.93f, 1.f), Color(0.3f, 0.75f, 0.6f, 1.f),
+         Color(0.88f, 1.f, 0.94f, 1.f), nullptr},
+        // sunset: orange and pink rings
+        {white, Color(0.45f, 0.14f, 0.22f, 1.f), Color(1.f, 0.74f, 0.42f, 1.f),
+         Color(1.f, 0.9f, 0.5f, 1.f), Color(1.f, 0.9f, 0.82f, 1.f),
+         Rings(Color(1.f, 0.55f, 0.22f, 1.f), Color(1.f, 0.34f, 0.52f, 1.f), 5)},
+        // ocean
+        {Color(0.14f, 0.4f, 0.82f, 1.f), Color(0.05f, 0.14f, 0.36f, 1.f),
+         Color(0.6f, 0.8f, 0.96f, 1.f), Color(0.3f, 0.9f, 0.95f, 1.f),
+         Color(0.84f, 0.94f, 1.f, 1.f), nullptr},
+        // zebra: black and white rings
+        {white, Color(0.1f, 0.1f, 0.1f, 1.f), Color(0.94f, 0.94f, 0.94f, 1.f),
+         Color(0.15f, 0.15f, 0.15f, 1.f), Color(0.97f, 0.97f, 0.97f, 1.f),
+         Rings(Color(0.95f, 0.95f, 0.95f, 1.f), Color(0.08f, 0.08f, 0.08f, 1.f), 8)},
+        // bubblegum
+        {Color(1.f, 0.5f, 0.76f, 1.f), Color(0.82f, 0.28f, 0.58f, 1.f), Color(1.f, 0.8f, 0.9f, 1.f),
+         Color(0.6f, 0.9f, 1.f, 1.f), Color(1.f, 0.85f, 0.95f, 1.f), nullptr},
+        // gold
+        {Color(0.95f, 0.74f, 0.24f, 1.f), Color(0.36f, 0.25f, 0.1f, 1.f),
+         Color(1.f, 0.88f, 0.5f, 1.f), Color(0.9f, 0.6f, 0.2f, 1.f), Color(1.f, 0.97f, 0.84f, 1.f),
+         nullptr},
+        // galaxy: pale stars on deep violet
+        {white, Color(0.1f, 0.05f, 0.2f, 1.f), Color(0.45f, 0.3f, 0.8f, 1.f),
+         Color(0.9f, 0.5f, 1.f, 1.f), Color(0.86f, 0.8f, 1.f, 1.f),
+         Spots(Color(0.2f, 0.1f, 0.42f, 1.f), Color(1.f, 0.96f, 0.75f, 1.f))},
+    };
+    ENG_ASSERT(v.size() == RazorCatalogue::Skins().size(), "a look for every razor skin");
+    return v;
+  }();
+  return looks;
+}
 
 void ConfigureShavingPhysicsLayers() {
   // The razor is driven, so the leg surface under it only matters to its ray.
@@ -237,6 +303,13 @@ Razor* CreateRazor(eng::Scene& scene, Vec3 position) {
   shimmer->simulationSpace = eng::SimulationSpace::World;
   shimmer->maxParticles = 120;
   shimmer->sizeOverLifetime = eng::AnimationCurve::Linear(0.f, 1.f, 1.f, 0.f);
+
+  auto* paint = mesh->AddComponent<RazorPaint>();
+  paint->handle = pal.handle;
+  paint->grip = pal.grip;
+  paint->head = pal.head;
+  paint->strip = pal.strip;
+  paint->foam = pal.foam;
 
   auto* razor = body->AddComponent<Razor>();
   // Its speeds come from the tuning. At the default speed the body closes 20% of its gap to a

@@ -5,6 +5,9 @@
 // shaving play relies on.
 #pragma once
 
+#include <vector>
+
+#include "game/shaving/razor_paint.h"
 #include "game/tuning/layers.h"
 #include "platform/core/math.h"
 
@@ -21,8 +24,13 @@ class Razor;
 // only its ray looks at. Process-wide; idempotent.
 void ConfigureShavingPhysicsLayers();
 
+// How each razor skin of the catalogue looks (index: RazorCatalogue), entry 0 the classic razor
+// of the "razor.*" tuning colours. Two have a patterned handle.
+const std::vector<RazorLook>& RazorLooks();
+
 // Creates the razor with its body at `position` (the mesh beside it, in its rest pose) and
-// returns the Razor. It stays inactive until SetActive(true).
+// returns the Razor. It stays inactive until SetActive(true). Its mesh carries a RazorPaint over
+// its own materials, painted with the classic look.
 Razor* CreateRazor(eng::Scene& scene, eng::Vec3 position);
 
 }  // namespace game

@@ -17,6 +17,8 @@ void RegisterScenes(eng::Engine& engine, PlayerProgress& progress) {
   engine.RegisterScene(kLookdevScene, BuildLookdevScene);
   engine.RegisterScene(kLevelScene,
                        [&progress](eng::Scene& scene) { BuildLevelScene(scene, progress); });
+  engine.RegisterScene(kSettingsScene,
+                       [&progress](eng::Scene& scene) { BuildSettingsScene(scene, progress); });
   engine.RegisterScene(kShavingScene, BuildShavingScene);
   engine.RegisterScene(kBucketScene, BuildBucketScene);
   for (int slot = 0; slot < kPieceEntries; ++slot)

@@ -76,6 +76,15 @@ std::string Analytics::ToJson(const AnalyticsEvent& e) {
   if (e.name == "level-finished") {
     j["completed"] = e.completed;
     j["score"] = e.score;
+  } else if (e.name == "shop-bought") {
+    j["item"] = e.item;
+    j["price"] = e.amount;
+  } else if (e.name == "unlock") {
+    j["reward"] = e.reward;
+    if (e.reward == "coins")
+      j["amount"] = e.amount;
+    else
+      j["item"] = e.item;
   }
   j["level"] = e.level;
   // Invalid UTF-8 in a level name must not throw; it is replaced instead.
@@ -95,6 +104,25 @@ void Analytics::LevelFinished(bool completed, double score, std::string_view lev
   e.level = level;
   e.completed = completed;
   e.score = score;
+  detail::SendAnalytics(e);
+}
+
+void Analytics::ShopBought(std::string_view item, int64_t price, std::string_view level) {
+  AnalyticsEvent e;
+  e.name = "shop-bought";
+  e.level = level;
+  e.item = item;
+  e.amount = price;
+  detail::SendAnalytics(e);
+}
+
+void Analytics::Unlock(std::string_view item, int64_t coins, std::string_view level) {
+  AnalyticsEvent e;
+  e.name = "unlock";
+  e.level = level;
+  e.item = item;
+  e.reward = item.empty() ? "coins" : "skin";
+  e.amount = item.empty() ? coins : 0;
   detail::SendAnalytics(e);
 }
 

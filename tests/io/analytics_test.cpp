@@ -37,8 +37,20 @@ TEST_F(AnalyticsTest, EventsAreAppendedAsJsonLines) {
             "{\"event\":\"level-finished\",\"completed\":true,\"score\":1.0,\"level\":\"3\"}\n");
 }
 
+TEST_F(AnalyticsTest, ShopAndUnlockEventsAreLinesOfTheirOwn) {
+  Analytics::ShopBought("mint", 300, "3");
+  Analytics::Unlock("sunset", 0, "5");
+  Analytics::Unlock("", 150, "21");
+  EXPECT_EQ(ReadBytes(dir / "analytics.jsonl"),
+            "{\"event\":\"shop-bought\",\"item\":\"mint\",\"price\":300,\"level\":\"3\"}\n"
+            "{\"event\":\"unlock\",\"reward\":\"skin\",\"item\":\"sunset\",\"level\":\"5\"}\n"
+            "{\"event\":\"unlock\",\"reward\":\"coins\",\"amount\":150,\"level\":\"21\"}\n");
+}
+
 TEST_F(AnalyticsTest, TextIsEscapedAndBadUtf8DoesNotThrow) {
-  AnalyticsEvent e{"level-started", "a\"b\n\xff", false, 0.0};
+  AnalyticsEvent e;
+  e.name = "level-started";
+  e.level = "a\"b\n\xff";
   EXPECT_EQ(Analytics::ToJson(e),
             "{\"event\":\"level-started\",\"level\":\"a\\\"b\\n\xEF\xBF\xBD\"}");
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/level/collection_file.h"
 #include "game/level/player_data_file.h"
 #include "tests/io/temp_dir.h"
 
@@ -29,6 +30,31 @@ TEST(AutoplayRun, TheFirstLevelIsWonCollectedAndTheSecondStarts) {
             "{\"event\":\"level-started\",\"level\":\"0\"}\n"
             "{\"event\":\"level-finished\",\"completed\":true,\"score\":1.0,\"level\":\"0\"}\n"
             "{\"event\":\"level-started\",\"level\":\"1\"}\n");
+}
+
+// Six won levels earn 600 coins; from the shop's first day the scripted player buys what it can,
+// so the balance is what the collection's purchases (and gifts) leave of them.
+TEST(AutoplayRun, FromDayZeroToDaySixTheScriptedPlayerShopsAndTheFilesAgree) {
+  testutil::TempDir dir;
+  const std::string data = dir / "data";
+  ASSERT_EQ(RunGame("--headless --autoplay --seed 1 --until-level 6 --data-dir '" + data + "'"), 0);
+  const auto record = game::PlayerDataFile::Decode(testutil::ReadBytes(data + "/player.dat"));
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->currentDay, 6);
+  game::Collection c;
+  std::string why;
+  ASSERT_TRUE(game::CollectionFile::Decode(testutil::ReadBytes(data + "/collection.json"), c, why))
+      << why;
+  EXPECT_FALSE(c.purchases.empty());
+  EXPECT_LT(record->coins, 600);
+  EXPECT_EQ(record->coins, 600 - c.NetSpent());
+  EXPECT_EQ(c.chosen, c.purchases.back().skin) << "what it bought last, it wears";
+  for (const auto& p : c.purchases) EXPECT_GE(p.day, 3);
+  const std::string events = testutil::ReadBytes(data + "/analytics.jsonl");
+  EXPECT_NE(events.find("{\"event\":\"shop-bought\",\"item\":\"mint\",\"price\":300,"
+                        "\"level\":\"3\"}\n"),
+            std::string::npos)
+      << events;
 }
 
 // A tall phone screen (1440x3200): the scripted swipe follows the screen, so the peel still

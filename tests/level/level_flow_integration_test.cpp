@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
@@ -15,15 +16,21 @@
 #include "game/final/leg_final.h"
 #include "game/level/auto_starter.h"
 #include "game/level/bucket_trigger.h"
+#include "game/level/collection_store.h"
 #include "game/level/level_generator.h"
 #include "game/level/player_data_file.h"
+#include "game/level/razor_catalogue.h"
+#include "game/level/razor_shop.h"
 #include "game/level/save_data.h"
 #include "game/level/ui_manager.h"
+#include "game/presentation/progress_bar.h"
+#include "game/presentation/unlock_bar.h"
 #include "game/presentation/win_panel.h"
 #include "game/scenes/registry.h"
 #include "game/shaving/auto_player.h"
 #include "game/shaving/leg.h"
 #include "game/shaving/razor.h"
+#include "game/shaving/razor_paint.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -35,8 +42,10 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/render/material.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "tests/io/temp_dir.h"
 #include "water/rivulo_interactor.h"
@@ -190,6 +199,56 @@ TEST_F(LevelSceneRun, AWholeLevelIsWonCollectedAndTheNextOneStarts) {
   EXPECT_EQ(analytics.events()[2].name, "level-started");
   EXPECT_EQ(analytics.events()[2].level, "1");
   EXPECT_FALSE(log.Contains("", eng::LogLevel::Error));
+}
+
+// From level 3 the start screen has a shop: the scripted player buys the mint razor and the razor
+// wears it; play shows the level bar, which fills; the win panel's unlock bar counts the stars.
+TEST_F(LevelSceneRun, OnLevelThreeTheShopTheLevelBarAndTheUnlockBarShow) {
+  std::filesystem::create_directories(dir / "data");
+  testutil::WriteBytes(dir / "data/player.dat", PlayerDataFile::Encode(PlayerData(3, 300)));
+  engine.LoadScene(kLevelScene);
+  Frames(2);
+  ProgressBar* bar = nullptr;
+  for (ProgressBar* b : scene().FindObjectsOfType<ProgressBar>(true))
+    if (b->transform().parent() && b->transform().parent()->gameObject().name() == "LevelBar")
+      bar = b;
+  ASSERT_NE(bar, nullptr);
+  eng::GameObject* levelBar = &bar->transform().parent()->gameObject();
+  EXPECT_FALSE(levelBar->activeSelf()) << "hidden on the start screen";
+  auto* shop = scene().FindObjectOfType<RazorShop>(true);
+  ASSERT_NE(shop, nullptr);
+  EXPECT_TRUE(shop->openButton->gameObject().activeSelf());
+  auto* paint = scene().FindObjectOfType<RazorPaint>(true);
+  ASSERT_NE(paint, nullptr);
+  const eng::Color classic = paint->handle->color();
+  const eng::Ref<LevelGenerator> alive(scene().FindObjectOfType<LevelGenerator>());
+  // The shop's three taps, a second apart, then the tap to play.
+  float filled = 0.f;
+  bool unlockShown = false;
+  std::string unlockCount;
+  for (int i = 0; i < 60 * 120 && alive; ++i) {
+    Frames(1);
+    if (!alive) break;  // the next level's scene: what was held here is gone
+    if (levelBar->activeSelf()) filled = std::max(filled, bar->fraction());
+    if (auto* u = scene().FindObjectOfType<UnlockBar>(); u && !unlockShown) {
+      unlockShown = true;
+      unlockCount = u->count->text;
+    }
+    if (i == 60 * 6) {
+      EXPECT_TRUE(CollectionStore::Game().Owns(RazorCatalogue::Find("mint")));
+      EXPECT_NE(paint->handle->color(), classic) << "the razor wears the mint skin";
+      EXPECT_FALSE(shop->openButton->gameObject().activeSelf()) << "gone with the start screen";
+      EXPECT_TRUE(levelBar->activeSelf());
+    }
+  }
+  ASSERT_FALSE(alive) << "the level was never won and collected";
+  EXPECT_GT(filled, 0.5f);
+  EXPECT_TRUE(unlockShown);
+  EXPECT_EQ(unlockCount.substr(unlockCount.find('/')), "/ 6");
+  SaveData::Flush();
+  const auto record = PlayerDataFile::Decode(testutil::ReadBytes(dir / "data/player.dat"));
+  ASSERT_TRUE(record);
+  EXPECT_EQ(*record, PlayerData(4, 100));
 }
 
 // The write hook runs in the writer's thread once a file is in place; holding it there is a disk

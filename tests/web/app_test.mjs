@@ -71,9 +71,22 @@ test("after one visit the page installs, and loads and plays offline", async () 
     // The bar knew its total although the files came compressed.
     assert.equal(await page.evaluate(() => document.querySelector("#loading .fill").style.width),
                  "100%");
-    await waitFor(page, log, async (v) => !!navigator.serviceWorker.controller &&
-                  (await caches.keys()).includes("shaverun-" + v), sizes.version, 60000,
-                  "service worker in control");
+    // In control, with every file of the build in its cache (polled with evaluate, which waits
+    // for the answer).
+    const ready = () => page.evaluate(async (v) => {
+      const reg = await navigator.serviceWorker.getRegistration();
+      if (!navigator.serviceWorker.controller || !reg || !reg.active ||
+          reg.active.state !== "activated") return false;
+      const cache = await caches.open("shaverun-" + v);
+      const names = JSON.parse(await (await fetch("files.json")).text()).files;
+      for (const name of Object.keys(names))
+        if (name !== "sw.js" && !(await cache.match(name))) return false;
+      return !!(await cache.match("files.json"));
+    }, sizes.version);
+    for (let t = 0; !(await ready()); t++) {
+      assert.ok(t < 600, `service worker not in control: ${log.slice(-20).join("\n")}`);
+      await page.waitForTimeout(100);
+    }
 
     // Filling its cache, the worker was told the big files are unchanged: sent once in all.
     const wasm = sent.slice(from).filter(([path]) => path === "/shaverun.wasm").map(([, status]) => status);
