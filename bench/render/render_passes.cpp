@@ -56,17 +56,6 @@ double ProcessCpuMs() {
   return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
-bool HasExtension(const char* name) {
-  GLint n = 0;
-  glGetIntegerv(GL_NUM_EXTENSIONS, &n);
-  for (GLint i = 0; i < n; ++i) {
-    const auto* e =
-        reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
-    if (e && std::strcmp(e, name) == 0) return true;
-  }
-  return false;
-}
-
 // The cream march's work over `frames` more drawn frames, from the cream pass's counting mode
 // (which marches a second time: so it runs after the timed frames, not during them); none where
 // the context cannot count.
@@ -94,7 +83,7 @@ struct Splitter final : eng::DrawPhaseHook {
   double cpuMs[kPhases] = {}, fragments[kPhases] = {}, visible = 0;
 
   void Init() {
-    statistics = HasExtension("GL_ARB_pipeline_statistics_query");
+    statistics = eng::gl::HasExtension("GL_ARB_pipeline_statistics_query");
     glGenQueries(1, &invocations);
     glGenQueries(1, &samples);
   }

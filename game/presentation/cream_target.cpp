@@ -11,32 +11,11 @@ namespace game {
 
 namespace {
 
-void Texture(GLuint& id, GLint internal, GLenum format, GLenum type, int w, int h) {
-  if (!id) glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
-  glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, type, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-}
-
 bool Complete(const char* what) {
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   if (status == GL_FRAMEBUFFER_COMPLETE) return true;
   eng::Log::Error(std::string("cream: the driver refuses the ") + what + " target (status " +
                   std::to_string(status) + ")");
-  return false;
-}
-
-bool HasExtension(const char* name) {
-  GLint n = 0;
-  glGetIntegerv(GL_NUM_EXTENSIONS, &n);
-  for (GLint i = 0; i < n; ++i) {
-    const auto* e =
-        reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
-    if (e && std::strcmp(e, name) == 0) return true;
-  }
   return false;
 }
 
@@ -59,10 +38,10 @@ bool CreamTarget::Prepare(int sceneWidth, int sceneHeight) {
   sceneH_ = sceneHeight;
   halfW_ = (sceneWidth + 1) / 2;
   halfH_ = (sceneHeight + 1) / 2;
-  Texture(color_, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, halfW_, halfH_);
-  Texture(hitDepth_, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, halfW_, halfH_);
-  Texture(depthCopy_, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, sceneWidth,
-          sceneHeight);
+  eng::gl::AllocateTargetTexture(color_, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, halfW_, halfH_);
+  eng::gl::AllocateTargetTexture(hitDepth_, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, halfW_, halfH_);
+  eng::gl::AllocateTargetTexture(depthCopy_, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT,
+                                 GL_UNSIGNED_INT, sceneWidth, sceneHeight);
   glBindTexture(GL_TEXTURE_2D, 0);
   if (!half_) glGenFramebuffers(1, &half_);
   glBindFramebuffer(GL_FRAMEBUFFER, half_);
@@ -102,14 +81,15 @@ bool CreamTarget::PrepareCounter() {
   if (counterRefused_ || failed_ || halfW_ <= 0) return false;
   if (counterFbo_ && counterW_ == halfW_ && counterH_ == halfH_) return true;
   if (!counterFbo_ && eng::gl::IsEs() &&
-      !(HasExtension("GL_EXT_color_buffer_float") && HasExtension("GL_EXT_float_blend"))) {
+      !(eng::gl::HasExtension("GL_EXT_color_buffer_float") &&
+        eng::gl::HasExtension("GL_EXT_float_blend"))) {
     eng::Log::Warning("cream: this GL ES context cannot add floats in a target; no counts");
     counterRefused_ = true;
     return false;
   }
   counterW_ = halfW_;
   counterH_ = halfH_;
-  Texture(counter_, GL_RGBA32F, GL_RGBA, GL_FLOAT, halfW_, halfH_);
+  eng::gl::AllocateTargetTexture(counter_, GL_RGBA32F, GL_RGBA, GL_FLOAT, halfW_, halfH_);
   glBindTexture(GL_TEXTURE_2D, 0);
   if (!counterFbo_) glGenFramebuffers(1, &counterFbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, counterFbo_);

@@ -9,18 +9,6 @@ SceneTarget::~SceneTarget() {
   ENG_ASSERT(fbo_ == 0, "a scene target's GL objects must be released with their context");
 }
 
-namespace {
-void Texture(GLuint& id, GLint internal, GLenum format, GLenum type, int w, int h) {
-  if (!id) glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
-  glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, type, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-}
-}  // namespace
-
 bool SceneTarget::Bind(int width, int height) {
   if (failed_ || width <= 0 || height <= 0) return false;
   if (!fbo_) glGenFramebuffers(1, &fbo_);
@@ -28,8 +16,9 @@ bool SceneTarget::Bind(int width, int height) {
   if (width == width_ && height == height_) return true;
   width_ = width;
   height_ = height;
-  Texture(color_, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, width, height);
-  Texture(depth_, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, width, height);
+  gl::AllocateTargetTexture(color_, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, width, height);
+  gl::AllocateTargetTexture(depth_, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                            width, height);
   glBindTexture(GL_TEXTURE_2D, 0);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
