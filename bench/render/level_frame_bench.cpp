@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/render/day_data_dir.h"
 #include "game/final/auto_waxer.h"
 #include "game/level/auto_starter.h"
 #include "game/level/player_data.h"
@@ -65,26 +66,8 @@ void AddMarks(eng::Engine& e) {
   e.System<Mark<eng::Stage::EndFrame, 6, INT_MAX>>();
 }
 
-// A data directory holding a day-12 progress file, removed afterwards.
-struct DataDir {
-  std::string path;
-  DataDir() {
-    std::string tmpl = "/tmp/shaverun-bench-XXXXXX";
-    if (::mkdtemp(tmpl.data())) path = tmpl;
-    std::FILE* f = std::fopen((path + "/player.dat").c_str(), "wb");
-    if (!f) return;
-    const std::string bytes = PlayerDataFile::Encode(PlayerData(12, 0));
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-  }
-  ~DataDir() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-};
-
 struct Game {
-  DataDir data;
+  bench::DayDataDir data{12};
   std::unique_ptr<eng::Window> window;  // declared first: outlives the engine
   std::unique_ptr<eng::Engine> engine;
   bool ok = false;

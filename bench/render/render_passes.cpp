@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/render/day_data_dir.h"
 #include "game/final/auto_waxer.h"
 #include "game/level/auto_starter.h"
 #include "game/level/player_data.h"
@@ -114,26 +115,8 @@ struct Splitter final : eng::DrawPhaseHook {
   }
 };
 
-// A data directory holding a day-12 progress file, removed afterwards.
-struct DataDir {
-  std::string path;
-  DataDir() {
-    std::string tmpl = "/tmp/shaverun-bench-XXXXXX";
-    if (::mkdtemp(tmpl.data())) path = tmpl;
-    std::FILE* f = std::fopen((path + "/player.dat").c_str(), "wb");
-    if (!f) return;
-    const std::string bytes = PlayerDataFile::Encode(PlayerData(12, 0));
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-  }
-  ~DataDir() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-};
-
 bool RunSize(int width, int height, int skip, int frames) {
-  DataDir data;
+  bench::DayDataDir data{12};
   eng::Random::Global().Seed(7);
   eng::Storage::SetDataDir(data.path);
   auto window = eng::Window::Open({width, height, "bench", true, false, false});

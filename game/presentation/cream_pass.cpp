@@ -17,16 +17,6 @@ namespace {
 
 constexpr int kStaleFrames = 3;  // fields not drawn this long give their textures back
 
-void FloatTexture(GLuint& id, GLint internal, GLenum format, int w, int h) {
-  if (!id) glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
-  glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, GL_FLOAT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-}
-
 struct Ids {
   const int color = eng::Shader::PropertyToID("_Color");
   const int num = eng::Shader::PropertyToID("_NumParticles");
@@ -149,12 +139,14 @@ CreamPass::Field* CreamPass::Prepare(const eng::RenderPassContext& context,
   c.color = eng::ResolveVector(m, b, id.color, eng::Vec4(1.f));
   c.distance = glm::length(t.box.center - context.cameraPosition);
 
-  if (!c.balls) FloatTexture(c.balls, GL_RGBA32F, GL_RGBA, CreamTiles::kCapacity, 1);
+  if (!c.balls)
+    eng::gl::AllocateTargetTexture(c.balls, GL_RGBA32F, GL_RGBA, GL_FLOAT, CreamTiles::kCapacity,
+                                   1);
   glBindTexture(GL_TEXTURE_2D, c.balls);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(t.balls.size()), 1, GL_RGBA,
                   GL_FLOAT, t.balls.data());
   if (c.headerW != t.tilesX || c.headerH != t.tilesY) {
-    FloatTexture(c.header, GL_RG32F, GL_RG, t.tilesX, t.tilesY);
+    eng::gl::AllocateTargetTexture(c.header, GL_RG32F, GL_RG, GL_FLOAT, t.tilesX, t.tilesY);
     c.headerW = t.tilesX;
     c.headerH = t.tilesY;
   }
@@ -168,7 +160,8 @@ CreamPass::Field* CreamPass::Prepare(const eng::RenderPassContext& context,
     // not one (in a frame, and allocating), and a longer list soon needs more rows anyway.
     int grown = 1;
     while (grown < rows) grown *= 2;
-    FloatTexture(c.list, GL_RGBA32F, GL_RGBA, CreamTiles::kListWidth, grown);
+    eng::gl::AllocateTargetTexture(c.list, GL_RGBA32F, GL_RGBA, GL_FLOAT, CreamTiles::kListWidth,
+                                   grown);
     c.listRows = grown;
   }
   glBindTexture(GL_TEXTURE_2D, c.list);
