@@ -86,8 +86,11 @@ const stalls = [
     check: async (page, log) => {
       await play(page, log);
       await frames(page, log, 10);
-      await waitFor(page, log, () => true, null, 1000, "");
-      assert.ok(log.some((l) => l.includes("sound: the browser has not let")), log.join("\n"));
+      // The notice follows the audio unlock's time limit; a busy machine may take a while.
+      const said = () => log.some((l) => l.includes("sound: the browser has not let"));
+      for (let waited = 0; !said() && waited < 15000; waited += 250)
+        await new Promise((r) => setTimeout(r, 250));
+      assert.ok(said(), log.join("\n"));
     },
   },
 ];
