@@ -16,6 +16,10 @@ namespace game {
 namespace {
 
 constexpr int kStaleFrames = 3;  // fields not drawn this long give their textures back
+// Named here: the GL ES headers lack the desktop ones, and the desktop core headers the ES one.
+constexpr GLenum kProgramPointSize = 0x8642;       // GL_PROGRAM_POINT_SIZE (desktop)
+constexpr GLenum kPointSizeRange = 0x0B12;         // GL_POINT_SIZE_RANGE (desktop)
+constexpr GLenum kAliasedPointSizeRange = 0x846D;  // GL_ALIASED_POINT_SIZE_RANGE (GL ES)
 
 struct Ids {
   const int color = eng::Shader::PropertyToID("_Color");
@@ -58,6 +62,7 @@ void CreamPass::ReleaseGL() {
   composite_ = countProgram_ = vao_ = vbo_ = 0;
   vboBytes_ = 0;
   loc_ = countLoc_ = {};
+  pointMax_ = -1.f;
 }
 
 CreamPass::Locations CreamPass::Locate(unsigned program) {
@@ -80,6 +85,7 @@ CreamPass::Locations CreamPass::Locate(unsigned program) {
   l.viewport = at("uViewport");
   l.viewProj = at("uViewProj");
   l.camPos = at("uCamPos");
+  l.pointSize = at("uPointSize");
   return l;
 }
 
@@ -182,7 +188,49 @@ void Quad(std::vector<float>& v, float x0, float y0, float x1, float y1, float w
               d = y1 / h * 2.f - 1.f;
   v.insert(v.end(), {a, b, c, b, c, d, a, b, c, d, a, d});
 }
+// The squares of side `side` at `corners` (x0, y0 of each, in pixels of a w x h target), drawn
+// as points where whole and, at the target's edge, as triangles: a quad's diagonal makes a
+// rasterizer that shades in blocks shade the blocks along it twice, a point does not. Appends
+// the points, then the triangles; returns their vertex counts.
+CreamPass::Squares AddSquares(std::vector<float>& v, std::span<const eng::Vec4> rects,
+                              float scale, float side, float w, float h, bool points) {
+  CreamPass::Squares out;
+  out.first = static_cast<int>(v.size() / 2);
+  for (const eng::Vec4& r : rects) {
+    const float x = r.x * scale, y = r.y * scale;
+    if (!points || x + side > w || y + side > h) continue;
+    v.insert(v.end(), {(x + side * 0.5f) / w * 2.f - 1.f, (y + side * 0.5f) / h * 2.f - 1.f});
+  }
+  out.points = static_cast<int>(v.size() / 2) - out.first;
+  for (const eng::Vec4& r : rects) {
+    const float x = r.x * scale, y = r.y * scale;
+    if (points && x + side <= w && y + side <= h) continue;
+    Quad(v, x, y, std::min(w, x + side), std::min(h, y + side), w, h);
+  }
+  out.triangles = static_cast<int>(v.size() / 2) - out.first - out.points;
+  return out;
+}
 }  // namespace
+
+bool CreamPass::PointsUp(float side) {
+  if (pointMax_ < 0.f) {
+    GLfloat range[2] = {1.f, 1.f};
+    glGetFloatv(eng::gl::IsEs() ? kAliasedPointSizeRange : kPointSizeRange, range);
+    pointMax_ = range[1];
+  }
+  return pointMax_ >= side;
+}
+
+void CreamPass::DrawSquares(const Squares& q, float side, int pointSizeLocation) const {
+  if (q.points > 0) {
+    // Desktop GL takes the shader's point size only when asked to; GL ES always does.
+    if (!eng::gl::IsEs()) glEnable(kProgramPointSize);
+    glUniform1f(pointSizeLocation, side);
+    glDrawArrays(GL_POINTS, q.first, q.points);
+    if (!eng::gl::IsEs()) glDisable(kProgramPointSize);
+  }
+  if (q.triangles > 0) glDrawArrays(GL_TRIANGLES, q.first + q.points, q.triangles);
+}
 
 void CreamPass::MarchField(const eng::RenderPassContext& context, const Locations& l,
                            const Field& f) {
@@ -212,7 +260,7 @@ void CreamPass::MarchField(const eng::RenderPassContext& context, const Location
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, f.list);
   glUniform1i(l.list, 2);
-  glDrawArrays(GL_TRIANGLES, f.first, f.vertices);
+  DrawSquares(f.squares, static_cast<float>(2 * t.blockSize), l.pointSize);
 }
 
 void CreamPass::Render(const eng::RenderPassContext& context) {
@@ -222,45 +270,42 @@ void CreamPass::Render(const eng::RenderPassContext& context) {
   // Far to near: where two fields cross on screen, the near one's foam is marched last.
   std::sort(drawn_.begin(), drawn_.end(),
             [](const Field* a, const Field* b) { return a->distance > b->distance; });
-  // The proxies of every field, then the tiles any of them covers (drawn once by the upsample).
+  // The proxies of every field, then the blocks any of them covers (drawn once by the upsample,
+  // at the scene's size).
   vertices_.clear();
   const CreamTiles& grid = drawn_.front()->tiles;
-  covered_.assign(static_cast<size_t>(grid.tilesX) * static_cast<size_t>(grid.tilesY), 0);
+  covered_.assign(grid.blocks.size(), 0);
   int x0 = hw, y0 = hh, x1 = 0, y1 = 0;
+  const int bs = grid.blockSize;
+  const bool points = PointsUp(static_cast<float>(2 * bs));
   for (Field* f : drawn_) {
-    f->first = static_cast<int>(vertices_.size() / 2);
-    for (size_t i = 0; i < f->tiles.proxies.size(); ++i) {
-      const eng::Vec4 r = f->tiles.proxies[i];
-      Quad(vertices_, r.x, r.y, r.z, r.w, fw, fh);
-      covered_[static_cast<size_t>(f->tiles.proxyTiles[i])] = 1;
+    f->squares = AddSquares(vertices_, f->tiles.proxies, 1.f, static_cast<float>(2 * bs), fw, fh,
+                            points);
+    for (const eng::Vec4& r : f->tiles.proxies) {
       x0 = std::min(x0, static_cast<int>(r.x));
       y0 = std::min(y0, static_cast<int>(r.y));
       x1 = std::max(x1, static_cast<int>(std::ceil(r.z)));
       y1 = std::max(y1, static_cast<int>(std::ceil(r.w)));
     }
-    f->vertices = static_cast<int>(vertices_.size() / 2) - f->first;
+    // Every field is built on the same target, so on the same grid of blocks.
+    for (size_t b = 0; b < covered_.size() && b < f->tiles.blocks.size(); ++b)
+      covered_[b] |= f->tiles.blocks[b];
   }
-  const int compositeFirst = static_cast<int>(vertices_.size() / 2);
-  const int ts = grid.tileSize;
-  for (int ty = 0; ty < grid.tilesY; ++ty)
-    for (int tx = 0; tx < grid.tilesX;) {
-      if (!covered_[static_cast<size_t>(ty * grid.tilesX + tx)]) {
-        ++tx;
-        continue;
-      }
-      int end = tx + 1;  // a run of covered tiles: one quad
-      while (end < grid.tilesX && covered_[static_cast<size_t>(ty * grid.tilesX + end)]) ++end;
-      Quad(vertices_, static_cast<float>(tx * ts), static_cast<float>(ty * ts),
-           std::min(fw, static_cast<float>(end * ts)),
-           std::min(fh, static_cast<float>((ty + 1) * ts)), fw, fh);
-      tx = end;
-    }
-  const int compositeVertices = static_cast<int>(vertices_.size() / 2) - compositeFirst;
-  // Whole tiles, for the clears and the depth copy.
-  x0 = x0 / ts * ts;
-  y0 = y0 / ts * ts;
-  x1 = std::min(hw, (x1 + ts - 1) / ts * ts);
-  y1 = std::min(hh, (y1 + ts - 1) / ts * ts);
+  coveredRects_.clear();
+  for (int by = 0; by < grid.blocksY; ++by)
+    for (int bx = 0; bx < grid.blocksX; ++bx)
+      if (covered_[static_cast<size_t>(by * grid.blocksX + bx)])
+        coveredRects_.emplace_back(static_cast<float>(bx * bs), static_cast<float>(by * bs), 0.f,
+                                   0.f);
+  // A block of the half size is twice its side in the scene.
+  const Squares composite =
+      AddSquares(vertices_, coveredRects_, 2.f, static_cast<float>(2 * bs),
+                 static_cast<float>(context.width), static_cast<float>(context.height), points);
+  // One texel more all round, for the depth copy and the counts.
+  x0 = std::max(0, x0 - 1);
+  y0 = std::max(0, y0 - 1);
+  x1 = std::min(hw, x1 + 1);
+  y1 = std::min(hh, y1 + 1);
 
   if (!vao_) {
     glGenVertexArrays(1, &vao_);
@@ -285,7 +330,7 @@ void CreamPass::Render(const eng::RenderPassContext& context) {
                       std::min(context.height, y1 * 2));
 
   // The march, at half size.
-  target_.BindHalf(x0, y0, x1, y1);
+  target_.BindHalf();
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
@@ -324,7 +369,7 @@ void CreamPass::Render(const eng::RenderPassContext& context) {
                                        "CreamComposite");
     auto at = [this](const char* name) { return glGetUniformLocation(composite_, name); };
     compositeLoc_ = {at("uToHalf"), at("uHalfMax"), at("uHaveDepth"), at("uProj"),
-                     at("uCream"),  at("uCreamZ"),  at("uDepth")};
+                     at("uCream"),  at("uCreamZ"),  at("uDepth"),     at("uPointSize")};
   }
   glBindFramebuffer(GL_FRAMEBUFFER, context.framebuffer);
   glViewport(0, 0, context.width, context.height);
@@ -354,7 +399,7 @@ void CreamPass::Render(const eng::RenderPassContext& context) {
     glBindTexture(GL_TEXTURE_2D, haveDepth ? target_.sceneDepth() : 0);
     glUniform1i(compositeLoc_.depth, 2);
     glBindVertexArray(vao_);
-    glDrawArrays(GL_TRIANGLES, compositeFirst, compositeVertices);
+    DrawSquares(composite, static_cast<float>(2 * bs), compositeLoc_.pointSize);
     glDisable(GL_BLEND);
   }
   glDepthFunc(GL_LEQUAL);

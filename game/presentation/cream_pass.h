@@ -93,6 +93,12 @@ class CreamPass : public eng::RenderPass {
   // Screen tiles of the half-size march, in its pixels.
   static constexpr int kTileSize = 8;
 
+  // A run of squares in the frame's vertex buffer: points, then the triangles of those that
+  // would not fit whole as points.
+  struct Squares {
+    int first = 0, points = 0, triangles = 0;
+  };
+
  private:
   // One renderer's field: its tiles and the textures they are uploaded to (GL names), and this
   // frame's values.
@@ -103,20 +109,23 @@ class CreamPass : public eng::RenderPass {
     int lastFrame = 0;
     float k = 0.06f, distance = 0.f;
     eng::Vec4 color{1.f};
-    int first = 0, vertices = 0;  // its proxies in the frame's vertex buffer
+    Squares squares;  // its proxies in the frame's vertex buffer
   };
   // A march program's uniform locations, looked up once per program.
   struct Locations {
     unsigned program = 0;
     int boxMin = -1, boxMax = -1, color = -1, k = -1, naive = -1, numBalls = -1, tilesX = -1,
         tileSize = -1, nearClip = -1, balls = -1, header = -1, list = -1, invViewProj = -1,
-        viewport = -1, viewProj = -1, camPos = -1;
+        viewport = -1, viewProj = -1, camPos = -1, pointSize = -1;
   };
   Field* Prepare(const eng::RenderPassContext& context, const eng::RenderPassItem& item, int w,
                  int h);
   void Render(const eng::RenderPassContext& context);
   void MarchField(const eng::RenderPassContext& context, const Locations& loc, const Field& f);
   static Locations Locate(unsigned program);
+  // Whether points of this side can be drawn (the context's largest point size, asked once).
+  bool PointsUp(float side);
+  void DrawSquares(const Squares& q, float side, int pointSizeLocation) const;
   static void FreeField(Field& f);
 
   eng::ShaderKind kind_;
@@ -124,13 +133,16 @@ class CreamPass : public eng::RenderPass {
   std::unordered_map<eng::InstanceId, Field> fields_;
   std::vector<Field*> drawn_;  // this frame's, far to near
   std::vector<float> vertices_;
-  std::vector<uint8_t> covered_;  // tiles any field's proxies cover
+  std::vector<uint8_t> covered_;  // blocks any field's proxies cover
+  std::vector<eng::Vec4> coveredRects_;  // their corners, for the upsample
+  float pointMax_ = -1.f;
   CreamTarget target_;
   Locations loc_, countLoc_;
   unsigned composite_ = 0, countProgram_ = 0, vao_ = 0, vbo_ = 0;
   size_t vboBytes_ = 0;
   struct {
-    int toHalf = -1, halfMax = -1, haveDepth = -1, proj = -1, cream = -1, creamZ = -1, depth = -1;
+    int toHalf = -1, halfMax = -1, haveDepth = -1, proj = -1, cream = -1, creamZ = -1, depth = -1,
+        pointSize = -1;
   } compositeLoc_;
   bool counting_ = false;
   Counts counts_;

@@ -10,8 +10,12 @@ namespace game {
 namespace cream_glsl {
 
 const char* const kVertex = R"(
-layout(location = 0) in vec3 aPos;  // a proxy's corner, already in clip space
-void main() { gl_Position = vec4(aPos.xy, 0.0, 1.0); }
+layout(location = 0) in vec3 aPos;  // a proxy's corner (or a square's centre), in clip space
+uniform float uPointSize;           // a square's side, when drawn as a point
+void main() {
+  gl_Position = vec4(aPos.xy, 0.0, 1.0);
+  gl_PointSize = uPointSize;
+}
 )";
 
 const char* const kFragmentBody = R"(

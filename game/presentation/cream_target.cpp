@@ -67,14 +67,12 @@ void CreamTarget::CopyDepth(unsigned sceneFramebuffer, int x0, int y0, int x1, i
   glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
 }
 
-void CreamTarget::BindHalf(int x0, int y0, int x1, int y1) {
+void CreamTarget::BindHalf() {
   glBindFramebuffer(GL_FRAMEBUFFER, half_);
   glViewport(0, 0, halfW_, halfH_);
-  Scissor(x0, y0, x1, y1);
   const float zero[4] = {0.f, 0.f, 0.f, 0.f};
   glClearBufferfv(GL_COLOR, 0, zero);
   glClearBufferfv(GL_COLOR, 1, zero);
-  glDisable(GL_SCISSOR_TEST);
 }
 
 bool CreamTarget::PrepareCounter() {

@@ -22,8 +22,9 @@ class CreamTarget {
   bool Prepare(int sceneWidth, int sceneHeight);
   // Copies the scene's depth inside [x0, x1) x [y0, y1) (scene pixels) from `sceneFramebuffer`.
   void CopyDepth(unsigned sceneFramebuffer, int x0, int y0, int x1, int y1);
-  // Binds the half-size target with both outputs and clears [x0, x1) x [y0, y1) (half pixels).
-  void BindHalf(int x0, int y0, int x1, int y1);
+  // Binds the half-size target with both outputs and clears it. Whole: that is the cheap clear
+  // (a tiling GPU clears in its tile memory; a scissored clear is a draw on many drivers).
+  void BindHalf();
 
   // The counting target (half size, RGBA32F); false when the context cannot draw and blend
   // floats (a GL ES context without EXT_color_buffer_float and EXT_float_blend).

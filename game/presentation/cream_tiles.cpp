@@ -9,15 +9,16 @@ CreamTiles::CreamTiles() {
   balls.reserve(kCapacity);
   ballRect_.reserve(kCapacity * 4);
   ballArea_.reserve(kCapacity);
-  tileArea_.reserve(68 * 120);
+  blocks.reserve(135 * 240);
   proxies.reserve(68 * 120);
-  proxyTiles.reserve(68 * 120);
   // A portrait 1080 x 1920 frame in 16 px tiles, and a generous list.
   header.reserve(68 * 120 * 2);
   cursor_.reserve(68 * 120);
-  corners_.reserve(69 * 121);
-  cones_.reserve(68 * 120);
-  coneCos_.reserve(68 * 120);
+  for (Cones* g : {&tileCones_, &blockCones_}) {
+    g->corners.reserve(136 * 241);
+    g->cones.reserve(135 * 240);
+    g->cosines.reserve(135 * 240);
+  }
   list.reserve(64 * 1024);
   listBalls.reserve(64 * 1024);
 }
@@ -30,7 +31,8 @@ void CreamTiles::Build(eng::Vec3 origin, std::span<const eng::Vec4> pos,
   list.clear();
   listBalls.clear();
   proxies.clear();
-  proxyTiles.clear();
+  blocks.clear();
+  blocksX = blocksY = 0;
   maxPerTile = 0;
   empty = true;
   const int ts = std::max(1, tileSizePixels);
@@ -139,47 +141,56 @@ void CreamTiles::Build(eng::Vec3 origin, std::span<const eng::Vec4> pos,
   const eng::Vec4 eyeH = inv * eng::Vec4(0.f, 0.f, 1.f, 0.f);
   const bool cones = std::abs(eyeH.w) > 1e-12f;
   const eng::Vec3 eye = cones ? eng::Vec3(eyeH) / eyeH.w : eng::Vec3(0.f);
-  if (cones) {
-    auto dirAt = [&](float px, float py) {
-      const eng::Vec4 f = inv * eng::Vec4(px / fw * 2.f - 1.f, py / fh * 2.f - 1.f, 1.f, 1.f);
-      return glm::normalize(eng::Vec3(f) / f.w - eye);
-    };
-    corners_.resize(static_cast<size_t>(tilesX + 1) * static_cast<size_t>(tilesY + 1));
-    for (int y = 0; y <= tilesY; ++y)
-      for (int x = 0; x <= tilesX; ++x)
-        corners_[static_cast<size_t>(y * (tilesX + 1) + x)] = dirAt(
-            std::min(fw, static_cast<float>(x * ts)), std::min(fh, static_cast<float>(y * ts)));
-    cones_.resize(static_cast<size_t>(tilesX) * static_cast<size_t>(tilesY));
-    coneCos_.resize(cones_.size());
-    for (int y = 0; y < tilesY; ++y)
-      for (int x = 0; x < tilesX; ++x) {
-        const eng::Vec3 axis = dirAt(std::min(fw, (static_cast<float>(x) + 0.5f) * ts),
-                                     std::min(fh, (static_cast<float>(y) + 0.5f) * ts));
-        float cosA = 1.f;
-        for (int c = 0; c < 4; ++c)
-          cosA = std::min(
-              cosA,
-              glm::dot(axis,
-                       corners_[static_cast<size_t>((y + (c >> 1)) * (tilesX + 1) + x + (c & 1))]));
-        cosA = std::clamp(cosA - 1e-4f, -1.f, 1.f);  // a little wider against rounding
-        cones_[static_cast<size_t>(y * tilesX + x)] =
-            eng::Vec4(axis, std::sqrt(std::max(0.f, 1.f - cosA * cosA)));
-        coneCos_[static_cast<size_t>(y * tilesX + x)] = cosA;
+  auto dirAt = [&](float px, float py) {
+    const eng::Vec4 f = inv * eng::Vec4(px / fw * 2.f - 1.f, py / fh * 2.f - 1.f, 1.f, 1.f);
+    return glm::normalize(eng::Vec3(f) / f.w - eye);
+  };
+  // The cones of a grid of `cell`-pixel cells, over cells [x0, x1) x [y0, y1) only.
+  auto buildCones = [&](Cones& g, int cell, int cellsX, int cellsY, int x0, int y0, int x1,
+                        int y1) {
+    g.cellsX = cellsX;
+    g.corners.resize(static_cast<size_t>(cellsX + 1) * static_cast<size_t>(cellsY + 1));
+    g.cones.resize(static_cast<size_t>(cellsX) * static_cast<size_t>(cellsY));
+    g.cosines.resize(g.cones.size());
+    const float c = static_cast<float>(cell);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x)
+        g.corners[static_cast<size_t>(y * (cellsX + 1) + x)] =
+            dirAt(std::min(fw, static_cast<float>(x) * c), std::min(fh, static_cast<float>(y) * c));
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const eng::Vec3 axis = dirAt(std::min(fw, (static_cast<float>(x) + 0.5f) * c),
+                                     std::min(fh, (static_cast<float>(y) + 0.5f) * c));
+        // The half-angle from its sine (a cross product), which small cells need: their
+        // cosines all round to one in floats. Widened by a hundredth of a pixel or so against
+        // rounding.
+        float sinA = 0.f;
+        for (int q = 0; q < 4; ++q)
+          sinA = std::max(
+              sinA, glm::length(glm::cross(
+                        axis, g.corners[static_cast<size_t>((y + (q >> 1)) * (cellsX + 1) + x +
+                                                            (q & 1))])));
+        sinA = std::min(1.f, sinA + 2e-5f);
+        const float cosA = std::sqrt(std::max(0.f, 1.f - sinA * sinA));
+        g.cones[static_cast<size_t>(y * cellsX + x)] = eng::Vec4(axis, sinA);
+        g.cosines[static_cast<size_t>(y * cellsX + x)] = cosA;
       }
-  }
-  // Whether ball i's reach can meet a ray of tile t: the angle between the tile's axis and the
-  // ball is within the tile's half-angle plus the ball's angular radius.
-  auto meets = [&](size_t i, size_t t, float reach) {
+  };
+  if (cones) buildCones(tileCones_, ts, tilesX, tilesY, 0, 0, tilesX, tilesY);
+  // Whether ball i's reach can meet a ray of cell t of grid g: the angle between the cell's axis
+  // and the ball is within the cell's half-angle plus the ball's angular radius.
+  auto meetsIn = [&](const Cones& g, size_t i, size_t t, float reach) {
     if (!cones) return true;
     const eng::Vec3 v = eng::Vec3(balls[i]) - eye;
     const float d = glm::length(v);
     if (d <= reach) return true;  // the eye is inside it
     const float sinB = reach / d, cosB = std::sqrt(1.f - sinB * sinB);
-    const eng::Vec4 cone = cones_[t];
-    const float cosA = coneCos_[t], sinA = cone.w;
+    const eng::Vec4 cone = g.cones[t];
+    const float cosA = g.cosines[t], sinA = cone.w;
     // Both angles are at most a quarter turn: their sum's cosine is the bound.
     return glm::dot(eng::Vec3(cone), v) >= (cosA * cosB - sinA * sinB) * d;
   };
+  auto meets = [&](size_t i, size_t t, float reach) { return meetsIn(tileCones_, i, t, reach); };
 
   // Counting sort into the flat list: count, prefix sums, fill.
   for (size_t i = 0; i < balls.size(); ++i) {
@@ -201,10 +212,8 @@ void CreamTiles::Build(eng::Vec3 origin, std::span<const eng::Vec4> pos,
   }
   list.assign(static_cast<size_t>(total), 0.f);
   listBalls.assign(static_cast<size_t>(total), eng::Vec4(0.f));
-  tileArea_.assign(cursor_.size(), eng::Vec4(1e30f, 1e30f, -1e30f, -1e30f));
   for (size_t i = 0; i < balls.size(); ++i) {
     const int* r = &ballRect_[i * 4];
-    const eng::Vec4 a = ballArea_[i];
     for (int y = r[1]; y <= r[3]; ++y)
       for (int x = r[0]; x <= r[2]; ++x) {
         const auto t = static_cast<size_t>(y * tilesX + x);
@@ -212,25 +221,59 @@ void CreamTiles::Build(eng::Vec3 origin, std::span<const eng::Vec4> pos,
         size_t e = static_cast<size_t>(cursor_[t]++);
         list[e] = static_cast<float>(i);
         listBalls[e] = balls[i];
-        if (a.z < a.x || !meets(i, t, balls[i].w + kSurfaceReach * k)) continue;
-        eng::Vec4& u = tileArea_[t];
-        u = eng::Vec4(std::min(u.x, a.x), std::min(u.y, a.y), std::max(u.z, a.z),
-                      std::max(u.w, a.w));
       }
   }
-  // Each tile with balls, cut down to the areas where their surface can be.
-  for (int y = 0; y < tilesY; ++y)
-    for (int x = 0; x < tilesX; ++x) {
-      const auto t = static_cast<size_t>(y * tilesX + x);
-      if (header[t * 2 + 1] <= 0.f) continue;
-      const float tx0 = static_cast<float>(x * ts), ty0 = static_cast<float>(y * ts);
-      const eng::Vec4 u = tileArea_[t];
-      const eng::Vec4 r(std::max(tx0, u.x), std::max(ty0, u.y),
-                        std::min({tx0 + static_cast<float>(ts), u.z, fw}),
-                        std::min({ty0 + static_cast<float>(ts), u.w, fh}));
-      if (r.z <= r.x || r.w <= r.y) continue;
-      proxies.push_back(r);
-      proxyTiles.push_back(static_cast<int>(t));
+
+  // The blocks where the surface can be: each ball's surface area, block by block, kept where
+  // a ray of the block can meet the ball's surface reach and the block's tile lists balls.
+  const int bs = ts % kBlockSize == 0 ? kBlockSize : ts;  // a block never straddles two tiles
+  blockSize = bs;
+  blocksX = (width + bs - 1) / bs;
+  blocksY = (height + bs - 1) / bs;
+  blocks.assign(static_cast<size_t>(blocksX) * static_cast<size_t>(blocksY), 0);
+  int bx0 = blocksX, by0 = blocksY, bx1 = 0, by1 = 0;  // the blocks any surface area touches
+  for (eng::Vec4& a : ballArea_) {
+    if (a.z < a.x) continue;
+    // In blocks, inclusive; the area is in whole pixels, so a right edge on a block's border
+    // does not reach into the next one.
+    a = eng::Vec4(std::clamp(static_cast<int>(a.x) / bs, 0, blocksX - 1),
+                  std::clamp(static_cast<int>(a.y) / bs, 0, blocksY - 1),
+                  std::clamp((static_cast<int>(a.z) - 1) / bs, 0, blocksX - 1),
+                  std::clamp((static_cast<int>(a.w) - 1) / bs, 0, blocksY - 1));
+    bx0 = std::min(bx0, static_cast<int>(a.x));
+    by0 = std::min(by0, static_cast<int>(a.y));
+    bx1 = std::max(bx1, static_cast<int>(a.z) + 1);
+    by1 = std::max(by1, static_cast<int>(a.w) + 1);
+  }
+  if (bx0 >= bx1 || by0 >= by1) return;
+  if (cones) buildCones(blockCones_, bs, blocksX, blocksY, bx0, by0, bx1, by1);
+  const int perTile = ts / bs;
+  for (size_t i = 0; i < balls.size(); ++i) {
+    const eng::Vec4 a = ballArea_[i];
+    if (a.z < a.x) continue;
+    const float reach = balls[i].w + kSurfaceReach * k;
+    for (int y = static_cast<int>(a.y); y <= static_cast<int>(a.w); ++y)
+      for (int x = static_cast<int>(a.x); x <= static_cast<int>(a.z); ++x) {
+        const auto b = static_cast<size_t>(y * blocksX + x);
+        if (blocks[b]) continue;
+        const auto t = static_cast<size_t>((y / perTile) * tilesX + x / perTile);
+        if (header[t * 2 + 1] <= 0.f || !meetsIn(blockCones_, i, b, reach)) continue;
+        blocks[b] = 1;
+      }
+  }
+  // Squares of two by two blocks with a block marked: what the march shades. A rasterizer that
+  // shades in squares of twice the block size (many do) shades each exactly once.
+  for (int y = by0 - by0 % 2; y < by1; y += 2)
+    for (int x = bx0 - bx0 % 2; x < bx1; x += 2) {
+      bool any = false;
+      for (int q = 0; q < 4 && !any; ++q) {
+        const int qx = x + (q & 1), qy = y + (q >> 1);
+        any = qx < blocksX && qy < blocksY && blocks[static_cast<size_t>(qy * blocksX + qx)];
+      }
+      if (any)
+        proxies.emplace_back(static_cast<float>(x * bs), static_cast<float>(y * bs),
+                             std::min(fw, static_cast<float>((x + 2) * bs)),
+                             std::min(fh, static_cast<float>((y + 2) * bs)));
     }
 }
 

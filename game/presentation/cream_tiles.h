@@ -9,14 +9,16 @@
 // pos[i].xyz with radius size[i] × radiusScale (0.5 by default: the size is the ball's diameter,
 // like a unit sphere's scale); balls of size <= 0 are left out. A ball reaches `radius +
 // smoothness` (the blend distance), and it is binned into every tile its projected reach overlaps.
-// `proxies` are the screen rectangles worth shading: per tile that holds balls, the tile cut down
-// to where their surface can be. The smooth union swells past a ball's radius only where balls
+// `blocks` marks the small squares (kBlockSize pixels, within a tile) through which a ray can
+// cross the surface's reach of a listed ball; `proxies`, the screen squares the march shades, are
+// the squares of two by two blocks that hold one. The smooth union swells past a ball's radius only where balls
 // crowd together: by a quarter of the blend distance for two, about half of it for four. The
 // proxies allow kSurfaceReach of it (more balls than that crowd only inside the foam, where other
 // balls' areas cover the pixels anyway), so pixels whose ray only grazes the blend zone are not
 // shaded; the ball lists keep the whole blend distance.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -28,6 +30,7 @@ namespace game {
 struct CreamTiles {
   static constexpr int kCapacity = 256;
   static constexpr int kTileSize = 16;          // pixels
+  static constexpr int kBlockSize = 2;          // pixels: the coverage's grain
   static constexpr int kListWidth = 1024;       // texels per row of the list texture
   static constexpr float kSurfaceReach = 0.5f;  // of the blend distance, past the radius
 
@@ -40,9 +43,13 @@ struct CreamTiles {
   eng::Bounds box;  // world box around every ball's reach
   bool empty = true;
   int tileSize = kTileSize;  // pixels, as built
-  // Per tile holding balls: x0, y0, x1, y1 in pixels (from the bottom-left), and its tile's index.
+  // The blocks (row-major from the bottom-left, blockSize pixels each; the tile size's own when
+  // it is no multiple of kBlockSize): 1 where the surface can be.
+  std::vector<uint8_t> blocks;
+  int blocksX = 0, blocksY = 0, blockSize = kBlockSize;
+  // Those blocks by squares of 2 x 2, x0, y0, x1, y1 in pixels (from the bottom-left; cut at the
+  // screen's edge), row after row.
   std::vector<eng::Vec4> proxies;
-  std::vector<int> proxyTiles;
 
   CreamTiles();
   void Build(eng::Vec3 origin, std::span<const eng::Vec4> pos, std::span<const float> size,
@@ -51,12 +58,16 @@ struct CreamTiles {
 
  private:
   std::vector<int> ballRect_;        // x0, y0, x1, y1 tile rectangle per ball (inclusive)
-  std::vector<eng::Vec4> ballArea_;  // the same in pixels, not rounded to tiles
-  std::vector<eng::Vec4> tileArea_;  // per tile: the union of its balls' areas
+  std::vector<eng::Vec4> ballArea_;  // its surface's area in pixels, then in blocks (inclusive)
   std::vector<int> cursor_;
-  std::vector<eng::Vec3> corners_;  // eye ray directions through the tiles' corners
-  std::vector<eng::Vec4> cones_;    // per tile: axis, sine of the half-angle
-  std::vector<float> coneCos_;      // per tile: cosine of the half-angle
+  // The eye rays through a grid of cells, as cones.
+  struct Cones {
+    int cellsX = 0;
+    std::vector<eng::Vec3> corners;  // ray directions through the cells' corners
+    std::vector<eng::Vec4> cones;    // per cell: axis, sine of the half-angle
+    std::vector<float> cosines;      // per cell: cosine of the half-angle
+  };
+  Cones tileCones_, blockCones_;
 };
 
 }  // namespace game

@@ -130,17 +130,58 @@ TEST_F(CreamTilesTest, EachBallIsListedInTheTilesWhoseRaysMeetItsReach) {
     EXPECT_EQ(missed, 0) << "ball " << b;
     EXPECT_EQ(uncovered, 0) << "ball " << b;
   }
-  ASSERT_EQ(t.proxies.size(), t.proxyTiles.size());
-  for (size_t i = 0; i < t.proxies.size(); ++i) {
-    const int tx = t.proxyTiles[i] % t.tilesX, ty = t.proxyTiles[i] / t.tilesX;
-    const Vec4 r = t.proxies[i];
-    EXPECT_GE(r.x, static_cast<float>(tx * 16));
-    EXPECT_LE(r.z, static_cast<float>(tx * 16 + 16));
-    EXPECT_GE(r.y, static_cast<float>(ty * 16));
-    EXPECT_LE(r.w, static_cast<float>(ty * 16 + 16));
-    EXPECT_GT(t.header[static_cast<size_t>(t.proxyTiles[i]) * 2 + 1], 0.f);
+  // The proxies are the squares of 2 x 2 blocks, inside the target, over tiles that list balls;
+  // they hold every marked block, and none overlaps another.
+  const int bs = CreamTiles::kBlockSize;
+  ASSERT_EQ(t.blockSize, bs);
+  ASSERT_EQ(t.blocksX, (540 + bs - 1) / bs);
+  std::vector<int> shaded(t.blocks.size(), 0);
+  for (const Vec4& r : t.proxies) {
+    EXPECT_EQ(std::fmod(r.x, 2.f * bs), 0.f);
+    EXPECT_EQ(std::fmod(r.y, 2.f * bs), 0.f);
+    EXPECT_EQ(r.z, std::min(540.f, r.x + 2.f * bs));
+    EXPECT_EQ(r.w, std::min(960.f, r.y + 2.f * bs));
+    for (float y = r.y; y < r.w; y += bs)
+      for (float x = r.x; x < r.z; x += bs) {
+        const int bx = static_cast<int>(x) / bs, by = static_cast<int>(y) / bs;
+        ++shaded[static_cast<size_t>(by * t.blocksX + bx)];
+        const int tile = (by * bs / 16) * t.tilesX + bx * bs / 16;
+        if (t.blocks[static_cast<size_t>(by * t.blocksX + bx)]) {
+          EXPECT_GT(t.header[static_cast<size_t>(tile) * 2 + 1], 0.f);
+        }
+      }
+  }
+  for (size_t b = 0; b < t.blocks.size(); ++b) {
+    EXPECT_LE(shaded[b], 1);
+    if (t.blocks[b]) {
+      EXPECT_EQ(shaded[b], 1) << "block " << b;
+    }
   }
   EXPECT_GE(t.maxPerTile, 1);
+}
+
+// The shaded area follows a round ball's outline, not its square: no more than a block's width
+// past the pixels whose ray meets its surface's reach (a tile's rectangle would shade 4/pi of it).
+TEST_F(CreamTilesTest, ProxiesHugARoundBall) {
+  pos[0] = Vec4(0.1f, -0.2f, 5, 0);
+  size[0] = 0.9f;
+  const float k = 0.06f;
+  t.Build(Vec3(0), pos, size, 1, k, vp, 540, 960, 0.5f, 8);
+  const Mat4 inv = glm::inverse(vp);
+  const Vec3 c = Vec3(t.balls[0]);
+  const float reach = t.balls[0].w + CreamTiles::kSurfaceReach * k;
+  int meeting = 0;
+  for (int y = 0; y < 960; ++y)
+    for (int x = 0; x < 540; ++x) {
+      Vec4 f = inv * Vec4((x + 0.5f) / 540.f * 2.f - 1.f, (y + 0.5f) / 960.f * 2.f - 1.f, 1, 1);
+      Vec3 d = glm::normalize(Vec3(f) / f.w);
+      if (glm::length(c - d * glm::dot(c, d)) <= reach) ++meeting;
+    }
+  float shaded = 0.f;
+  for (const Vec4& r : t.proxies) shaded += (r.z - r.x) * (r.w - r.y);
+  ASSERT_GT(meeting, 2000);  // a disc some 50 pixels across
+  EXPECT_GE(shaded, static_cast<float>(meeting));
+  EXPECT_LT(shaded, 1.2f * static_cast<float>(meeting)) << shaded / static_cast<float>(meeting);
 }
 
 // Small balls placed by pixel: one in the middle of a tile is listed in that tile alone, one on
