@@ -2,13 +2,15 @@
 // level scene (as `shaverun --autoplay` plays it) at 540x960, 720x1600 and 1170x2532 under Xvfb.
 // After a stretch of undrawn play it draws a fixed run of frames and prints, per drawing phase
 // (opaque, cream: the render passes, blended, clear + UI overlay; and apart the background, the
-// sky drawn right after the clear where the tree has that phase): the process CPU time with a
+// sky drawn after the opaque meshes): the process CPU time with a
 // glFinish at every phase boundary (so the driver's work lands in its phase; only here), the
 // fragment-shader invocations per screen pixel (GL_ARB_pipeline_statistics_query where the
 // driver has it), the share of the cream's invocations that end visible (samples passed over
-// invocations, for the whole cream phase; and the share of the march's rays that find foam), and
-// the cream shader's operations per frame from the cream pass's counting mode (a few frames more,
-// after the timed ones: counting marches twice).
+// invocations, for the whole cream phase; and the share of the march's rays that find foam), the
+// opaque meshes' and the sky's fragments that pass the depth test (what a GPU that tests depth
+// before shading shades; software GL counts invocations before its test), and the cream shader's
+// operations per frame from the cream pass's counting mode (a few frames more, after the timed
+// ones: counting marches twice).
 //
 //   bench_render_passes [--frames N] [--skip N] [--size WxH]...
 //
@@ -76,12 +78,18 @@ std::optional<CreamPass::Counts> CountCream(eng::Engine& engine, int frames) {
 // CPU clock, and keeps a fragment-invocation query (and for the passes a samples-passed query)
 // open over each phase.
 struct Splitter final : eng::DrawPhaseHook {
+  // The phases whose samples that pass the depth test are counted too.
+  static bool Sampled(int phase) {
+    return phase == static_cast<int>(eng::DrawPhase::Opaque) ||
+           phase == static_cast<int>(eng::DrawPhase::Background) ||
+           phase == static_cast<int>(eng::DrawPhase::Passes);
+  }
   bool statistics = false;
   bool counting = false;  // adding up the frames' figures
   int phase = -1;         // the phase running, or -1 between frames
   double started = 0;
   GLuint invocations = 0, samples = 0;
-  double cpuMs[kPhases] = {}, fragments[kPhases] = {}, visible = 0;
+  double cpuMs[kPhases] = {}, fragments[kPhases] = {}, passed[kPhases] = {};
 
   void Init() {
     statistics = eng::gl::HasExtension("GL_ARB_pipeline_statistics_query");
@@ -100,17 +108,17 @@ struct Splitter final : eng::DrawPhaseHook {
         glGetQueryObjectuiv(invocations, GL_QUERY_RESULT, &n);
         if (counting) fragments[phase] += n;
       }
-      if (phase == static_cast<int>(eng::DrawPhase::Passes)) {
+      if (Sampled(phase)) {
         glEndQuery(kSamplesPassed);
         GLuint n = 0;
         glGetQueryObjectuiv(samples, GL_QUERY_RESULT, &n);
-        if (counting) visible += n;
+        if (counting) passed[phase] += n;
       }
     }
     phase = next == eng::DrawPhase::Count ? -1 : static_cast<int>(next);
     if (phase < 0) return;
     if (statistics) glBeginQuery(kFragmentInvocations, invocations);
-    if (next == eng::DrawPhase::Passes) glBeginQuery(kSamplesPassed, samples);
+    if (Sampled(phase)) glBeginQuery(kSamplesPassed, samples);
     started = ProcessCpuMs();
   }
 };
@@ -166,7 +174,7 @@ bool RunSize(int width, int height, int skip, int frames) {
   std::string share = "n/a", ops = "n/a", marchShare = "n/a";
   if (split.statistics && split.fragments[cream] > 0) {
     char b[32];
-    std::snprintf(b, sizeof b, "%.0f%%", 100.0 * split.visible / split.fragments[cream]);
+    std::snprintf(b, sizeof b, "%.0f%%", 100.0 * split.passed[cream] / split.fragments[cream]);
     share = b;
   }
   if (march) {
@@ -183,6 +191,10 @@ bool RunSize(int width, int height, int skip, int frames) {
       perPixel(split.fragments[blended]).c_str(),
       perPixel(split.fragments[clear] + split.fragments[overlay]).c_str(),
       perPixel(split.fragments[background]).c_str());
+  // What a GPU that tests depth before shading shades of the opaque meshes and the sky: the
+  // fragments that pass the test (software GL counts its invocations before it).
+  std::printf("          | passing the depth test per pixel: opaque %.2f  background %.2f\n",
+              split.passed[opaque] / n / pixels, split.passed[background] / n / pixels);
   std::printf(
       "          | cream: %s of its fragments end visible, %s of its march rays find foam;"
       " %s operations a frame\n",

@@ -21,7 +21,8 @@ BackdropPass::BackdropPass() : kind_(BackdropKind()) {}
 void BackdropPass::Draw(const eng::RenderPassContext& context,
                         std::span<const eng::RenderPassItem> items) {
   if (items.empty()) return;
-  glDisable(GL_DEPTH_TEST);
+  // On the far plane (the kind's vertex shader puts it there) and tested against the scene's
+  // depth: only the pixels no surface covers are shaded. Nothing is written to the depth.
   glDepthMask(GL_FALSE);
   for (const eng::RenderPassItem& it : items) {
     if (it.renderer->kind() != eng::RendererKind::Mesh) continue;
@@ -45,7 +46,6 @@ void BackdropPass::Draw(const eng::RenderPassContext& context,
     context.DrawMesh(*mesh);
   }
   glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
 }
 
 BackdropPass* UseBackdropPass(eng::Engine& engine) {

@@ -1,7 +1,7 @@
 // BackdropPass: draws every renderer whose material is of the backdrop kind (BackdropKind(),
-// look_shaders.h) as the frame's background: right after the clear, before the opaque surfaces,
-// with no depth test and no depth written, so the sky costs one fragment a pixel wherever the
-// scene later covers it and the depth buffer stays the scene's. Its materials read "_Color" and
+// look_shaders.h) as the frame's background: after the opaque surfaces and before the other
+// passes, on the far plane, depth-tested and writing no depth, so that a GPU that tests depth
+// before shading shades the sky only where nothing covers it. Its materials read "_Color" and
 // "_FogColor" (from the renderer's property block, else the material). Depends on platform/render's
 // pass interface and GL.
 #pragma once

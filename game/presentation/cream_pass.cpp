@@ -192,8 +192,8 @@ void Quad(std::vector<float>& v, float x0, float y0, float x1, float y1, float w
 // as points where whole and, at the target's edge, as triangles: a quad's diagonal makes a
 // rasterizer that shades in blocks shade the blocks along it twice, a point does not. Appends
 // the points, then the triangles; returns their vertex counts.
-CreamPass::Squares AddSquares(std::vector<float>& v, std::span<const eng::Vec4> rects,
-                              float scale, float side, float w, float h, bool points) {
+CreamPass::Squares AddSquares(std::vector<float>& v, std::span<const eng::Vec4> rects, float scale,
+                              float side, float w, float h, bool points) {
   CreamPass::Squares out;
   out.first = static_cast<int>(v.size() / 2);
   for (const eng::Vec4& r : rects) {
@@ -279,8 +279,8 @@ void CreamPass::Render(const eng::RenderPassContext& context) {
   const int bs = grid.blockSize;
   const bool points = PointsUp(static_cast<float>(2 * bs));
   for (Field* f : drawn_) {
-    f->squares = AddSquares(vertices_, f->tiles.proxies, 1.f, static_cast<float>(2 * bs), fw, fh,
-                            points);
+    f->squares =
+        AddSquares(vertices_, f->tiles.proxies, 1.f, static_cast<float>(2 * bs), fw, fh, points);
     for (const eng::Vec4& r : f->tiles.proxies) {
       x0 = std::min(x0, static_cast<int>(r.x));
       y0 = std::min(y0, static_cast<int>(r.y));

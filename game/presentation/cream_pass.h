@@ -133,7 +133,7 @@ class CreamPass : public eng::RenderPass {
   std::unordered_map<eng::InstanceId, Field> fields_;
   std::vector<Field*> drawn_;  // this frame's, far to near
   std::vector<float> vertices_;
-  std::vector<uint8_t> covered_;  // blocks any field's proxies cover
+  std::vector<uint8_t> covered_;         // blocks any field's proxies cover
   std::vector<eng::Vec4> coveredRects_;  // their corners, for the upsample
   float pointMax_ = -1.f;
   CreamTarget target_;

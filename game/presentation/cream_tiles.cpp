@@ -167,9 +167,10 @@ void CreamTiles::Build(eng::Vec3 origin, std::span<const eng::Vec4> pos,
         float sinA = 0.f;
         for (int q = 0; q < 4; ++q)
           sinA = std::max(
-              sinA, glm::length(glm::cross(
-                        axis, g.corners[static_cast<size_t>((y + (q >> 1)) * (cellsX + 1) + x +
-                                                            (q & 1))])));
+              sinA,
+              glm::length(glm::cross(
+                  axis,
+                  g.corners[static_cast<size_t>((y + (q >> 1)) * (cellsX + 1) + x + (q & 1))])));
         sinA = std::min(1.f, sinA + 2e-5f);
         const float cosA = std::sqrt(std::max(0.f, 1.f - sinA * sinA));
         g.cones[static_cast<size_t>(y * cellsX + x)] = eng::Vec4(axis, sinA);

@@ -11,11 +11,11 @@
 // smoothness` (the blend distance), and it is binned into every tile its projected reach overlaps.
 // `blocks` marks the small squares (kBlockSize pixels, within a tile) through which a ray can
 // cross the surface's reach of a listed ball; `proxies`, the screen squares the march shades, are
-// the squares of two by two blocks that hold one. The smooth union swells past a ball's radius only where balls
-// crowd together: by a quarter of the blend distance for two, about half of it for four. The
-// proxies allow kSurfaceReach of it (more balls than that crowd only inside the foam, where other
-// balls' areas cover the pixels anyway), so pixels whose ray only grazes the blend zone are not
-// shaded; the ball lists keep the whole blend distance.
+// the squares of two by two blocks that hold one. The smooth union swells past a ball's radius only
+// where balls crowd together: by a quarter of the blend distance for two, about half of it for
+// four. The proxies allow kSurfaceReach of it (more balls than that crowd only inside the foam,
+// where other balls' areas cover the pixels anyway), so pixels whose ray only grazes the blend zone
+// are not shaded; the ball lists keep the whole blend distance.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,10 @@
 #include "game/presentation/look_shaders.h"
 
 #include <optional>
+#include <string>
 
 #include "platform/core/log.h"
+#include "platform/render/gl_shaders.h"
 
 namespace game {
 
@@ -76,9 +78,24 @@ void main() {
 }
 )";
 
-eng::ShaderKind Register(const char* name, const char* fragment, bool transparent) {
+// The mesh vertex shader with every vertex put on the far plane: what is drawn with it lies
+// behind the whole scene, and is shaded only where no surface is (a GPU tests depth first).
+std::string FarPlaneVertex() {
+  std::string v = eng::glsl::kMeshVertex;
+  const std::string from = "gl_Position = uViewProj * w;";
+  const size_t at = v.find(from);
+  if (!ENG_ASSERT(at != std::string::npos, "the mesh vertex shader's position line has moved"))
+    return v;
+  // Just inside the far plane, so that no clipping rounds it away.
+  return v.replace(at, from.size(),
+                   "gl_Position = uViewProj * w;\n  gl_Position.z = gl_Position.w * 0.99999;");
+}
+
+eng::ShaderKind Register(const char* name, const char* fragment, bool transparent,
+                         const std::string& vertex = {}) {
   eng::ShaderKindDesc d;
   d.name = name;
+  d.vertexSource = vertex;
   d.fragmentSource = fragment;
   d.transparent = transparent;
   const std::optional<eng::ShaderKind> k = eng::RegisterShaderKind(d);
@@ -102,7 +119,7 @@ eng::ShaderKind FogRainbowKind() {
 }
 
 eng::ShaderKind BackdropKind() {
-  static const eng::ShaderKind kind = Register("Backdrop", kBackdrop, false);
+  static const eng::ShaderKind kind = Register("Backdrop", kBackdrop, false, FarPlaneVertex());
   return kind;
 }
 

@@ -27,8 +27,8 @@ void RegisterScenes(eng::Engine& engine, PlayerProgress& progress) {
   engine.RegisterScene(kFinalScene, BuildFinalScene);
   engine.RegisterScene(kFinalRoughScene, BuildFinalRoughScene);
   // The cream's and the sky's materials are drawn by the game's own passes.
-  UseCreamPass(engine);
   UseBackdropPass(engine);
+  UseCreamPass(engine);
 }
 
 }  // namespace game

@@ -340,16 +340,18 @@ void GLRenderer::DrawScene(Scene* scene, Camera* camera, int width, int height) 
       d.programs.Forget();  // the pass may have changed the program in use
     }
   };
-  d.Phase(DrawPhase::Background);
-  if (d.passes.backgroundCount() > 0) {
-    drawPasses(true);
-    glClear(GL_DEPTH_BUFFER_BIT);  // whatever depth they wrote, the scene draws over them
-  }
   d.Phase(DrawPhase::Opaque);
   d.cullState = 0;
   glCullFace(GL_BACK);
   for (const GLDrawRun& run : d.list.runs()) d.DrawRun(run);
   d.SetCull(false);  // the passes and the blended surfaces are drawn two-sided
+  // Behind the scene, after it: only the pixels it left uncovered pass the depth test.
+  d.Phase(DrawPhase::Background);
+  if (d.passes.backgroundCount() > 0) {
+    glDepthMask(GL_FALSE);
+    drawPasses(true);
+    glDepthMask(GL_TRUE);
+  }
   d.Phase(DrawPhase::Passes);
   drawPasses(false);
   d.Phase(DrawPhase::Blended);

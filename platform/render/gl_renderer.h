@@ -19,9 +19,9 @@ class Scene;
 class Camera;
 class RenderPass;
 
-// The parts of a drawn frame in the order they run: the clear, the background passes, the opaque
-// meshes, the other added render passes, the blended surfaces, then whatever draws over the scene
-// (the UI overlay).
+// The parts of a drawn frame: the clear, the opaque meshes, the background passes (after the
+// opaque meshes: see render_pass.h), the other added render passes, the blended surfaces, then
+// whatever draws over the scene (the UI overlay); they run in that order.
 enum class DrawPhase : int { Clear, Background, Opaque, Passes, Blended, Overlay, Count };
 // "clear", "background", "opaque", "passes", "blended", "overlay"
 const char* DrawPhaseName(DrawPhase phase);

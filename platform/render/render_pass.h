@@ -10,9 +10,10 @@
 // particles), each pass's Draw is called in the order the passes were added, with this frame's
 // items in the order of the scene's renderers (an empty list too: a pass may free what it keeps
 // for renderers gone from view). A pass whose stage() is Background is drawn instead right after
-// the clear, before any opaque surface, in the same state: for what lies behind the whole scene (a
-// sky). The depth buffer is cleared again after the background passes, so the scene always draws
-// over them.
+// the opaque surfaces, before the other passes, with depth writes off (and the rest of the state
+// below): for what lies behind the whole scene (a sky). It should put what it draws on the far
+// plane, so that the depth test keeps it behind the scene and a GPU that tests depth before
+// shading shades only the pixels no surface covers.
 //
 // GL state on entry, which a pass must leave as it found it: the scene's framebuffer
 // (RenderPassContext::framebuffer) bound, at its full viewport (width x height, the scene size),

@@ -382,11 +382,18 @@ TEST_P(RenderTest, ARegisteredPassDrawsItsKindAndTheRendererDrawsOtherRegistered
   EXPECT_EQ(passLog.released, 1);
 }
 
-// A background pass: draws each claimed renderer's mesh in flat cyan, as it finds the state (depth
-// test and writes on).
+// A background pass: draws each claimed renderer's mesh in flat cyan on the far plane, as it
+// finds the state (depth test on, depth writes off).
 ShaderKind SkyKind() {
   static const ShaderKind k =
-      *RegisterShaderKind({"TestSky", "",
+      *RegisterShaderKind({"TestSky",
+                           "layout(location = 0) in vec3 aPos;\n"
+                           "uniform mat4 uModel;\n"
+                           "uniform mat4 uViewProj;\n"
+                           "void main() {\n"
+                           "  gl_Position = uViewProj * uModel * vec4(aPos, 1.0);\n"
+                           "  gl_Position.z = gl_Position.w * 0.99999;\n"
+                           "}\n",
                            "layout(location = 0) out vec4 fragColor;\n"
                            "void main() { fragColor = vec4(0.0, 1.0, 1.0, 1.0); }\n"});
   return k;
@@ -408,11 +415,22 @@ class SkyPass : public RenderPass {
   ShaderKind kind_ = SkyKind();
 };
 
-// A background pass draws before every opaque surface and under all of them, even where its own
-// geometry stands nearer the camera: here a sky quad right in front of the ball.
+// A background pass on the far plane draws under every surface, even where its own geometry
+// stands nearer the camera (here a sky quad right in front of the ball), and writes no depth: a
+// blended surface drawn after it, over the sky, still shows.
 TEST_P(RenderTest, ABackgroundPassDrawsUnderTheWholeScene) {
   Scene& s = *engine->activeScene();
   ASSERT_NE(engine->System<RenderSystem>().AddPass(std::make_unique<SkyPass>()), nullptr);
+  GameObject* glass = s.CreateObject("glass");
+  glass->transform().SetPosition(Vec3(0.f, 1.6f, 0.f));
+  glass->transform().SetRotation(camera->transform().rotation());
+  glass->AddComponent<MeshFilter>(Primitives::Quad(Vec2(0.3f, 0.3f)));
+  static const ShaderKind halfRed =
+      *RegisterShaderKind({"TestHalfRed", "",
+                           "layout(location = 0) out vec4 fragColor;\n"
+                           "void main() { fragColor = vec4(1.0, 0.0, 0.0, 0.5); }\n",
+                           true});
+  glass->AddComponent<MeshRenderer>(Material::Create(halfRed, "glass"));
   GameObject* sky = s.CreateObject("sky");
   sky->transform().SetPosition(Vec3(0, 0.6f, -1.2f));  // between the camera and the ball
   sky->transform().SetRotation(camera->transform().rotation());
@@ -424,6 +442,9 @@ TEST_P(RenderTest, ABackgroundPassDrawsUnderTheWholeScene) {
   // Where the scene has nothing the sky shows instead of the clear colour.
   const Vec3 beside = camera->WorldToScreenPoint(Vec3(0, 0.6f, -1.2f) + Vec3(0.9f, 0.9f, 0.f));
   EXPECT_EQ(img.At(beside), glm::ivec3(0, 255, 255));
+  const glm::ivec3 mixed = img.At(camera->WorldToScreenPoint(Vec3(0.f, 1.6f, 0.f)));
+  EXPECT_NEAR(mixed.x, 128, 3);  // half red over the cyan
+  EXPECT_NEAR(mixed.y, 128, 3);
 }
 
 // Closed meshes lose their back faces, open ones draw from both sides: the camera inside a closed
