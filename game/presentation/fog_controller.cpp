@@ -1,6 +1,7 @@
 #include "game/presentation/fog_controller.h"
 
 #include "game/tuning/tuning.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace game {
 
@@ -37,6 +38,16 @@ eng::Tween FadeFogColor(FogController& fog, bool rainbow, eng::Color target) {
 void FogController::OnEnable() {
   if (fogSimple) fogSimple->SetColor(kFogColor, simpleColor);
   if (fogRainbow) fogRainbow->SetColor(kFogColor, RainbowColor(0.f));
+}
+
+void FogController::LateUpdate() {
+  const auto show = [](eng::MeshRenderer* plane, const eng::Material* m) {
+    if (!plane || !m) return;
+    const bool seen = m->GetColor(kFogColor).a > 0.f;
+    if (plane->enabled() != seen) plane->SetEnabled(seen);
+  };
+  show(simplePlane.get(), fogSimple.get());
+  show(rainbowPlane.get(), fogRainbow.get());
 }
 
 void FogController::SwitchToRainbow() {

@@ -32,8 +32,8 @@ using eng::Vec3;
 
 // A backdrop across the whole view, behind every leg: opaque at the bottom of the picture and
 // fading out toward `top` (a fraction of the view's height), over the background colour.
-void FogPlane(eng::Scene& s, eng::Camera& camera, const char* name,
-              const std::shared_ptr<eng::Material>& mat, float top) {
+eng::MeshRenderer* FogPlane(eng::Scene& s, eng::Camera& camera, const char* name,
+                            const std::shared_ptr<eng::Material>& mat, float top) {
   eng::GameObject* go = s.CreateObject(name, &camera.transform());
   auto* fit = go->AddComponent<ViewFit>();
   fit->camera = &camera;
@@ -41,7 +41,7 @@ void FogPlane(eng::Scene& s, eng::Camera& camera, const char* name,
   fit->top = top;
   fit->Fit();
   go->AddComponent<eng::MeshFilter>(eng::Primitives::Quad());
-  go->AddComponent<eng::MeshRenderer>(mat);
+  return go->AddComponent<eng::MeshRenderer>(mat);
 }
 
 // Behind everything, near the far plane: the sky as a gradient with soft shapes, from the sky
@@ -120,10 +120,12 @@ FogController* CreateFog(eng::Scene& scene, eng::Camera& camera) {
              std::min(look.backdropDistance, camera.farClipPlane * 0.9f));
   CameraQuad(scene, camera, "Vignette", VignetteMaterial(),
              std::max(look.vignetteDistance, camera.nearClipPlane * 1.05f));
-  FogPlane(scene, camera, "FogSimple", FogSimpleMaterial(), 0.8f);
-  FogPlane(scene, camera, "FogRainbow", FogRainbowMaterial(), 0.65f);
+  eng::MeshRenderer* simple = FogPlane(scene, camera, "FogSimple", FogSimpleMaterial(), 0.8f);
+  eng::MeshRenderer* rainbow = FogPlane(scene, camera, "FogRainbow", FogRainbowMaterial(), 0.65f);
   eng::GameObject* go = scene.CreateObject("Fog");
   auto* fog = go->AddComponent<FogController>();
+  fog->simplePlane = simple;
+  fog->rainbowPlane = rainbow;
   fog->fogSimple = FogSimpleMaterial();
   fog->fogRainbow = FogRainbowMaterial();
   fog->simpleColor = look.fogSimpleColor;

@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace game {
 namespace {
@@ -201,6 +202,37 @@ TEST_F(ReactionsTest, AFadeStopsWithItsSceneAndLeavesTheSharedMaterialsAlone) {
   Seconds(1.f);
   ExpectColorNear(simpleColor(), kSimple);
   ExpectColorNear(rainbowColor(), kRainbowHidden);
+}
+
+// A plane whose fog is wholly clear is not drawn (it would change no pixel); it is drawn again
+// from the first step of a fade that makes it seen, and left out once it has faded clear.
+TEST_F(ReactionsTest, AFogPlaneIsDrawnOnlyWhileItsFogCanBeSeen) {
+  eng::MeshRenderer* simple = nullptr;
+  eng::MeshRenderer* rainbow = nullptr;
+  {
+    eng::Scene::BuildScope build(*engine.activeScene());
+    simple =
+        engine.activeScene()->CreateObject("Simple")->AddComponent<eng::MeshRenderer>(fogSimple);
+    rainbow =
+        engine.activeScene()->CreateObject("Rainbow")->AddComponent<eng::MeshRenderer>(fogRainbow);
+  }
+  fog->simplePlane = simple;
+  fog->rainbowPlane = rainbow;
+  engine.Step();  // the level starts plain: the rainbow is clear
+  EXPECT_TRUE(simple->enabled());
+  EXPECT_FALSE(rainbow->enabled());
+  reactions->PositiveReaction();
+  engine.Step();
+  EXPECT_GT(rainbowColor().a, 0.f);
+  EXPECT_TRUE(rainbow->enabled());
+  Seconds(3.f);
+  reactions->NegativeReaction();
+  engine.Step();
+  EXPECT_TRUE(rainbow->enabled()) << "still fading out";
+  Seconds(3.f);
+  EXPECT_EQ(rainbowColor().a, 0.f);
+  EXPECT_FALSE(rainbow->enabled());
+  EXPECT_TRUE(simple->enabled());
 }
 
 TEST_F(ReactionsTest, RandomChoiceReachesEveryPopup) {
