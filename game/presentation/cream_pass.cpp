@@ -41,6 +41,7 @@ CreamPass::CreamPass() : kind_(CreamKind()) {
   drawn_.reserve(16);
   vertices_.reserve(64 * 1024);
   covered_.reserve(128 * 256);
+  coveredRects_.reserve(16 * 1024);
 }
 
 CreamPass::~CreamPass() = default;  // GL objects went in ReleaseGL, with their context
@@ -188,10 +189,10 @@ void Quad(std::vector<float>& v, float x0, float y0, float x1, float y1, float w
               d = y1 / h * 2.f - 1.f;
   v.insert(v.end(), {a, b, c, b, c, d, a, b, c, d, a, d});
 }
-// The squares of side `side` at `corners` (x0, y0 of each, in pixels of a w x h target), drawn
-// as points where whole and, at the target's edge, as triangles: a quad's diagonal makes a
-// rasterizer that shades in blocks shade the blocks along it twice, a point does not. Appends
-// the points, then the triangles; returns their vertex counts.
+// Squares of side `side` whose lower-left corners are the rectangles' x, y times `scale`, in
+// pixels of a w x h target: drawn as points where whole and, at the target's edge, as triangles
+// (a quad's diagonal makes a rasterizer that shades in blocks shade the blocks along it twice, a
+// point does not). Appends the points, then the triangles; returns where they lie.
 CreamPass::Squares AddSquares(std::vector<float>& v, std::span<const eng::Vec4> rects, float scale,
                               float side, float w, float h, bool points) {
   CreamPass::Squares out;
