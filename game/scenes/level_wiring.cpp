@@ -149,6 +149,10 @@ void WireShop(RazorShop& shop, UIManager& ui, RazorPaint* paint) {
       if (p && index >= 0 && static_cast<size_t>(index) < looks.size())
         p->Apply(looks[static_cast<size_t>(index)]);
     });
+  // The start screen's balance, behind the open shop, follows a purchase at once.
+  shop.Bought.Add(&ui, [ref = eng::Ref<UIManager>(&ui)](int) {
+    if (UIManager* u = ref.get()) u->ShowBalance();
+  });
   Listen(shop.Closed, &ui, &UIManager::ShowBalance);
   Listen(ui.PlayStarted, &shop, &RazorShop::HideOpenButton);
 }

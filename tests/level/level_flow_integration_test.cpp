@@ -222,13 +222,21 @@ TEST_F(LevelSceneRun, OnLevelThreeTheShopTheLevelBarAndTheUnlockBarShow) {
   ASSERT_NE(paint, nullptr);
   const eng::Color classic = paint->handle->color();
   const eng::Ref<LevelGenerator> alive(scene().FindObjectOfType<LevelGenerator>());
+  auto* ui = scene().FindObjectOfType<UIManager>();
+  ASSERT_NE(ui, nullptr);
+  ASSERT_EQ(ui->coinsText->text, "300");
   // The shop's three taps, a second apart, then the tap to play.
   float filled = 0.f;
-  bool unlockShown = false;
+  bool unlockShown = false, boughtSeen = false;
   std::string unlockCount;
   for (int i = 0; i < 60 * 120 && alive; ++i) {
     Frames(1);
     if (!alive) break;  // the next level's scene: what was held here is gone
+    if (!boughtSeen && CollectionStore::Game().Owns(RazorCatalogue::Find("mint"))) {
+      boughtSeen = true;
+      EXPECT_TRUE(shop->IsOpen());
+      EXPECT_EQ(ui->coinsText->text, "0") << "the start screen's balance, behind the shop";
+    }
     if (levelBar->activeSelf()) filled = std::max(filled, bar->fraction());
     if (auto* u = scene().FindObjectOfType<UnlockBar>(); u && !unlockShown) {
       unlockShown = true;
