@@ -20,15 +20,16 @@ export const PHONE = { width: 390, height: 844 };
 // machine may run it slower than real time.
 export const WIN_TIMEOUT = 300000;
 
-// `init` (a function, or a list of them) runs in the page before its scripts.
-export async function launch({ init, viewport = PHONE, dpr = 2, offline = false } = {}) {
+// `init` (a function, or a list of them) runs in the page before its scripts; `args` go to the
+// browser after the shared ones.
+export async function launch({ init, viewport = PHONE, dpr = 2, offline = false, args = [] } = {}) {
   const profile = mkdtempSync(join(tmpdir(), "shaverun-web-"));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true,
     args: [
       "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync", "--no-first-run",
+      "--disable-component-update", "--disable-sync", "--no-first-run", ...args,
     ],
     viewport, deviceScaleFactor: dpr, isMobile: true, hasTouch: true, offline,
   });

@@ -6,23 +6,11 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { dirname, join, resolve } from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { join } from "node:path";
+import * as browser from "./browser.mjs";
 
-const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, "../..");
-const pageDir = process.env.SHAVERUN_WEB_DIR || join(root, "build/web/app");
-const modules = process.env.SHAVERUN_WEB_MODULES || join(root, "build/web-test/node_modules");
-const { chromium } = await import(pathToFileURL(join(modules, "playwright-core/index.mjs")).href);
-const { serve } = await import(pathToFileURL(join(root, "web/serve.mjs")).href);
-
-const PHONE = { width: 390, height: 844 };
+const { PHONE, WIN_TIMEOUT, pageDir, serve, state, waitFor, frames } = browser;
 const DPR = 3;
-// Level 0 under autoplay takes well under a minute of game time; software rendering on a busy
-// machine may run it slower than real time.
-const WIN_TIMEOUT = 300000;
 
 let server;
 let base;
@@ -32,51 +20,8 @@ before(async () => {
 });
 after(() => server && server.close());
 
-// A fresh browser profile (its own IndexedDB) per call; `init` runs in the page before its
-// scripts.
-async function launch({ init, viewport = PHONE, dpr = DPR, args = [] } = {}) {
-  const profile = mkdtempSync(join(tmpdir(), "shaverun-web-"));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-    headless: true,
-    args: [
-      "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync", "--no-first-run", ...args,
-    ],
-    viewport, deviceScaleFactor: dpr, isMobile: true, hasTouch: true,
-  });
-  if (init) await context.addInitScript(init);
-  const page = context.pages()[0] || (await context.newPage());
-  const log = [];
-  page.on("console", (m) => log.push(`${m.type()}: ${m.text()}`));
-  page.on("pageerror", (e) => log.push(`pageerror: ${e.message}`));
-  const close = async () => {
-    await context.close();
-    rmSync(profile, { recursive: true, force: true });
-  };
-  return { context, page, log, close };
-}
-
-function state(page) {
-  return page.evaluate(() => window.shaveRun && JSON.parse(JSON.stringify(window.shaveRun)));
-}
-
-async function waitFor(page, log, fn, arg, timeout, what) {
-  try {
-    await page.waitForFunction(fn, arg, { timeout, polling: 100 });
-  } catch (e) {
-    const s = await state(page).catch(() => null);
-    assert.fail(`${what}: not reached (${e.message})\nstate: ${JSON.stringify(s)}\n` +
-                `console:\n${log.slice(-40).join("\n")}`);
-  }
-}
-
-// Waits until the game has run `n` more frames.
-async function frames(page, log, n) {
-  const from = (await state(page)).frame;
-  await waitFor(page, log, ([f, k]) => window.shaveRun.frame >= f + k, [from, n], 30000,
-                `${n} more frames`);
-}
+// A fresh browser profile (its own IndexedDB) per call, at this file's phone density.
+const launch = (options = {}) => browser.launch({ dpr: DPR, ...options });
 
 // The page as the compositor shows it, in distinct colours (quantised to 4 bits a channel).
 async function distinctColours(page) {
