@@ -278,7 +278,7 @@ void CreamPass::Render(const eng::RenderPassContext& context) {
   covered_.assign(grid.blocks.size(), 0);
   int x0 = hw, y0 = hh, x1 = 0, y1 = 0;
   const int bs = grid.blockSize;
-  const bool points = PointsUp(static_cast<float>(2 * bs));
+  const bool points = pointSprites_ && PointsUp(static_cast<float>(2 * bs));
   for (Field* f : drawn_) {
     f->squares =
         AddSquares(vertices_, f->tiles.proxies, 1.f, static_cast<float>(2 * bs), fw, fh, points);

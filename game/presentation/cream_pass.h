@@ -49,6 +49,10 @@ class CreamPass : public eng::RenderPass {
   void SetMarch(March m) { march_ = m; }
   March march() const { return march_; }
 
+  // Whether the march's and the upsample's squares may be drawn as points (the normal way, where
+  // the context's point sizes reach) or always as pairs of triangles (kept to compare).
+  void SetPointSprites(bool on) { pointSprites_ = on; }
+
   // The cream kind; none if it could not be registered (see CreamKind).
   std::span<const eng::ShaderKind> kinds() const override {
     return eng::IsCustomShaderKind(kind_) ? std::span<const eng::ShaderKind>(&kind_, 1)
@@ -136,6 +140,7 @@ class CreamPass : public eng::RenderPass {
   std::vector<uint8_t> covered_;         // blocks any field's proxies cover
   std::vector<eng::Vec4> coveredRects_;  // their corners, for the upsample
   float pointMax_ = -1.f;
+  bool pointSprites_ = true;
   CreamTarget target_;
   Locations loc_, countLoc_;
   unsigned composite_ = 0, countProgram_ = 0, vao_ = 0, vbo_ = 0;

@@ -156,6 +156,28 @@ TEST_P(CreamPassTest, TiledAndNaiveMarchesDrawTheSamePicture) {
   EXPECT_LT(differ, cream / 100) << differ << " of " << cream;
 }
 
+// The squares the march and the upsample shade come out the same drawn as points or as
+// triangles (where a context's points are too small), to the pixel: none overlap, none is left
+// out, at the target's edge neither.
+TEST_P(CreamPassTest, SquaresDrawnAsPointsOrAsTrianglesGiveOnePicture) {
+  eng::Random r(11);
+  for (int i = 0; i < 120; ++i) {
+    // Some past the view's sides, so that squares are cut at the target's edge.
+    pos[i] = Vec4(r.Range(-2.6f, 2.6f), r.Range(-0.1f, 0.3f), r.Range(-0.8f, 0.8f), 0);
+    size[i] = r.Range(0.1f, 0.35f);
+  }
+  Upload(120);
+  Image points = Capture("points");
+  pass->SetPointSprites(false);
+  Image triangles = Capture("triangles");
+  ASSERT_EQ(points.rgb.size(), triangles.rgb.size());
+  size_t cream = 0;
+  for (size_t i = 0; i < points.rgb.size(); i += 3)
+    if (IsCream(glm::ivec3(points.rgb[i], points.rgb[i + 1], points.rgb[i + 2]))) ++cream;
+  EXPECT_GT(cream, 5000u);
+  EXPECT_TRUE(points.rgb == triangles.rgb);
+}
+
 // Sixty balls strung along one eye ray, the near ones last in the upload, with a red card
 // between the near and the far ones: a ray that crosses more balls than it keeps must still find
 // the near ones, in front of the card.
