@@ -1,10 +1,12 @@
-// EXPECT_ENG_ASSERT(statement, text): the statement breaks an ENG_ASSERT whose message holds
-// `text`. Debug builds: the statement aborts (a death test; the test's own process goes on
-// unchanged). Release builds: it logs the message as an error and returns, so the test goes on to
-// check the documented fallback.
+// EXPECT_ENG_ASSERT(statement, text): the statement breaks an ENG_ASSERT whose message matches
+// `text` (a regular expression, as a death test takes it). Debug builds: the statement aborts (a
+// death test; the test's own process goes on unchanged). Release builds: it logs the message as
+// an error and returns, so the test goes on to check the documented fallback.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <regex>
 
 #include "platform/core/log.h"
 
@@ -14,15 +16,23 @@ namespace eng::test_support {
 // save writer) cannot leave it stuck.
 inline void UseThreadSafeDeathTests() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 
+// Whether an error the capture holds matches `pattern`, as a death test's output would.
+inline bool AnErrorMatches(const LogCapture& log, const char* pattern) {
+  const std::regex re(pattern);
+  for (const LogLine& line : log.lines())
+    if (line.level == LogLevel::Error && std::regex_search(line.text, re)) return true;
+  return false;
+}
+
 }  // namespace eng::test_support
 
 #ifdef NDEBUG
-#define EXPECT_ENG_ASSERT(statement, text)                            \
-  do {                                                                \
-    ::eng::LogCapture engAssertLog_;                                  \
-    statement;                                                        \
-    EXPECT_TRUE(engAssertLog_.Contains(text, ::eng::LogLevel::Error)) \
-        << "no ENG_ASSERT error holding: " << (text);                 \
+#define EXPECT_ENG_ASSERT(statement, text)                                \
+  do {                                                                    \
+    ::eng::LogCapture engAssertLog_;                                      \
+    statement;                                                            \
+    EXPECT_TRUE(::eng::test_support::AnErrorMatches(engAssertLog_, text)) \
+        << "no ENG_ASSERT error matching: " << (text);                    \
   } while (0)
 #else
 #define EXPECT_ENG_ASSERT(statement, text)          \
