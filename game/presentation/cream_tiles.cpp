@@ -148,7 +148,6 @@ void CreamTiles::Build(eng::Vec3 origin, std::span<const eng::Vec4> pos,
   // The cones of a grid of `cell`-pixel cells, over cells [x0, x1) x [y0, y1) only.
   auto buildCones = [&](Cones& g, int cell, int cellsX, int cellsY, int x0, int y0, int x1,
                         int y1) {
-    g.cellsX = cellsX;
     g.corners.resize(static_cast<size_t>(cellsX + 1) * static_cast<size_t>(cellsY + 1));
     g.cones.resize(static_cast<size_t>(cellsX) * static_cast<size_t>(cellsY));
     g.cosines.resize(g.cones.size());

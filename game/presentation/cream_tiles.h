@@ -62,7 +62,6 @@ struct CreamTiles {
   std::vector<int> cursor_;
   // The eye rays through a grid of cells, as cones.
   struct Cones {
-    int cellsX = 0;
     std::vector<eng::Vec3> corners;  // ray directions through the cells' corners
     std::vector<eng::Vec4> cones;    // per cell: axis, sine of the half-angle
     std::vector<float> cosines;      // per cell: cosine of the half-angle

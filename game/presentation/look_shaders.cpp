@@ -10,11 +10,8 @@ namespace game {
 
 namespace {
 
+// The looks' fragment shaders; Register puts the mesh vertex shader's outputs (vUV, ...) in front.
 const char* const kFog = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
 uniform vec4 _FogColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
@@ -24,10 +21,6 @@ void main() {
 )";
 
 const char* const kFogRainbow = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
 uniform vec4 _FogColor;
 layout(location = 0) out vec4 fragColor;
 vec3 hue(float h) {
@@ -42,10 +35,6 @@ void main() {
 )";
 
 const char* const kBackdrop = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
 uniform vec4 _Color;     // top
 uniform vec4 _FogColor;  // bottom
 layout(location = 0) out vec4 fragColor;
@@ -65,10 +54,6 @@ void main() {
 )";
 
 const char* const kVignette = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
 uniform vec4 _Color;
 layout(location = 0) out vec4 fragColor;
 void main() {
@@ -96,7 +81,7 @@ eng::ShaderKind Register(const char* name, const char* fragment, bool transparen
   eng::ShaderKindDesc d;
   d.name = name;
   d.vertexSource = vertex;
-  d.fragmentSource = fragment;
+  d.fragmentSource = std::string(eng::glsl::kMeshVaryings) + fragment;  // what the mesh gives
   d.transparent = transparent;
   const std::optional<eng::ShaderKind> k = eng::RegisterShaderKind(d);
   // Only another kind of the same name could refuse it: a build of the game gone wrong. Released,

@@ -96,16 +96,20 @@ void Engine::Mark(FrameStage stage) {
 
 void Engine::HoldUntil(std::function<bool()> ready) { hold_ = std::move(ready); }
 
+void Engine::StillFrame() {
+  ++stageDepth_;
+  for (size_t i = 0; i < systems_.size(); ++i)
+    if (systems_[i].second->runsWhilePaused()) systems_[i].second->Run(Stage::BeginFrame, 0.f);
+  if (--stageDepth_ == 0 && systemsUnsorted_) SortSystems();
+  // The pump may have resumed the game: the rest of this frame stays still all the same.
+  RunStage(Stage::Draw, 0.f);
+  RunStage(Stage::EndFrame, 0.f);
+}
+
 void Engine::Frame(float dt) {
   if (hold_ && !paused_) {
     if (!hold_()) {
-      // Still waiting: the picture only, as when paused.
-      ++stageDepth_;
-      for (size_t i = 0; i < systems_.size(); ++i)
-        if (systems_[i].second->runsWhilePaused()) systems_[i].second->Run(Stage::BeginFrame, 0.f);
-      if (--stageDepth_ == 0 && systemsUnsorted_) SortSystems();
-      RunStage(Stage::Draw, 0.f);
-      RunStage(Stage::EndFrame, 0.f);
+      StillFrame();  // still waiting: the picture only, as when paused
       return;
     }
     // Done: this frame finishes the one the hold began in (its scene load and picture) and moves
@@ -121,13 +125,7 @@ void Engine::Frame(float dt) {
     return;
   }
   if (paused_) {
-    ++stageDepth_;
-    for (size_t i = 0; i < systems_.size(); ++i)
-      if (systems_[i].second->runsWhilePaused()) systems_[i].second->Run(Stage::BeginFrame, 0.f);
-    if (--stageDepth_ == 0 && systemsUnsorted_) SortSystems();
-    // The pump may have resumed the game: the rest of this frame stays still all the same.
-    RunStage(Stage::Draw, 0.f);
-    RunStage(Stage::EndFrame, 0.f);
+    StillFrame();
     return;  // a paused frame moves no time: the observer does not see it
   }
   FrameObserver* observer = observer_;

@@ -103,6 +103,9 @@ class Engine {
   void SetFrameObserver(FrameObserver* observer) { observer_ = observer; }
 
  private:
+  // A frame that moves no time (paused, or held): the systems that run while paused begin it,
+  // then the picture is drawn.
+  void StillFrame();
   // Charges the CPU time since the last mark to `stage` (only while observed).
   void Mark(FrameStage stage);
   void InstallScene(std::unique_ptr<Scene> next, const SceneBuilder* build);

@@ -48,10 +48,13 @@ void main() {
   "  return base * (amb + diff * uLightColor) + specular * uLightColor;\n"              \
   "}\n"
 
-const char* const kLighting = ENG_LIGHTING;
+// kMeshVertex's outputs, as a fragment shader takes them.
+#define ENG_MESH_VARYINGS "in vec3 vWorld;\nin vec3 vNormal;\nin vec2 vUV;\nin vec4 vColor;\n"
 
-const char* const kLitFragment =
-    "in vec3 vWorld;\nin vec3 vNormal;\nin vec2 vUV;\nin vec4 vColor;\n" ENG_LIGHTING R"(
+const char* const kLighting = ENG_LIGHTING;
+const char* const kMeshVaryings = ENG_MESH_VARYINGS;
+
+const char* const kLitFragment = ENG_MESH_VARYINGS ENG_LIGHTING R"(
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
 uniform float _Glossiness;
@@ -108,19 +111,14 @@ void main() {
 }
 )";
 
-const char* const kUnlitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
+const char* const kUnlitFragment = ENG_MESH_VARYINGS R"(
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
 layout(location = 0) out vec4 fragColor;
 void main() { fragColor = _Color * texture(_MainTex, vUV) * vColor; }
 )";
 
-const char* const kWaterFragment =
-    "in vec3 vWorld;\nin vec3 vNormal;\nin vec2 vUV;\nin vec4 vColor;\n" ENG_LIGHTING R"(
+const char* const kWaterFragment = ENG_MESH_VARYINGS ENG_LIGHTING R"(
 uniform vec4 _Color;
 uniform float _Glossiness;
 uniform mat4 uModel;  // the surface object's height is the still water's

@@ -17,6 +17,8 @@ const char* Header(bool es);
 // uLightDir, uLightColor, uAmbientSky, uAmbientGround and vec3 shade(base, n, v, gloss).
 extern const char* const kLighting;
 extern const char* const kMeshVertex;
+// kMeshVertex's outputs (vWorld, vNormal, vUV, vColor) declared as a fragment shader's inputs.
+extern const char* const kMeshVaryings;
 extern const char* const kLitFragment;
 extern const char* const kUnlitFragment;
 extern const char* const kWaterFragment;
