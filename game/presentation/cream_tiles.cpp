@@ -158,18 +158,17 @@ void CreamTiles::Build(eng::Vec3 origin, std::span<const eng::Vec4> pos,
             dirAt(std::min(fw, static_cast<float>(x) * c), std::min(fh, static_cast<float>(y) * c));
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) {
-        const eng::Vec3 axis = dirAt(std::min(fw, (static_cast<float>(x) + 0.5f) * c),
-                                     std::min(fh, (static_cast<float>(y) + 0.5f) * c));
+        const eng::Vec3* corner[4];
+        for (int q = 0; q < 4; ++q)
+          corner[q] = &g.corners[static_cast<size_t>((y + (q >> 1)) * (cellsX + 1) + x + (q & 1))];
+        // Any axis inside the cell bounds it, with the half-angle to its farthest corner: the
+        // corners' mean direction needs no further ray.
+        const eng::Vec3 axis = glm::normalize(*corner[0] + *corner[1] + *corner[2] + *corner[3]);
         // The half-angle from its sine (a cross product), which small cells need: their
         // cosines all round to one in floats. Widened by a hundredth of a pixel or so against
         // rounding.
         float sinA = 0.f;
-        for (int q = 0; q < 4; ++q)
-          sinA = std::max(
-              sinA,
-              glm::length(glm::cross(
-                  axis,
-                  g.corners[static_cast<size_t>((y + (q >> 1)) * (cellsX + 1) + x + (q & 1))])));
+        for (const eng::Vec3* k : corner) sinA = std::max(sinA, glm::length(glm::cross(axis, *k)));
         sinA = std::min(1.f, sinA + 2e-5f);
         const float cosA = std::sqrt(std::max(0.f, 1.f - sinA * sinA));
         g.cones[static_cast<size_t>(y * cellsX + x)] = eng::Vec4(axis, sinA);
