@@ -95,11 +95,7 @@ SettingsPanel* CreateSettingsPanel(eng::Scene& scene, eng::Transform& canvas,
     settings->rows.push_back({rows[i].what, btn, state, pill});
   }
 
-  eng::Image* done = UiPicture(scene, "Done", c, eng::Sprites::RoundedRect(256, 72, 36),
-                               Ui().buttonColor, Vec2(520.f, 150.f), Vec2(0.f, -440.f), true);
-  UiLabel(scene, "Label", &done->transform(), "DONE", 76.f, Color(1.f), Vec2(0.f, 4.f),
-          Vec2(520.f, 110.f));
-  auto* doneBtn = done->gameObject().AddComponent<eng::Button>();
+  eng::Button* doneBtn = UiDoneButton(scene, c, Ui().buttonColor, Vec2(0.f, -440.f));
   doneBtn->onClick.Add(settings, &SettingsPanel::Close);
   settings->closeButton = doneBtn;
   settings->panel = &root->gameObject();

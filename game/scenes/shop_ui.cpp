@@ -138,11 +138,7 @@ RazorShop* CreateRazorShop(eng::Scene& scene, eng::Transform& canvas, Collection
     shop->cards.push_back({btn, status, frame, &coin->gameObject()});
   }
 
-  eng::Image* done = UiPicture(scene, "Done", c, eng::Sprites::RoundedRect(256, 72, 36),
-                               Ui().collectColor, Vec2(520.f, 150.f), Vec2(0.f, -735.f), true);
-  UiLabel(scene, "Label", &done->transform(), "DONE", 76.f, Color(1.f), Vec2(0.f, 4.f),
-          Vec2(520.f, 110.f));
-  auto* doneBtn = done->gameObject().AddComponent<eng::Button>();
+  eng::Button* doneBtn = UiDoneButton(scene, c, Ui().collectColor, Vec2(0.f, -735.f));
   doneBtn->onClick.Add(shop, &RazorShop::Close);
   shop->closeButton = doneBtn;
   shop->panel = &root->gameObject();
